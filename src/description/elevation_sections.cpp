@@ -1,0 +1,118 @@
+#include "description/description.h"
+
+namespace terraindesc {
+namespace {
+
+// The file names of one terrain, built once from its base name.
+struct TileNames {
+  explicit TileNames(const std::string& base)
+      : border(BuiltFileName(base, "F.asc")),
+        south_west(BuiltFileName(base, "SW.asc")),
+        south_east(BuiltFileName(base, "SE.asc")),
+        north_west(BuiltFileName(base, "NW.asc")),
+        north_east(BuiltFileName(base, "NE.asc")),
+        south(BuiltFileName(base, "S.asc")),
+        north(BuiltFileName(base, "N.asc")),
+        west(BuiltFileName(base, "W.asc")),
+        east(BuiltFileName(base, "E.asc")) {}
+
+  std::string border, south_west, south_east, north_west, north_east, south, north, west, east;
+};
+
+// What the tiles of one group share: size, file name and ForceEdges value ("" for none).
+struct TileGroup {
+  int32_t size;
+  std::string_view name;
+  std::string_view force_edges;
+};
+
+constexpr std::string_view kRingMultiplier = "1.5";
+constexpr std::string_view kCentreMultiplier = "1.0";
+
+// Writes [ElevationFile_n] sections, numbering them from 1 in the order written.
+class ElevationFiles {
+ public:
+  explicit ElevationFiles(Output& out) : out_(out) {}
+
+  void Write(const TileGroup& group, int32_t x, int32_t y,
+             std::string_view multiplier = kRingMultiplier) {
+    out_.Section("ElevationFile", ++number_);
+    out_.Line("Width=", group.size);
+    out_.Line("Breadth=", group.size);
+    out_.Line("BaseX=", x);
+    out_.Line("BaseY=", y);
+    out_.Line("Name=", group.name);
+    out_.Line("Base=15.0");
+    out_.Line("VerticalMultiplier=", multiplier);
+    if (!group.force_edges.empty()) {
+      out_.Line("ForceEdges=", group.force_edges);
+    }
+  }
+
+ private:
+  Output& out_;
+  int32_t number_ = 0;
+};
+
+}  // namespace
+
+void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequence& sequence) {
+  const int32_t w = params.width;
+  const int32_t last = 2 * w - 1;   // the last 128-cell column or row
+  const int32_t inner = 2 * w - 2;  // the last column or row of the inner ring
+  const TileNames names(params.base_name);
+  ElevationFiles files(out);
+
+  // Border ring: 128-cell tiles sharing one file.
+  const TileGroup border{128, names.border, ""};
+  for (int32_t i = 0; i <= last; ++i) {
+    files.Write(border, 128 * i, 0);
+  }
+  for (int32_t i = 1; i <= last - 1; ++i) {
+    files.Write(border, 0, 128 * i);
+    files.Write(border, 128 * last, 128 * i);
+  }
+  for (int32_t i = 0; i <= last; ++i) {
+    files.Write(border, 128 * i, 128 * last);
+  }
+
+  // Inner ring: four corners with a file each.
+  files.Write({128, names.south_west, ""}, 128, 128);
+  files.Write({128, names.south_east, ""}, 128 * inner, 128);
+  files.Write({128, names.north_west, ""}, 128, 128 * inner);
+  files.Write({128, names.north_east, ""}, 128 * inner, 128 * inner);
+
+  // Inner ring: four strips, each naming the edge it shares with the interior.
+  const TileGroup south{128, names.south, "N"};
+  for (int32_t i = 2; i <= inner - 1; ++i) {
+    files.Write(south, 128 * i, 128);
+  }
+  const TileGroup north{128, names.north, "S"};
+  for (int32_t i = 2; i <= inner - 1; ++i) {
+    files.Write(north, 128 * i, 128 * inner);
+  }
+  const TileGroup west{128, names.west, "E"};
+  for (int32_t i = 2; i <= inner - 1; ++i) {
+    files.Write(west, 128, 128 * i);
+  }
+  const TileGroup east{128, names.east, "W"};
+  for (int32_t i = 2; i <= inner - 1; ++i) {
+    files.Write(east, 128 * inner, 128 * i);
+  }
+
+  // Interior: 256-cell tiles, row by row; all but the centre tile draw their multiplier.
+  const TileGroup interior{256, params.base_name, "NSEW"};
+  const int32_t centre = CentreBlock(w);
+  for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {  // a failed output ends the work early
+    for (int32_t x = 1; x <= w - 2; ++x) {
+      if (x == centre && y == centre) {
+        files.Write(interior, 256 * x, 256 * y, kCentreMultiplier);
+      } else {
+        const MultiplierText multiplier(MultiplierFromDraw(sequence.NextDraw()));
+        files.Write(interior, 256 * x, 256 * y, multiplier.view());
+      }
+    }
+  }
+}
+
+}  // namespace terraindesc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace terraindesc {
+
+inline constexpr int kMaxDraw = 32767;
+
+// The fixed pseudo-random sequence behind the interior tiles' vertical multipliers. Every
+// sequence starts from the same state, so the same arguments always give the same document.
+class MultiplierSequence {
+ public:
+  // Advances the state and returns the next draw, 0..kMaxDraw. The first three draws of a new
+  // sequence are 41, 18467 and 6334.
+  int NextDraw() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7FFFu);
+  }
+
+ private:
+  uint32_t state_ = 1;
+};
+
+// The vertical multiplier of a draw: draw × 0.6 / 32767.0 − 0.4 in double precision, from -0.4
+// (draw 0) to 0.2 (draw kMaxDraw).
+double MultiplierFromDraw(int draw);
+
+// A multiplier written as printf's "%f" writes it: fixed point, six decimals.
+class MultiplierText {
+ public:
+  // Requires |value| < 1e9.
+  explicit MultiplierText(double value);
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  char text_[24];
+  size_t size_ = 0;
+};
+
+}  // namespace terraindesc

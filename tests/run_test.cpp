@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run.h"
+#include "support/document.h"
+#include "support/in_process.h"
+#include "support/string_sink.h"
+
+namespace terraindesc {
+namespace {
+
+using testing::CheckDocument;
+using testing::StringSink;
+
+using Result = testing::InProcessResult;
+using testing::RunInProcess;
+
+TEST(Run, Failures) {
+  const std::string kUsage = "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]";
+  const std::string kWidth = "terraindesc: width must be a whole number from 2 to 46334\n";
+  const std::string kName = "terraindesc: a file name holds a line break, which would break the document\n";
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Row rows[] = {
+      {{"terraindesc"}, kUsage},
+      {{"terraindesc", "4"}, kUsage},
+      {{"terraindesc", "4", "pal.tga"}, kUsage},
+      {{"C:\\bin\\td.exe", "4", "pal.tga"},
+       "Usage: C:\\bin\\td.exe width tgaFileName, ascBaseName [tgaTileable]"},
+      {{"terraindesc", "abc", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "1", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "0", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "-3", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "46335", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "4294967300", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "4", "pal\n.tga", "ter.asc"}, kName},
+      {{"terraindesc", "4", "pal.tga", "ter\r.asc"}, kName},
+      {{"terraindesc", "4", "pal.tga", "ter.asc", "tile\n[TexturePlacement_2]"}, kName},
+  };
+  for (const Row& row : rows) {
+    const Result result = RunInProcess(row.args);
+    EXPECT_EQ(result.status, kStatusFailed) << row.args.size();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, row.message);
+  }
+}
+
+TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
+  StringSink out, err;
+  const int status = terraindesc::Run({}, [](std::string*, std::string*) { return true; }, out, err);
+  EXPECT_EQ(status, kStatusFailed);
+  EXPECT_EQ(err.text, "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]");
+}
+
+TEST(Run, UnusedArgumentsAreNotChecked) {
+  const Result result = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc", "a\nb", "c\rd"});
+  EXPECT_EQ(result.status, kStatusWritten);
+  EXPECT_EQ(CheckDocument(result.out), "");
+  EXPECT_NE(result.out.find("TerrainType=BAJA\r\n"), std::string::npos);
+}
+
+TEST(Run, WorkingDirectoryFailures) {
+  const Result failed = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc"}, "", true);
+  EXPECT_EQ(failed.status, kStatusFailed);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err,
+            "terraindesc: cannot read the working directory: No such file or directory\n");
+
+  const Result forged = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc"}, "/tmp/x\n[Forged]");
+  EXPECT_EQ(forged.status, kStatusFailed);
+  EXPECT_EQ(forged.out, "");
+  EXPECT_EQ(forged.err,
+            "terraindesc: the working directory holds a line break, which would break the "
+            "document\n");
+}
+
+TEST(Run, WriteFailureIsReported) {
+  // A device with no room at all, and one that fills partway through the document.
+  for (size_t fail_after : {size_t{0}, size_t{300000}}) {
+    const Result result = RunInProcess({"terraindesc", "60", "pal.tga", "ter.asc"}, "C:\\T", false,
+                                  fail_after);
+    EXPECT_EQ(result.status, kStatusFailed);
+    EXPECT_EQ(result.out.size(), fail_after);
+    EXPECT_EQ(result.err, "terraindesc: cannot write the document: No space left on device\n");
+  }
+}
+
+TEST(Run, LongNamesAndDirectoryAreWrittenWhole) {
+  const std::string texture(100000, 't');
+  const std::string base = std::string(100000, 'b') + ".asc";
+  const std::string tileable(100000, 'l');
+  const std::string dir = "C:\\" + std::string(5000, 'd');
+  const Result result = RunInProcess({"terraindesc", "3", texture, base, tileable}, dir);
+  ASSERT_EQ(result.status, kStatusWritten);
+  EXPECT_EQ(CheckDocument(result.out), "");
+  for (const std::string& line :
+       {"ElevationPath=" + dir + "\\", "TextureMapPath=" + dir + "\\", "FileSet_1=" + texture,
+        "Name=" + texture, "Name=" + tileable, "Name=" + base,
+        "Name=" + std::string(100000, 'b') + "NE.asc"}) {
+    EXPECT_NE(result.out.find("\r\n" + line + "\r\n"), std::string::npos) << line.substr(0, 20);
+  }
+}
+
+}  // namespace
+}  // namespace terraindesc

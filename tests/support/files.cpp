@@ -1,0 +1,29 @@
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support/process.h"
+
+namespace terraindesc::testing {
+
+TempDir::TempDir() {
+  std::random_device random;
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  do {
+    path_ = base / ("terraindesc-test-" + std::to_string(random()));
+  } while (!std::filesystem::create_directory(path_));
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+}  // namespace terraindesc::testing

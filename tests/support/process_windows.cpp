@@ -1,0 +1,96 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "support/process.h"
+
+namespace terraindesc::testing {
+namespace {
+
+// Quotes one argument so that the C runtime's parser gives it back unchanged.
+std::string Quote(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+    return arg;
+  }
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+HANDLE OpenForChild(const std::filesystem::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+std::filesystem::path ToolPath() {
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  return std::filesystem::path(std::string(self, length)).parent_path() / "terraindesc.exe";
+}
+
+ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                      const std::filesystem::path& stdout_path) {
+  const TempDir scratch;
+  const std::filesystem::path out_file =
+      stdout_path.empty() ? scratch.path() / "stdout" : stdout_path;
+  const std::filesystem::path err_file = scratch.path() / "stderr";
+  const std::string tool = ToolPath().string();
+  std::string command_line = Quote(tool);
+  for (const std::string& arg : args) {
+    command_line += " " + Quote(arg);
+  }
+
+  ProcessResult result;
+  HANDLE out = OpenForChild(out_file);
+  HANDLE err = OpenForChild(err_file);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back('\0');
+  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+      CreateProcessA(tool.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     dir.string().c_str(), &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) {
+      result.status = static_cast<int>(code);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  if (stdout_path.empty()) {
+    result.out = ReadFile(out_file);
+  }
+  result.err = ReadFile(err_file);
+  return result;
+}
+
+std::string PlatformName(const std::filesystem::path& dir) {
+  std::string name = std::filesystem::absolute(dir).string();
+  if (name.size() > 3 && (name.back() == '\\' || name.back() == '/')) {
+    name.pop_back();
+  }
+  return name;
+}
+
+}  // namespace terraindesc::testing

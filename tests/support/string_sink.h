@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "output.h"
+
+namespace terraindesc::testing {
+
+// Keeps what is written to it, like a device with room for `fail_after` bytes: a write that
+// does not fit fills the room and fails, and so does every write after it.
+class StringSink : public Sink {
+ public:
+  explicit StringSink(size_t fail_after = std::string::npos) : fail_after_(fail_after) {}
+
+  bool Write(const char* data, size_t size, std::string* error) override {
+    if (size > fail_after_ - text.size()) {
+      text.append(data, fail_after_ - text.size());
+      *error = "No space left on device";
+      return false;
+    }
+    text.append(data, size);
+    return true;
+  }
+
+  std::string text;
+
+ private:
+  size_t fail_after_;
+};
+
+}  // namespace terraindesc::testing
