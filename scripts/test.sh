@@ -8,12 +8,20 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -d /usr/src/googletest ] || need+=(libgtest-dev)
+command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
+command -v wine >/dev/null || need+=(wine)
+dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}" || exit 1
+  echo "== installing ${need[*]}"
+  dpkg --add-architecture i386 &&
+    apt-get update -q &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}" ||
+    exit 1
 fi
 
 passed=0
 failed=0
+skipped=0
 # Runs one configured build's tests and adds its counts to the totals.
 run_suite() {
   local name=$1 dir=$2 log
@@ -26,11 +34,13 @@ run_suite() {
     echo "$name: no test summary" >&2
     failed=$((failed + 1))
   else
-    local total bad
+    local total bad skip
     total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
     bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-    passed=$((passed + total - bad))
+    skip=$(grep -c -E '^\s+[0-9]+ - .*\(Skipped\)$' "$log")
+    passed=$((passed + total - bad - skip))
     failed=$((failed + bad))
+    skipped=$((skipped + skip))
   fi
   rm -f "$log"
 }
@@ -49,5 +59,15 @@ build() {
 
 build native build && run_suite native build
 
-echo "total: $passed passed, $failed failed"
+# The Windows executable, its tests run under Wine. A persistent wineserver, started with its
+# services away from ctest's pipes, saves each test the few seconds of a Wine start-up.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if build windows build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake; then
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+  run_suite windows build-win
+  wineserver -k </dev/null >/dev/null 2>&1
+fi
+
+echo "total: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -116,9 +116,10 @@ TEST(Cli, Failures) {
   }
 }
 
-TEST(Cli, RunFromADriveRoot) {
-  const TempDir dir;
-  const std::filesystem::path root = dir.path().root_path();
+TEST(Cli, RunFromTheRoot) {
+  // "/" on POSIX; the root of the tool's drive on Windows (Z:\ under Wine), which keeps its own
+  // backslash before the added one.
+  const std::filesystem::path root = ToolPath().root_path();
   const ProcessResult result = RunTool({"2", "pal.tga", "ter.asc"}, root);
   EXPECT_EQ(result.status, kWritten);
   const std::string name = PlatformName(root);

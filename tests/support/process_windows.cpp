@@ -50,7 +50,8 @@ ProcessResult RunTool(const std::vector<std::string>& args, const std::filesyste
   const std::string tool = ToolPath().string();
   std::string command_line = Quote(tool);
   for (const std::string& arg : args) {
-    command_line += " " + Quote(arg);
+    command_line += ' ';
+    command_line += Quote(arg);
   }
 
   ProcessResult result;
