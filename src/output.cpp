@@ -2,37 +2,33 @@
 
 namespace terraindesc {
 
-Output::Output(Sink& sink) : sink_(sink), buffer_(new char[kCapacity]) {}
+Output::Output(Sink& sink)
+    : sink_(sink),
+      buffer_(new char[kCapacity]),
+      end_(buffer_.get()),
+      limit_(buffer_.get() + kCapacity) {}
 
 bool Output::Flush() {
-  Drain();
-  return ok();
-}
-
-void Output::Drain() {
-  WriteToSink(buffer_.get(), used_);
-  used_ = 0;
-}
-
-void Output::PutLarge(std::string_view text) {
-  Drain();
-  if (text.size() <= kCapacity) {
-    std::memcpy(buffer_.get(), text.data(), text.size());
-    used_ = text.size();
-  } else {
-    WriteToSink(text.data(), text.size());
-  }
-}
-
-void Output::WriteToSink(const char* data, size_t size) {
+  const size_t size = static_cast<size_t>(end_ - buffer_.get());
+  end_ = buffer_.get();
   if (failed_ || size == 0) {
-    return;
+    return ok();
   }
-  if (!sink_.Write(data, size, &error_)) {
+  if (!sink_.Write(buffer_.get(), size, &error_)) {
     failed_ = true;
-    return;
+    return false;
   }
   written_ += size;
+  return true;
+}
+
+void Output::MakeRoom(size_t size) {
+  Flush();
+  if (size > static_cast<size_t>(limit_ - buffer_.get())) {
+    buffer_.reset(new char[size]);
+    end_ = buffer_.get();
+    limit_ = buffer_.get() + size;
+  }
 }
 
 }  // namespace terraindesc

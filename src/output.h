@@ -18,37 +18,89 @@ class Sink {
   virtual bool Write(const char* data, size_t size, std::string* error) = 0;
 };
 
-// The document stream: a fixed buffer in front of a sink, with the document's line conventions.
-// Lines end in CR LF, written explicitly, so the bytes are the same on every platform. After
-// the first failed write the stream drops everything, and ok() turns false.
-class Output {
+// A non-negative number kept as decimal text, for a number that is written into every section of
+// a long run and changes by small steps from one section to the next: the section number, or a
+// position along a row of tiles. Stepping up touches only the digits that change, which costs far
+// less than writing the number anew.
+class DecimalText {
  public:
-  static constexpr size_t kCapacity = size_t{1} << 17;
+  static constexpr size_t kMaxLength = 10;  // 4294967295
 
-  explicit Output(Sink& sink);
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  DecimalText() { Reset(0); }
+
+  // Makes the text that of value: by adding to it when value is a little above the last value,
+  // otherwise anew.
+  void Set(uint32_t value) {
+    const uint32_t step = value - value_;
+    if (value >= value_ && step < kMaxStep) {
+      Add(step);
+    } else {
+      Reset(value);
+    }
+    value_ = value;
+  }
+  uint32_t value() const { return value_; }
+
+  std::string_view view() const {
+    return {text_ + start_, static_cast<size_t>(kMaxLength - start_)};
+  }
+  // The text's first byte, followed by at least kMaxLength readable bytes (the text, then slack),
+  // so that the text can be copied by a fixed-size copy.
+  const char* data() const { return text_ + start_; }
+
+ private:
+  static constexpr uint32_t kMaxStep = 1000;
+
+  void Reset(uint32_t value) {
+    size_t at = kMaxLength;
+    do {
+      text_[--at] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    start_ = at;
+  }
+
+  // Adds step as on paper, from the last digit up while there is a carry.
+  void Add(uint32_t carry) {
+    for (size_t at = kMaxLength; carry != 0;) {
+      --at;
+      if (at < start_) {
+        text_[at] = '0';
+        start_ = at;
+      }
+      carry += static_cast<uint32_t>(text_[at] - '0');
+      text_[at] = static_cast<char>('0' + carry % 10);
+      carry /= 10;
+    }
+  }
+
+  char text_[2 * kMaxLength] = {};  // the digits end at kMaxLength; slack after them
+  size_t start_ = 0;
+  uint32_t value_ = 0;
+};
+
+// Appends to room that an Output has set aside, with the document's line conventions: lines end
+// in CR LF, written explicitly, so the bytes are the same on every platform. It checks no bounds:
+// the caller reserves enough room for everything it appends. What it appended becomes part of
+// the document when it goes out of scope; the Output must not be used before then.
+class LineWriter {
+ public:
+  // The longest int32_t in decimal, "-2147483648".
+  static constexpr size_t kMaxIntLength = 11;
+
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+  ~LineWriter() { *end_ = next_; }
 
   // Appends text as it is.
   void Put(std::string_view text) {
-    if (text.size() <= kCapacity - used_) {
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
-      used_ += text.size();
-    } else {
-      PutLarge(text);
-    }
+    std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
   }
-
   // Appends value in plain decimal: a minus sign when negative, no leading zeros.
-  void PutInt(int64_t value) {
-    if (kCapacity - used_ < kMaxIntLength) {
-      Drain();
-    }
-    char* start = buffer_.get() + used_;
-    used_ += static_cast<size_t>(std::to_chars(start, start + kMaxIntLength, value).ptr - start);
-  }
+  void PutInt(int32_t value) { next_ = std::to_chars(next_, next_ + kMaxIntLength, value).ptr; }
 
-  // A line of the document: text, then CR LF.
+  // A line: text, then CR LF.
   void Line(std::string_view text) {
     Put(text);
     Put("\r\n");
@@ -59,30 +111,90 @@ class Output {
     Put(value);
     Put("\r\n");
   }
-  void Line(std::string_view key, int64_t value) {
+  void Line(std::string_view key, int32_t value) {
     Put(key);
     PutInt(value);
     Put("\r\n");
   }
 
-  // The first section header of the document: [name] with no empty line before it.
+  // The document's first section header, [name], with no empty line before it.
   void FirstSection(std::string_view name) {
     Put("[");
     Put(name);
     Put("]\r\n");
   }
-  // A later section header, after one empty line: [name] or [name_number].
+  // A later section header after one empty line: [name], or [name_number] for numbered ones.
   void Section(std::string_view name) {
     Put("\r\n[");
     Put(name);
     Put("]\r\n");
   }
-  void Section(std::string_view name, int64_t number) {
+  void Section(std::string_view name, int32_t number) {
     Put("\r\n[");
     Put(name);
     Put("_");
     PutInt(number);
     Put("]\r\n");
+  }
+  // The DecimalText forms: each needs DecimalText::kMaxLength bytes of room for the number, as
+  // it copies that many and keeps what the text is long.
+  void Put(const DecimalText& number) {
+    std::memcpy(next_, number.data(), DecimalText::kMaxLength);
+    next_ += number.view().size();
+  }
+  void Line(std::string_view key, const DecimalText& value) {
+    Put(key);
+    Put(value);
+    Put("\r\n");
+  }
+  void Section(std::string_view name, const DecimalText& number) {
+    Put("\r\n[");
+    Put(name);
+    Put("_");
+    Put(number);
+    Put("]\r\n");
+  }
+
+ private:
+  friend class Output;
+  explicit LineWriter(char** end) : end_(end), next_(*end) {}
+
+  char** end_;
+  char* next_;
+};
+
+// The document stream: a buffer in front of a sink. Writers ask it for room and fill that room
+// through a LineWriter. After the first failed write to the sink it drops everything, and ok()
+// turns false.
+class Output {
+ public:
+  static constexpr size_t kCapacity = size_t{1} << 17;
+
+  explicit Output(Sink& sink);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Room for at least size bytes. The buffer is written out first when it has less room left;
+  // an item larger than the whole buffer makes it grow, once, to that size.
+  LineWriter Reserve(size_t size) {
+    if (size > static_cast<size_t>(limit_ - end_)) {
+      MakeRoom(size);
+    }
+    return LineWriter(&end_);
+  }
+
+  // Single lines of the document, for the parts written once: see LineWriter.
+  void Line(std::string_view text) { Reserve(text.size() + 2).Line(text); }
+  void Line(std::string_view key, std::string_view value) {
+    Reserve(key.size() + value.size() + 2).Line(key, value);
+  }
+  void Line(std::string_view key, int32_t value) {
+    Reserve(key.size() + LineWriter::kMaxIntLength + 2).Line(key, value);
+  }
+  void FirstSection(std::string_view name) { Reserve(name.size() + 3).FirstSection(name); }
+  void Section(std::string_view name) { Reserve(name.size() + 5).Section(name); }
+  void Section(std::string_view name, int32_t number) {
+    Reserve(name.size() + LineWriter::kMaxIntLength + 6).Section(name, number);
   }
 
   // Writes out what is buffered. Returns false when any write failed; error() says why.
@@ -93,15 +205,12 @@ class Output {
   uint64_t bytes_written() const { return written_; }
 
  private:
-  static constexpr size_t kMaxIntLength = 20;  // "-9223372036854775808"
-
-  void Drain();
-  void PutLarge(std::string_view text);
-  void WriteToSink(const char* data, size_t size);
+  void MakeRoom(size_t size);
 
   Sink& sink_;
   std::unique_ptr<char[]> buffer_;
-  size_t used_ = 0;
+  char* end_;    // the end of what is buffered
+  char* limit_;  // the end of the buffer
   uint64_t written_ = 0;
   bool failed_ = false;
   std::string error_;

@@ -32,8 +32,8 @@ int Run(std::span<const char* const> args, const DirectoryQuery& working_directo
   RunParams params;
   const std::optional<int32_t> width = ParseWidth(args[1]);
   if (!width) {
-    return FailLine(err, "width must be a whole number from " + std::to_string(kMinWidth) +
-                             " to " + std::to_string(kMaxWidth));
+    return FailLine(err, "width must be a whole number from " + std::to_string(kMinWidth) + " to " +
+                             std::to_string(kMaxWidth));
   }
   params.width = *width;
   params.texture_name = args[2];
@@ -52,7 +52,8 @@ int Run(std::span<const char* const> args, const DirectoryQuery& working_directo
     return FailLine(err, "cannot read the working directory: " + cause);
   }
   if (HasLineBreak(params.working_directory)) {
-    return FailLine(err, "the working directory holds a line break, which would break the document");
+    return FailLine(err,
+                    "the working directory holds a line break, which would break the document");
   }
 
   Output document(out);

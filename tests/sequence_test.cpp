@@ -24,7 +24,7 @@ TEST(MultiplierSequence, FirstDrawsAndTheirMultipliers) {
   for (const Row& row : rows) {
     const int draw = sequence.NextDraw();
     EXPECT_EQ(draw, row.draw);
-    EXPECT_EQ(MultiplierText(MultiplierFromDraw(draw)).view(), row.multiplier);
+    EXPECT_EQ(MultiplierText(draw).view(), row.multiplier);
   }
 }
 
@@ -40,27 +40,15 @@ TEST(MultiplierSequence, EndsOfTheRange) {
       {kMaxDraw, "0.200000"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(MultiplierText(MultiplierFromDraw(row.draw)).view(), row.multiplier) << row.draw;
+    EXPECT_EQ(MultiplierText(row.draw).view(), row.multiplier) << row.draw;
   }
 }
 
 TEST(MultiplierSequence, EveryDrawPrintsAsPrintfWould) {
   for (int draw = 0; draw <= kMaxDraw; ++draw) {
-    const double value = MultiplierFromDraw(draw);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "%f", value);
-    ASSERT_EQ(MultiplierText(value).view(), expected) << "draw " << draw;
-  }
-}
-
-TEST(MultiplierSequence, OtherValuesPrintAsPrintfWould) {
-  const double values[] = {0.0,         -0.0,       0.5,         -0.5,      1e-7,      -1e-7,
-                           0.0000005,   -0.0000005, 0.0000015,   2.5e-6,    123.456789, -999.9999995,
-                           1234567.125, 0.1234565,  -0.1234575, 99999999.0};
-  for (double value : values) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%f", value);
-    EXPECT_EQ(MultiplierText(value).view(), expected) << value;
+    std::snprintf(expected, sizeof expected, "%f", MultiplierFromDraw(draw));
+    ASSERT_EQ(MultiplierText(draw).view(), expected) << "draw " << draw;
   }
 }
 

@@ -19,39 +19,48 @@ struct TileNames {
   std::string border, south_west, south_east, north_west, north_east, south, north, west, east;
 };
 
-// What the tiles of one group share: size, file name and ForceEdges value ("" for none).
+// What the tiles of one group share: size in cells, file name and ForceEdges value ("" for
+// none).
 struct TileGroup {
-  int32_t size;
+  std::string_view size;
   std::string_view name;
   std::string_view force_edges;
 };
 
+constexpr std::string_view kSmall = "128";  // the rings' tiles, in cells
+constexpr std::string_view kLarge = "256";  // the interior's tiles
 constexpr std::string_view kRingMultiplier = "1.5";
 constexpr std::string_view kCentreMultiplier = "1.0";
 
-// Writes [ElevationFile_n] sections, numbering them from 1 in the order written.
+// Writes [ElevationFile_n] sections, numbering them from 1 in the order written. Positions are
+// never negative for the widths the tool accepts.
 class ElevationFiles {
  public:
   explicit ElevationFiles(Output& out) : out_(out) {}
 
   void Write(const TileGroup& group, int32_t x, int32_t y,
              std::string_view multiplier = kRingMultiplier) {
-    out_.Section("ElevationFile", ++number_);
-    out_.Line("Width=", group.size);
-    out_.Line("Breadth=", group.size);
-    out_.Line("BaseX=", x);
-    out_.Line("BaseY=", y);
-    out_.Line("Name=", group.name);
-    out_.Line("Base=15.0");
-    out_.Line("VerticalMultiplier=", multiplier);
+    number_.Set(number_.value() + 1);
+    x_.Set(static_cast<uint32_t>(x));
+    y_.Set(static_cast<uint32_t>(y));
+    // Fixed text and numbers take at most 200 bytes; the multiplier is 9 at the most.
+    LineWriter lines = out_.Reserve(group.name.size() + 200);
+    lines.Section("ElevationFile", number_);
+    lines.Line("Width=", group.size);
+    lines.Line("Breadth=", group.size);
+    lines.Line("BaseX=", x_);
+    lines.Line("BaseY=", y_);
+    lines.Line("Name=", group.name);
+    lines.Line("Base=15.0");
+    lines.Line("VerticalMultiplier=", multiplier);
     if (!group.force_edges.empty()) {
-      out_.Line("ForceEdges=", group.force_edges);
+      lines.Line("ForceEdges=", group.force_edges);
     }
   }
 
  private:
   Output& out_;
-  int32_t number_ = 0;
+  DecimalText number_, x_, y_;
 };
 
 }  // namespace
@@ -64,7 +73,7 @@ void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequ
   ElevationFiles files(out);
 
   // Border ring: 128-cell tiles sharing one file.
-  const TileGroup border{128, names.border, ""};
+  const TileGroup border{kSmall, names.border, ""};
   for (int32_t i = 0; i <= last; ++i) {
     files.Write(border, 128 * i, 0);
   }
@@ -77,38 +86,38 @@ void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequ
   }
 
   // Inner ring: four corners with a file each.
-  files.Write({128, names.south_west, ""}, 128, 128);
-  files.Write({128, names.south_east, ""}, 128 * inner, 128);
-  files.Write({128, names.north_west, ""}, 128, 128 * inner);
-  files.Write({128, names.north_east, ""}, 128 * inner, 128 * inner);
+  files.Write({kSmall, names.south_west, ""}, 128, 128);
+  files.Write({kSmall, names.south_east, ""}, 128 * inner, 128);
+  files.Write({kSmall, names.north_west, ""}, 128, 128 * inner);
+  files.Write({kSmall, names.north_east, ""}, 128 * inner, 128 * inner);
 
   // Inner ring: four strips, each naming the edge it shares with the interior.
-  const TileGroup south{128, names.south, "N"};
+  const TileGroup south{kSmall, names.south, "N"};
   for (int32_t i = 2; i <= inner - 1; ++i) {
     files.Write(south, 128 * i, 128);
   }
-  const TileGroup north{128, names.north, "S"};
+  const TileGroup north{kSmall, names.north, "S"};
   for (int32_t i = 2; i <= inner - 1; ++i) {
     files.Write(north, 128 * i, 128 * inner);
   }
-  const TileGroup west{128, names.west, "E"};
+  const TileGroup west{kSmall, names.west, "E"};
   for (int32_t i = 2; i <= inner - 1; ++i) {
     files.Write(west, 128, 128 * i);
   }
-  const TileGroup east{128, names.east, "W"};
+  const TileGroup east{kSmall, names.east, "W"};
   for (int32_t i = 2; i <= inner - 1; ++i) {
     files.Write(east, 128 * inner, 128 * i);
   }
 
   // Interior: 256-cell tiles, row by row; all but the centre tile draw their multiplier.
-  const TileGroup interior{256, params.base_name, "NSEW"};
+  const TileGroup interior{kLarge, params.base_name, "NSEW"};
   const int32_t centre = CentreBlock(w);
   for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {  // a failed output ends the work early
     for (int32_t x = 1; x <= w - 2; ++x) {
       if (x == centre && y == centre) {
         files.Write(interior, 256 * x, 256 * y, kCentreMultiplier);
       } else {
-        const MultiplierText multiplier(MultiplierFromDraw(sequence.NextDraw()));
+        const MultiplierText multiplier(sequence.NextDraw());
         files.Write(interior, 256 * x, 256 * y, multiplier.view());
       }
     }

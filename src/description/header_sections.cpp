@@ -1,6 +1,32 @@
 #include "description/description.h"
 
 namespace terraindesc {
+namespace {
+
+// Writes [TexturePlacement_n] sections, numbering them from 1 in the order written: texture map
+// 1, untransformed, with its corner at a position that is never negative.
+class TexturePlacements {
+ public:
+  explicit TexturePlacements(Output& out) : out_(out) {}
+
+  void Write(int32_t x, int32_t y) {
+    number_.Set(number_.value() + 1);
+    x_.Set(static_cast<uint32_t>(x));
+    y_.Set(static_cast<uint32_t>(y));
+    LineWriter lines = out_.Reserve(128);  // 96 bytes at the most
+    lines.Section("TexturePlacement", number_);
+    lines.Line("MapId=1");
+    lines.Line("XIndex=", x_);
+    lines.Line("YIndex=", y_);
+    lines.Line("Transform=NONE");
+  }
+
+ private:
+  Output& out_;
+  DecimalText number_, x_, y_;
+};
+
+}  // namespace
 
 int32_t ElevationFileCount(int32_t width) {
   return (width - 2) * (width - 2) + 16 * width - 16;
@@ -28,12 +54,9 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   out.Line("ShareTextures=1");
   out.Line("UpPropagateTextures=1");
   // The directory is followed by one backslash, whatever it ends in.
-  out.Put("ElevationPath=");
-  out.Put(params.working_directory);
-  out.Line("\\");
-  out.Put("TextureMapPath=");
-  out.Put(params.working_directory);
-  out.Line("\\");
+  const std::string directory = params.working_directory + "\\";
+  out.Line("ElevationPath=", directory);
+  out.Line("TextureMapPath=", directory);
 
   out.Section("TerrainPalette");
   out.Line("TotalFileSets=1");
@@ -50,24 +73,18 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
     out.Line("Name=", params.tileable_name);
     out.Line("CoverageInGrids=16");
     out.Line("PixelsPerGrid=4");
-
-    const int32_t centre = CentreBlock(w) * 256;
-    out.Section("TexturePlacement", 1);
-    out.Line("MapId=1");
-    out.Line("XIndex=", centre);
-    out.Line("YIndex=", centre);
-    out.Line("Transform=NONE");
-    return;
   }
 
-  int32_t placement = 0;
-  for (int32_t x = 0; x < w && out.ok(); ++x) {  // a failed output ends the work early
-    for (int32_t y = 0; y < w; ++y) {
-      out.Section("TexturePlacement", ++placement);
-      out.Line("MapId=1");
-      out.Line("XIndex=", x * 256);
-      out.Line("YIndex=", y * 256);
-      out.Line("Transform=NONE");
+  // NATIONAL places map 1 once, on the centre block; BAJA on every block, column by column.
+  TexturePlacements placements(out);
+  if (params.national) {
+    const int32_t centre = CentreBlock(w) * 256;
+    placements.Write(centre, centre);
+  } else {
+    for (int32_t x = 0; x < w && out.ok(); ++x) {  // a failed output ends the work early
+      for (int32_t y = 0; y < w; ++y) {
+        placements.Write(x * 256, y * 256);
+      }
     }
   }
 }

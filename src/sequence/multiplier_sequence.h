@@ -27,15 +27,15 @@ class MultiplierSequence {
 // (draw 0) to 0.2 (draw kMaxDraw).
 double MultiplierFromDraw(int draw);
 
-// A multiplier written as printf's "%f" writes it: fixed point, six decimals.
+// The multiplier of a draw (0..kMaxDraw) as printf's "%f" writes MultiplierFromDraw(draw): fixed
+// point with six decimals, "-0.399249" for draw 41.
 class MultiplierText {
  public:
-  // Requires |value| < 1e9.
-  explicit MultiplierText(double value);
+  explicit MultiplierText(int draw);
   std::string_view view() const { return {text_, size_}; }
 
  private:
-  char text_[24];
+  char text_[12];
   size_t size_ = 0;
 };
 
