@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
   StandardStream out(Stream::kOutput);
   StandardStream err(Stream::kError);
   return terraindesc::Run(std::span<const char* const>(argv, static_cast<size_t>(argc)),
-                          terraindesc::port::CurrentDirectory, out, err);
+                          terraindesc::port::CurrentDirectory, out, err,
+                          terraindesc::port::IsTerminal(Stream::kError));
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "description/description.h"
+#include "progress.h"
 #include "run_params.h"
 #include "sequence/multiplier_sequence.h"
 
@@ -22,7 +23,7 @@ int FailLine(Sink& err, std::string_view message) {
 }  // namespace
 
 int Run(std::span<const char* const> args, const DirectoryQuery& working_directory, Sink& out,
-        Sink& err) {
+        Sink& err, bool show_progress) {
   if (args.size() < 4) {
     // The usage text stays as users have always seen it, without a line end.
     const std::string program = args.empty() || args[0] == nullptr ? "terraindesc" : args[0];
@@ -56,11 +57,15 @@ int Run(std::span<const char* const> args, const DirectoryQuery& working_directo
                     "the working directory holds a line break, which would break the document");
   }
 
-  Output document(out);
+  const uint64_t size = DocumentSizeBound(params);
+  ProgressSink progress(out, err, size);
+  Output document(show_progress && size > kProgressThreshold ? progress : out);
   MultiplierSequence sequence;
   WriteHeaderAndTextures(params, document);
   WriteElevationSections(params, document, sequence);
-  if (!document.Flush()) {
+  const bool written = document.Flush();
+  progress.Erase();
+  if (!written) {
     return FailLine(err, "cannot write the document: " + document.error());
   }
   return kStatusWritten;

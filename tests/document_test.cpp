@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "description/description.h"
 #include "support/document.h"
 #include "support/in_process.h"
 
@@ -125,23 +126,20 @@ TEST(Document, DirectoryIsFollowedByOneBackslash) {
 TEST(Document, TextureSections) {
   const std::vector<Section> baja = Sections(Document("2"));
   EXPECT_EQ(baja[1].name, "TerrainPalette");
-  EXPECT_EQ(baja[1].entries, (decltype(baja[1].entries){
-                                 {"TotalFileSets", "1"},
-                                 {"NumberOfColors", "256"},
-                                 {"FileSet_1", "pal.tga"}}));
+  EXPECT_EQ(baja[1].entries,
+            (decltype(baja[1].entries){
+                {"TotalFileSets", "1"}, {"NumberOfColors", "256"}, {"FileSet_1", "pal.tga"}}));
   EXPECT_EQ(baja[2].name, "TextureMapFile_1");
-  EXPECT_EQ(baja[2].entries, (decltype(baja[2].entries){
-                                 {"Name", "pal.tga"},
-                                 {"CoverageInGrids", "256"},
-                                 {"PixelsPerGrid", "4"}}));
+  EXPECT_EQ(baja[2].entries,
+            (decltype(baja[2].entries){
+                {"Name", "pal.tga"}, {"CoverageInGrids", "256"}, {"PixelsPerGrid", "4"}}));
   EXPECT_EQ(baja[3].name, "TexturePlacement_1");
 
   const std::vector<Section> national = Sections(Document("2", true));
   EXPECT_EQ(national[3].name, "TextureMapFile_2");
-  EXPECT_EQ(national[3].entries, (decltype(national[3].entries){
-                                     {"Name", "tile.tga"},
-                                     {"CoverageInGrids", "16"},
-                                     {"PixelsPerGrid", "4"}}));
+  EXPECT_EQ(national[3].entries,
+            (decltype(national[3].entries){
+                {"Name", "tile.tga"}, {"CoverageInGrids", "16"}, {"PixelsPerGrid", "4"}}));
 }
 
 TEST(Document, BajaPlacesOneTexturePerBlockColumnByColumn) {
@@ -150,9 +148,9 @@ TEST(Document, BajaPlacesOneTexturePerBlockColumnByColumn) {
   const char* expected[][2] = {{"0", "0"}, {"0", "256"}, {"256", "0"}, {"256", "256"}};
   for (size_t i = 0; i < placements.size(); ++i) {
     EXPECT_EQ(placements[i].entries, (decltype(placements[i].entries){{"MapId", "1"},
-                                                                       {"XIndex", expected[i][0]},
-                                                                       {"YIndex", expected[i][1]},
-                                                                       {"Transform", "NONE"}}));
+                                                                      {"XIndex", expected[i][0]},
+                                                                      {"YIndex", expected[i][1]},
+                                                                      {"Transform", "NONE"}}));
   }
 }
 
@@ -166,10 +164,10 @@ TEST(Document, NationalPlacesOneTextureOnTheCentreBlock) {
     const std::vector<Section> placements =
         Only(Sections(Document(row.width, true)), "TexturePlacement_");
     ASSERT_EQ(placements.size(), 1u);
-    EXPECT_EQ(placements[0].entries, (decltype(placements[0].entries){{"MapId", "1"},
-                                                                       {"XIndex", row.index},
-                                                                       {"YIndex", row.index},
-                                                                       {"Transform", "NONE"}}));
+    EXPECT_EQ(
+        placements[0].entries,
+        (decltype(placements[0].entries){
+            {"MapId", "1"}, {"XIndex", row.index}, {"YIndex", row.index}, {"Transform", "NONE"}}));
   }
 }
 
@@ -203,15 +201,15 @@ TEST(Document, WidthFourStripsAndInterior) {
     tiles.push_back(Tile(files[i]));
   }
   const std::vector<std::string> expected = {
-      "128 256,128 terS.asc 1.5 N",      "128 384,128 terS.asc 1.5 N",
-      "128 512,128 terS.asc 1.5 N",      "128 640,128 terS.asc 1.5 N",
-      "128 256,768 terN.asc 1.5 S",      "128 384,768 terN.asc 1.5 S",
-      "128 512,768 terN.asc 1.5 S",      "128 640,768 terN.asc 1.5 S",
-      "128 128,256 terW.asc 1.5 E",      "128 128,384 terW.asc 1.5 E",
-      "128 128,512 terW.asc 1.5 E",      "128 128,640 terW.asc 1.5 E",
-      "128 768,256 terE.asc 1.5 W",      "128 768,384 terE.asc 1.5 W",
-      "128 768,512 terE.asc 1.5 W",      "128 768,640 terE.asc 1.5 W",
-      "256 256,256 ter.asc 1.0 NSEW",    "256 512,256 ter.asc -0.399249 NSEW",
+      "128 256,128 terS.asc 1.5 N",         "128 384,128 terS.asc 1.5 N",
+      "128 512,128 terS.asc 1.5 N",         "128 640,128 terS.asc 1.5 N",
+      "128 256,768 terN.asc 1.5 S",         "128 384,768 terN.asc 1.5 S",
+      "128 512,768 terN.asc 1.5 S",         "128 640,768 terN.asc 1.5 S",
+      "128 128,256 terW.asc 1.5 E",         "128 128,384 terW.asc 1.5 E",
+      "128 128,512 terW.asc 1.5 E",         "128 128,640 terW.asc 1.5 E",
+      "128 768,256 terE.asc 1.5 W",         "128 768,384 terE.asc 1.5 W",
+      "128 768,512 terE.asc 1.5 W",         "128 768,640 terE.asc 1.5 W",
+      "256 256,256 ter.asc 1.0 NSEW",       "256 512,256 ter.asc -0.399249 NSEW",
       "256 256,512 ter.asc -0.061849 NSEW", "256 512,512 ter.asc -0.284017 NSEW",
   };
   EXPECT_EQ(tiles, expected);
@@ -221,13 +219,30 @@ TEST(Document, CentreTileTakesNoDraw) {
   // Width 5: interior 3 × 3 with the centre at block (2, 2), the fifth tile written.
   const std::vector<Section> files = Only(Sections(Document("5")), "ElevationFile_");
   const std::vector<Section> interior(files.end() - 9, files.end());
-  const char* multipliers[] = {"-0.399249", "-0.061849", "-0.284017", "0.085244", "1.0",
-                               "-0.048994"};
+  const char* multipliers[] = {"-0.399249", "-0.061849", "-0.284017",
+                               "0.085244",  "1.0",       "-0.048994"};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(interior[i].Get("VerticalMultiplier"), multipliers[i]) << i;
   }
   EXPECT_EQ(interior[4].Get("BaseX"), "512");
   EXPECT_EQ(interior[4].Get("BaseY"), "512");
+}
+
+TEST(Document, SizeBoundIsCloseAboveTheSize) {
+  for (int32_t width : {2, 3, 9, 40, 317}) {
+    for (bool national : {false, true}) {
+      RunParams params;
+      params.width = width;
+      params.national = national;
+      params.texture_name = "pal.tga";
+      params.base_name = "ter.asc";
+      params.tileable_name = national ? "tile.tga" : "";
+      params.working_directory = "C:\\TERRAIN";
+      const uint64_t size = Document(std::to_string(width), national).size();
+      EXPECT_GE(DocumentSizeBound(params), size) << width;
+      EXPECT_LE(DocumentSizeBound(params), size + size / 10 + 2048) << width;
+    }
+  }
 }
 
 TEST(Document, SameArgumentsSameDocument) {

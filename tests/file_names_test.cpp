@@ -16,10 +16,10 @@ TEST(BuiltFileName, Table) {
   const Row rows[] = {
       {"ter.asc", "F.asc", "terF.asc"},
       {"ter.asc", "SW.asc", "terSW.asc"},
-      {"ter.dat", "F.asc", "terF.asc"},           // the base's own extension is dropped
-      {"a.b.asc", "F.asc", "a.bF.asc"},           // only the last dot counts
+      {"ter.dat", "F.asc", "terF.asc"},  // the base's own extension is dropped
+      {"a.b.asc", "F.asc", "a.bF.asc"},  // only the last dot counts
       {"maps\\ter.asc", "F.asc", "maps\\terF.asc"},
-      {"ter", "F.asc", "terF.asc"},               // no dot: the suffix is appended
+      {"ter", "F.asc", "terF.asc"},  // no dot: the suffix is appended
       {"..\\maps\\ter", "F.asc", "..\\maps\\terF.asc"},
       {"maps.v2/ter", "F.asc", "maps.v2/terF.asc"},
       {"maps.v2\\ter", "E.asc", "maps.v2\\terE.asc"},

@@ -51,8 +51,8 @@ TEST(HasLineBreak, Table) {
     bool breaks;
   };
   const Row rows[] = {
-      {"ter.asc", false}, {"", false},        {"a b\tc", false}, {"a\nb", true},
-      {"a\rb", true},     {"\r\n", true},     {"end\n", true},   {std::string("a\0b", 3), false},
+      {"ter.asc", false}, {"", false},    {"a b\tc", false}, {"a\nb", true},
+      {"a\rb", true},     {"\r\n", true}, {"end\n", true},   {std::string("a\0b", 3), false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(HasLineBreak(row.text), row.breaks) << '"' << row.text << '"';

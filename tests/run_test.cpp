@@ -20,7 +20,8 @@ using testing::RunInProcess;
 TEST(Run, Failures) {
   const std::string kUsage = "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]";
   const std::string kWidth = "terraindesc: width must be a whole number from 2 to 46334\n";
-  const std::string kName = "terraindesc: a file name holds a line break, which would break the document\n";
+  const std::string kName =
+      "terraindesc: a file name holds a line break, which would break the document\n";
   struct Row {
     std::vector<std::string> args;
     std::string message;
@@ -51,7 +52,8 @@ TEST(Run, Failures) {
 
 TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
   StringSink out, err;
-  const int status = terraindesc::Run({}, [](std::string*, std::string*) { return true; }, out, err);
+  const int status = terraindesc::Run(
+      {}, [](std::string*, std::string*) { return true; }, out, err);
   EXPECT_EQ(status, kStatusFailed);
   EXPECT_EQ(err.text, "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]");
 }
@@ -70,7 +72,8 @@ TEST(Run, WorkingDirectoryFailures) {
   EXPECT_EQ(failed.err,
             "terraindesc: cannot read the working directory: No such file or directory\n");
 
-  const Result forged = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc"}, "/tmp/x\n[Forged]");
+  const Result forged =
+      RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc"}, "/tmp/x\n[Forged]");
   EXPECT_EQ(forged.status, kStatusFailed);
   EXPECT_EQ(forged.out, "");
   EXPECT_EQ(forged.err,
@@ -81,8 +84,8 @@ TEST(Run, WorkingDirectoryFailures) {
 TEST(Run, WriteFailureIsReported) {
   // A device with no room at all, and one that fills partway through the document.
   for (size_t fail_after : {size_t{0}, size_t{300000}}) {
-    const Result result = RunInProcess({"terraindesc", "60", "pal.tga", "ter.asc"}, "C:\\T", false,
-                                  fail_after);
+    const Result result =
+        RunInProcess({"terraindesc", "60", "pal.tga", "ter.asc"}, "C:\\T", false, fail_after);
     EXPECT_EQ(result.status, kStatusFailed);
     EXPECT_EQ(result.out.size(), fail_after);
     EXPECT_EQ(result.err, "terraindesc: cannot write the document: No space left on device\n");
@@ -97,10 +100,9 @@ TEST(Run, LongNamesAndDirectoryAreWrittenWhole) {
   const Result result = RunInProcess({"terraindesc", "3", texture, base, tileable}, dir);
   ASSERT_EQ(result.status, kStatusWritten);
   EXPECT_EQ(CheckDocument(result.out), "");
-  for (const std::string& line :
-       {"ElevationPath=" + dir + "\\", "TextureMapPath=" + dir + "\\", "FileSet_1=" + texture,
-        "Name=" + texture, "Name=" + tileable, "Name=" + base,
-        "Name=" + std::string(100000, 'b') + "NE.asc"}) {
+  for (const std::string& line : {"ElevationPath=" + dir + "\\", "TextureMapPath=" + dir + "\\",
+                                  "FileSet_1=" + texture, "Name=" + texture, "Name=" + tileable,
+                                  "Name=" + base, "Name=" + std::string(100000, 'b') + "NE.asc"}) {
     EXPECT_NE(result.out.find("\r\n" + line + "\r\n"), std::string::npos) << line.substr(0, 20);
   }
 }

@@ -14,11 +14,8 @@ TEST(MultiplierSequence, FirstDrawsAndTheirMultipliers) {
     const char* multiplier;
   };
   const Row rows[] = {
-      {41, "-0.399249"},
-      {18467, "-0.061849"},
-      {6334, "-0.284017"},
-      {26500, "0.085244"},
-      {19169, "-0.048994"},
+      {41, "-0.399249"},   {18467, "-0.061849"}, {6334, "-0.284017"},
+      {26500, "0.085244"}, {19169, "-0.048994"},
   };
   MultiplierSequence sequence;
   for (const Row& row : rows) {

@@ -31,6 +31,10 @@ int32_t ElevationFileCount(int32_t width);
 // that keeps multiplier 1.0.
 int32_t CentreBlock(int32_t width);
 
+// A close upper bound on the bytes of the whole document for params, for telling how far a long
+// run has come.
+uint64_t DocumentSizeBound(const RunParams& params);
+
 // The name of an elevation file built from base: base with the extension of its file-name part
 // (what follows the last dot after the last / or \) replaced by suffix, or base followed by
 // suffix when that part has no dot. ("ter.asc", "F.asc") gives "terF.asc".

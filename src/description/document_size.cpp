@@ -1,0 +1,31 @@
+#include <string>
+
+#include "description/description.h"
+
+namespace terraindesc {
+namespace {
+
+uint64_t Digits(uint64_t value) {
+  return std::to_string(value).size();
+}
+
+}  // namespace
+
+uint64_t DocumentSizeBound(const RunParams& params) {
+  const uint64_t w = static_cast<uint64_t>(params.width);
+  const uint64_t placements = params.national ? 1 : w * w;
+  const uint64_t files = static_cast<uint64_t>(ElevationFileCount(params.width));
+  const uint64_t position = Digits(256 * w);
+
+  // Every section as if it had the longest numbers: [TexturePlacement_n] with its four lines
+  // takes 66 bytes besides them ...
+  const uint64_t placement = 66 + Digits(placements) + 2 * position;
+  // ... and [ElevationFile_n] with its eight or nine lines 125 besides them and the name, which
+  // is the base name with at most six more bytes ("NE.asc" appended).
+  const uint64_t file = 125 + Digits(files) + 2 * position + params.base_name.size() + 6;
+  const uint64_t rest = 1024 + 2 * params.working_directory.size() +
+                        2 * params.texture_name.size() + params.tileable_name.size();
+  return rest + placements * placement + files * file;
+}
+
+}  // namespace terraindesc

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "output.h"
+
+namespace terraindesc {
+
+// Passes everything on to another sink and, while it does, shows how far the document has come
+// on a line of its own in err: redrawn at most a few times a second, erased by Erase(). Meant for
+// long documents when err is a terminal.
+class ProgressSink : public Sink {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // expected_bytes is about what the whole document takes; clock tells the time (the steady clock
+  // unless a test gives another).
+  ProgressSink(Sink& out, Sink& err, uint64_t expected_bytes,
+               Clock clock = std::chrono::steady_clock::now);
+
+  bool Write(const char* data, size_t size, std::string* error) override;
+
+  // Erases the progress line, if one is shown, so that what follows starts on a clean line.
+  void Erase();
+
+ private:
+  static constexpr std::chrono::milliseconds kInterval{250};
+
+  Sink& out_;
+  Sink& err_;
+  uint64_t expected_;
+  Clock clock_;
+  std::chrono::steady_clock::time_point next_draw_;
+  uint64_t written_ = 0;
+  size_t shown_ = 0;  // the length of the line on the screen, 0 for none
+};
+
+}  // namespace terraindesc

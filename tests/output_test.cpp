@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "support/string_sink.h"
+
+namespace terraindesc {
+namespace {
+
+using testing::StringSink;
+
+TEST(DecimalText, StepsAndJumps) {
+  // Each value is set after the one before it; a step below 1000 is added digit by digit,
+  // anything else is written anew.
+  const uint32_t values[] = {0,    0,         1,          9,          10,  99,        100,   999,
+                             1000, 1255,      1999,       2000,       128, 256,       99999, 100255,
+                             7,    999999999, 1000000000, 4294967295, 3,   4294967040};
+  DecimalText text;
+  EXPECT_EQ(text.view(), "0");
+  for (uint32_t value : values) {
+    text.Set(value);
+    EXPECT_EQ(text.view(), std::to_string(value));
+    EXPECT_EQ(text.value(), value);
+  }
+}
+
+TEST(DecimalText, LongRunsOfSteps) {
+  for (uint32_t step : {1u, 128u, 256u, 999u}) {
+    DecimalText text;
+    for (uint32_t value = 0; value < 3000000; value += step) {
+      text.Set(value);
+      ASSERT_EQ(text.view(), std::to_string(value)) << "step " << step;
+    }
+  }
+}
+
+TEST(Output, LinesAndSections) {
+  StringSink sink;
+  Output out(sink);
+  out.FirstSection("ElevationData");
+  out.Line("GridResolutionInFeet=3.0");
+  out.Line("TotalElevationFiles=", -12);
+  out.Line("Name=", "ter.asc");
+  out.Section("TerrainPalette");
+  out.Section("TexturePlacement", 3);
+  {
+    DecimalText number;
+    number.Set(2147483647);
+    LineWriter lines = out.Reserve(64);
+    lines.Section("ElevationFile", number);
+    lines.Line("BaseX=", number);
+  }
+  EXPECT_TRUE(out.Flush());
+  EXPECT_EQ(sink.text,
+            "[ElevationData]\r\nGridResolutionInFeet=3.0\r\nTotalElevationFiles=-12\r\n"
+            "Name=ter.asc\r\n\r\n[TerrainPalette]\r\n\r\n[TexturePlacement_3]\r\n"
+            "\r\n[ElevationFile_2147483647]\r\nBaseX=2147483647\r\n");
+  EXPECT_EQ(out.bytes_written(), sink.text.size());
+}
+
+TEST(Output, ItemsLargerThanTheBufferAreWrittenWhole) {
+  StringSink sink;
+  Output out(sink);
+  const std::string small(1000, 's');
+  const std::string huge(3 * Output::kCapacity + 7, 'h');
+  std::string expected;
+  for (int i = 0; i < 200; ++i) {  // crosses the buffer's end many times
+    out.Line("Name=", i % 50 == 0 ? huge : small);
+    expected += "Name=" + (i % 50 == 0 ? huge : small) + "\r\n";
+  }
+  EXPECT_TRUE(out.Flush());
+  EXPECT_EQ(sink.text, expected);
+}
+
+TEST(Output, FailureDropsTheRestAndKeepsTheCause) {
+  StringSink sink(10);
+  Output out(sink);
+  for (int i = 0; i < 100000; ++i) {
+    out.Line("Width=", 128);
+  }
+  EXPECT_FALSE(out.ok());
+  EXPECT_FALSE(out.Flush());
+  EXPECT_EQ(out.error(), "No space left on device");
+  EXPECT_EQ(sink.text, "Width=128\r");
+  EXPECT_EQ(out.bytes_written(), 0u);
+}
+
+}  // namespace
+}  // namespace terraindesc
