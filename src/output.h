@@ -61,16 +61,21 @@ class DecimalText {
   }
 
   // Adds step as on paper, from the last digit up while there is a carry.
-  void Add(uint32_t carry) {
-    for (size_t at = kMaxLength; carry != 0;) {
+  void Add(uint32_t step) {
+    size_t at = kMaxLength;
+    while (step != 0) {
       --at;
       if (at < start_) {
         text_[at] = '0';
         start_ = at;
       }
-      carry += static_cast<uint32_t>(text_[at] - '0');
-      text_[at] = static_cast<char>('0' + carry % 10);
-      carry /= 10;
+      uint32_t digit = static_cast<uint32_t>(text_[at] - '0') + step % 10;
+      step /= 10;
+      if (digit >= 10) {
+        digit -= 10;
+        ++step;
+      }
+      text_[at] = static_cast<char>('0' + digit);
     }
   }
 

@@ -12,22 +12,22 @@ MultiplierText::MultiplierText(int draw) {
   // double's own error: rounding the exact quotient to the nearest integer gives the digits
   // printf gives for the double, and needs no floating point.
   const int64_t numerator = 600000 * int64_t{draw} - 400000 * int64_t{32767};
-  const bool negative = numerator < 0;
-  const int64_t magnitude = negative ? -numerator : numerator;
-  const int64_t millionths = (2 * magnitude + 32767) / (2 * 32767);
+  // The sign is as good as random from one draw to the next, so it is taken without a branch.
+  const uint64_t sign = static_cast<uint64_t>(numerator >> 63);  // all ones when negative
+  const uint64_t magnitude = (static_cast<uint64_t>(numerator) ^ sign) - sign;
+  const uint32_t millionths = static_cast<uint32_t>((2 * magnitude + 32767) / (2 * 32767));
 
-  // |multiplier| < 1: one digit before the point, then six.
+  // |multiplier| < 1: one digit before the point, then six, written two at a time.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  if (negative) {
-    text_[size_++] = '-';
-  }
+  const uint32_t pairs[3] = {millionths / 10000 % 100, millionths / 100 % 100, millionths % 100};
+  text_[0] = '-';  // kept only when negative
+  size_ = sign & 1;
   text_[size_++] = static_cast<char>('0' + millionths / 1000000);
   text_[size_++] = '.';
-  for (int64_t unit = 10000; unit >= 1; unit /= 100) {
-    const int64_t pair = millionths / unit % 100;
+  for (uint32_t pair : pairs) {
     text_[size_++] = kPairs[2 * pair];
     text_[size_++] = kPairs[2 * pair + 1];
   }
