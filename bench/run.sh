@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Measures the tool: the writers' bytes per second against copying the same bytes from memory
+# (Google Benchmark), then the whole process at width 2000 against a plain printf writer and
+# against `cat` of its own output from page cache, all to /dev/null, and the peak memory at
+# widths 20 and 2000. Installs what it needs when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+command -v hyperfine >/dev/null || need+=(hyperfine)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTERRAINDESC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j2 >/dev/null
+tool=$PWD/build-bench/terraindesc
+yardstick=$PWD/build-bench/printf_writer
+
+echo "== the writers against a copy from memory"
+./build-bench/document_bench --benchmark_color=false
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$tool" 2000 pal.tga ter.asc >document.txt || [ $? -eq 1 ]
+cmp <("$yardstick" 2000 pal.tga ter.asc || true) document.txt
+echo
+echo "== width 2000 ($(stat -c %s document.txt) bytes) to /dev/null: the tool, printf a line, cat"
+# The tool exits 1 after writing the document, so exit statuses are not checked.
+hyperfine -N -i --warmup 2 --runs 20 --output=null \
+  "$tool 2000 pal.tga ter.asc" "$yardstick 2000 pal.tga ter.asc" "cat document.txt"
+
+echo
+echo "== peak memory (maximum resident set)"
+for width in 20 2000; do
+  /usr/bin/time -f "width $width: %M KiB" "$tool" $width pal.tga ter.asc >/dev/null || true
+done
