@@ -84,6 +84,8 @@ BENCHMARK(BM_CopyFromMemory)->Arg(4)->Arg(200)->Arg(2000)->Unit(benchmark::kMill
 // The console report, with each run's bytes per second kept for the closing comparison.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

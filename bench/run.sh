@@ -36,7 +36,11 @@ hyperfine -N -i --warmup 2 --runs 20 --output=null \
   "$tool 2000 pal.tga ter.asc" "$yardstick 2000 pal.tga ter.asc" "cat document.txt"
 
 echo
+echo "== start-up and a small document: width 4 and the printf yardstick"
+hyperfine -N -i --warmup 20 --runs 300 --output=null "$tool 4 pal.tga ter.asc" "$yardstick 4 pal.tga ter.asc"
+
+echo
 echo "== peak memory (maximum resident set)"
 for width in 20 2000; do
-  /usr/bin/time -f "width $width: %M KiB" "$tool" $width pal.tga ter.asc >/dev/null || true
+  /usr/bin/time -q -f "width $width: %M KiB" "$tool" $width pal.tga ter.asc >/dev/null || true
 done

@@ -8,6 +8,7 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -d /usr/src/googletest ] || need+=(libgtest-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
 command -v wine >/dev/null || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
@@ -57,7 +58,8 @@ build() {
   fi
 }
 
-build native build && run_suite native build
+# The benchmarks are built with the native tests, so that they keep compiling; bench/run.sh runs them.
+build native build -DTERRAINDESC_BENCH=ON && run_suite native build
 
 # The Windows executable, its tests run under Wine. A persistent wineserver, started with its
 # services away from ctest's pipes, saves each test the few seconds of a Wine start-up.
