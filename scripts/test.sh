@@ -9,6 +9,9 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -d /usr/src/googletest ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+command -v clang++ >/dev/null || need+=(clang)
+[ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null)" ] ||
+  need+=(libclang-rt-14-dev)
 command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
 command -v wine >/dev/null || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
@@ -60,6 +63,19 @@ build() {
 
 # The benchmarks are built with the native tests, so that they keep compiling; bench/run.sh runs them.
 build native build -DTERRAINDESC_BENCH=ON && run_suite native build
+
+# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer on the tool and the tests.
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+build sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitize" &&
+  run_suite sanitizers build-asan
+
+# The fuzzer over the command line and working directory, for a bounded time (one ctest test);
+# scripts/fuzz.sh runs it for longer.
+CXX=clang++ build fuzzer build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+  -DTERRAINDESC_FUZZ=ON -DTERRAINDESC_FUZZ_SECONDS=60 \
+  -DCMAKE_CXX_FLAGS="$sanitize -fsanitize=fuzzer-no-link" &&
+  run_suite fuzzer build-fuzz &&
+  grep -h -E '^(Done [0-9]+ runs|stat::number_of_executed_units)' build-fuzz/Testing/Temporary/LastTest.log
 
 # The Windows executable, its tests run under Wine. A persistent wineserver, started with its
 # services away from ctest's pipes, saves each test the few seconds of a Wine start-up.

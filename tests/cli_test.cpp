@@ -127,15 +127,5 @@ TEST(Cli, RunFromTheRoot) {
   EXPECT_TRUE(Contains(result.out, "TextureMapPath=" + name + "\\")) << name;
 }
 
-TEST(Cli, FullDeviceIsAFailure) {
-  if (!std::filesystem::exists("/dev/full")) {
-    GTEST_SKIP() << "no /dev/full here";
-  }
-  const TempDir dir;
-  const ProcessResult result = RunTool({"40", "pal.tga", "ter.asc"}, dir.path(), "/dev/full");
-  EXPECT_EQ(result.status, kFailed);
-  EXPECT_EQ(result.err, "terraindesc: cannot write the document: No space left on device\n");
-}
-
 }  // namespace
 }  // namespace terraindesc::testing

@@ -71,17 +71,18 @@ void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequ
   const int32_t inner = 2 * w - 2;  // the last column or row of the inner ring
   const TileNames names(params.base_name);
   ElevationFiles files(out);
+  // Each loop stops once the output has failed: nothing more would reach it.
 
   // Border ring: 128-cell tiles sharing one file.
   const TileGroup border{kSmall, names.border, ""};
-  for (int32_t i = 0; i <= last; ++i) {
+  for (int32_t i = 0; i <= last && out.ok(); ++i) {
     files.Write(border, 128 * i, 0);
   }
-  for (int32_t i = 1; i <= last - 1; ++i) {
+  for (int32_t i = 1; i <= last - 1 && out.ok(); ++i) {
     files.Write(border, 0, 128 * i);
     files.Write(border, 128 * last, 128 * i);
   }
-  for (int32_t i = 0; i <= last; ++i) {
+  for (int32_t i = 0; i <= last && out.ok(); ++i) {
     files.Write(border, 128 * i, 128 * last);
   }
 
@@ -93,26 +94,26 @@ void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequ
 
   // Inner ring: four strips, each naming the edge it shares with the interior.
   const TileGroup south{kSmall, names.south, "N"};
-  for (int32_t i = 2; i <= inner - 1; ++i) {
+  for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(south, 128 * i, 128);
   }
   const TileGroup north{kSmall, names.north, "S"};
-  for (int32_t i = 2; i <= inner - 1; ++i) {
+  for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(north, 128 * i, 128 * inner);
   }
   const TileGroup west{kSmall, names.west, "E"};
-  for (int32_t i = 2; i <= inner - 1; ++i) {
+  for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(west, 128, 128 * i);
   }
   const TileGroup east{kSmall, names.east, "W"};
-  for (int32_t i = 2; i <= inner - 1; ++i) {
+  for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(east, 128 * inner, 128 * i);
   }
 
   // Interior: 256-cell tiles, row by row; all but the centre tile draw their multiplier.
   const TileGroup interior{kLarge, params.base_name, "NSEW"};
   const int32_t centre = CentreBlock(w);
-  for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {  // a failed output ends the work early
+  for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {
     for (int32_t x = 1; x <= w - 2; ++x) {
       if (x == centre && y == centre) {
         files.Write(interior, 256 * x, 256 * y, kCentreMultiplier);

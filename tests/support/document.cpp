@@ -119,9 +119,9 @@ std::string CheckDocument(std::string_view text) {
   }
   const Section& header = sections.front();
   long long files = 0, placements = 0, maps = 0;
-  for (auto [prefix, count] : {std::pair{"ElevationFile", &files},
-                               std::pair{"TexturePlacement", &placements},
-                               std::pair{"TextureMapFile", &maps}}) {
+  for (auto [prefix, count] :
+       {std::pair{"ElevationFile", &files}, std::pair{"TexturePlacement", &placements},
+        std::pair{"TextureMapFile", &maps}}) {
     if (std::string fault = CheckNumbering(sections, prefix, count); !fault.empty()) {
       return fault;
     }

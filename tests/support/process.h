@@ -8,18 +8,32 @@ namespace terraindesc::testing {
 
 struct ProcessResult {
   int status = -1;  // the exit status; -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did (POSIX)
   std::string out;  // standard output, byte for byte
   std::string err;  // standard error
+};
+
+// Where the tool's standard output goes. By default it is caught and returned in out.
+struct StandardOutput {
+  // This file instead (a device such as /dev/full included).
+  static StandardOutput File(const std::filesystem::path& file) { return {file, false, 0}; }
+  // No standard output at all (POSIX).
+  static StandardOutput Closed() { return {{}, true, 0}; }
+  // A pipe whose reader goes away after this many bytes, returned in out (POSIX).
+  static StandardOutput Pipe(size_t bytes) { return {{}, false, bytes}; }
+
+  std::filesystem::path file;
+  bool closed = false;
+  size_t pipe_bytes = 0;
 };
 
 // The built tool, found beside the running test program.
 std::filesystem::path ToolPath();
 
-// Runs the tool with args (program name not included) in dir, standard output and standard
-// error caught in files and read back. With stdout_path set, standard output goes to that file
-// (a device such as /dev/full included) and out stays empty.
+// Runs the tool with args (program name not included) in dir, which may be longer than the
+// platform's path limit; standard error is caught and returned, standard output as `output` says.
 ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const std::filesystem::path& stdout_path = {});
+                      const StandardOutput& output = {});
 
 // The working directory the tool should report when run in dir, as this platform names it.
 std::string PlatformName(const std::filesystem::path& dir);

@@ -3,20 +3,35 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <vector>
 
 #include "support/process.h"
 
 namespace terraindesc::testing {
+namespace {
+
+// Changes into dir one component at a time, so that a path longer than PATH_MAX works too.
+bool ChangeDirectory(const std::filesystem::path& dir) {
+  for (const std::filesystem::path& part : dir) {
+    if (chdir(part.c_str()) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 std::filesystem::path ToolPath() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "terraindesc";
 }
 
 ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const std::filesystem::path& stdout_path) {
+                      const StandardOutput& output) {
   const TempDir scratch;
   const std::filesystem::path out_file =
-      stdout_path.empty() ? scratch.path() / "stdout" : stdout_path;
+      output.file.empty() ? scratch.path() / "stdout" : output.file;
   const std::filesystem::path err_file = scratch.path() / "stderr";
   const std::string tool = ToolPath().string();
   std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
@@ -24,23 +39,59 @@ ProcessResult RunTool(const std::vector<std::string>& args, const std::filesyste
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
+  int pipe_ends[2] = {-1, -1};
+  if (output.pipe_bytes > 0 && pipe(pipe_ends) != 0) {
+    return {};
+  }
 
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    signal(SIGPIPE, SIG_DFL);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
+    if (err < 0 || dup2(err, 2) < 0) {
+      _exit(127);
+    }
+    if (output.closed) {
+      close(1);
+    } else if (output.pipe_bytes > 0) {
+      close(pipe_ends[0]);
+      dup2(pipe_ends[1], 1);
+    } else {
+      const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, 1) < 0) {
+        _exit(127);
+      }
+    }
+    if (!ChangeDirectory(dir)) {
       _exit(127);
     }
     execv(argv[0], argv.data());
     _exit(127);
   }
   ProcessResult result;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
+  if (output.pipe_bytes > 0) {
+    close(pipe_ends[1]);
+    std::vector<char> buffer(output.pipe_bytes);
+    size_t got = 0;
+    while (got < buffer.size()) {
+      const ssize_t n = read(pipe_ends[0], buffer.data() + got, buffer.size() - got);
+      if (n <= 0) {
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+    result.out.assign(buffer.data(), got);
+    close(pipe_ends[0]);
   }
-  if (stdout_path.empty()) {
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) {
+      result.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      result.signal = WTERMSIG(status);
+    }
+  }
+  if (output.file.empty() && !output.closed && output.pipe_bytes == 0) {
     result.out = ReadFile(out_file);
   }
   result.err = ReadFile(err_file);

@@ -42,10 +42,10 @@ std::filesystem::path ToolPath() {
 }
 
 ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const std::filesystem::path& stdout_path) {
+                      const StandardOutput& output) {
   const TempDir scratch;
   const std::filesystem::path out_file =
-      stdout_path.empty() ? scratch.path() / "stdout" : stdout_path;
+      output.file.empty() ? scratch.path() / "stdout" : output.file;
   const std::filesystem::path err_file = scratch.path() / "stderr";
   const std::string tool = ToolPath().string();
   std::string command_line = Quote(tool);
@@ -79,7 +79,7 @@ ProcessResult RunTool(const std::vector<std::string>& args, const std::filesyste
   }
   CloseHandle(out);
   CloseHandle(err);
-  if (stdout_path.empty()) {
+  if (output.file.empty()) {
     result.out = ReadFile(out_file);
   }
   result.err = ReadFile(err_file);

@@ -1,0 +1,116 @@
+// The built executable under faults that POSIX systems can stage: standard output closed, full or
+// a pipe whose reader goes away; a working directory deeper than PATH_MAX or holding a line feed;
+// names as long as a command line allows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "support/document.h"
+#include "support/process.h"
+
+namespace terraindesc::testing {
+namespace {
+
+constexpr int kWritten = 1;
+constexpr int kFailed = 2;
+
+TEST(Faults, StandardOutputThatCannotTakeTheDocument) {
+  const TempDir dir;
+  struct Row {
+    StandardOutput output;
+    std::string message;
+  };
+  const Row rows[] = {
+      {StandardOutput::Closed(), "terraindesc: cannot write the document: Bad file descriptor\n"},
+      {StandardOutput::File("/dev/full"),
+       "terraindesc: cannot write the document: No space left on device\n"},
+  };
+  for (const Row& row : rows) {
+    const ProcessResult result = RunTool({"40", "pal.tga", "ter.asc"}, dir.path(), row.output);
+    EXPECT_EQ(result.status, kFailed);
+    EXPECT_EQ(result.err, row.message);
+  }
+}
+
+TEST(Faults, ReaderThatGoesAwayEndsTheRun) {
+  // The widest terrain, about 330 GB: only stopping at the broken pipe ends it in good time.
+  const TempDir dir;
+  const ProcessResult result =
+      RunTool({"46334", "pal.tga", "ter.asc"}, dir.path(), StandardOutput::Pipe(1 << 20));
+  EXPECT_EQ(result.signal, SIGPIPE);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.size(), size_t{1} << 20);
+  EXPECT_EQ(result.out.rfind("[ElevationData]\r\n", 0), 0u);
+}
+
+TEST(Faults, NamesOfAHundredThousandCharacters) {
+  const TempDir dir;
+  const std::string texture(100000, 't');
+  const std::string base = std::string(100000, 'b') + ".asc";
+  const std::string tileable(100000, 'l');
+  const ProcessResult result = RunTool({"3", texture, base, tileable}, dir.path());
+  ASSERT_EQ(result.status, kWritten) << result.err;
+  EXPECT_EQ(CheckDocument(result.out), "");
+  for (const std::string& line : {"FileSet_1=" + texture, "Name=" + tileable, "Name=" + base,
+                                  "Name=" + std::string(100000, 'b') + "SW.asc"}) {
+    EXPECT_NE(result.out.find("\r\n" + line + "\r\n"), std::string::npos) << line.substr(0, 12);
+  }
+}
+
+// Makes levels nested directories of name_length characters each below base; returns the path.
+std::filesystem::path MakeDeepDirectory(const std::filesystem::path& base, int levels,
+                                        size_t name_length) {
+  std::filesystem::path path = base;
+  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    const std::string name(name_length, static_cast<char>('a' + i % 26));
+    mkdirat(fd, name.c_str(), 0755);
+    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    path /= name;
+  }
+  if (fd >= 0) {
+    close(fd);
+  }
+  return path;
+}
+
+TEST(Faults, WorkingDirectoryLongerThanPathMax) {
+  const TempDir dir;
+  const std::filesystem::path deep = MakeDeepDirectory(PlatformName(dir.path()), 24, 200);
+  ASSERT_GT(deep.string().size(), 4800u);
+  const ProcessResult result = RunTool({"2", "pal.tga", "ter.asc"}, deep);
+  // The document carries the whole path, or the run fails and says so; never a cut path.
+  if (result.status == kWritten) {
+    EXPECT_NE(result.out.find("\r\nElevationPath=" + deep.string() + "\\\r\n"), std::string::npos);
+    EXPECT_EQ(CheckDocument(result.out), "");
+  } else {
+    EXPECT_EQ(result.status, kFailed);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("terraindesc: cannot read the working directory: ", 0), 0u);
+  }
+  // The standard library's removal goes by whole paths, which are too long here.
+  EXPECT_EQ(std::system(("rm -rf '" + dir.path().string() + "'").c_str()), 0);
+}
+
+TEST(Faults, WorkingDirectoryWithALineFeedIsRefused) {
+  const TempDir dir;
+  const std::filesystem::path forged = dir.path() / "maps\n[ElevationFile_1]";
+  std::filesystem::create_directory(forged);
+  const ProcessResult result = RunTool({"2", "pal.tga", "ter.asc"}, forged);
+  EXPECT_EQ(result.status, kFailed);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "terraindesc: the working directory holds a line break, which would break the "
+            "document\n");
+}
+
+}  // namespace
+}  // namespace terraindesc::testing
