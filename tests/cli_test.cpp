@@ -2,7 +2,9 @@
 // standard streams caught in files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,55 @@ TEST(Cli, RunFromTheRoot) {
   const std::string name = PlatformName(root);
   EXPECT_TRUE(Contains(result.out, "ElevationPath=" + name + "\\")) << name;
   EXPECT_TRUE(Contains(result.out, "TextureMapPath=" + name + "\\")) << name;
+}
+
+TEST(Cli, TerrainmapChecksAndDrawsWhatTheToolWrote) {
+  const TempDir dir;
+  const std::filesystem::path document = dir.path() / "width4.txt";
+  const std::filesystem::path broken = dir.path() / "broken.txt";
+  {
+    const std::string text = RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out;
+    std::ofstream(document, std::ios::binary) << text;
+    std::ofstream(broken, std::ios::binary)
+        << Replace(text, "TotalElevationFiles=52", "TotalElevationFiles=51");
+  }
+  const ProcessResult named = RunProgram("terrainmap", {document.string()}, dir.path());
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(named.out.rfind("<?xml ", 0), 0u);
+  EXPECT_TRUE(named.out.ends_with("</svg>\n"));
+
+  const ProcessResult piped = RunProgram("terrainmap", {}, dir.path(), {}, document);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, named.out);
+
+  const ProcessResult failed = RunProgram("terrainmap", {broken.string()}, dir.path());
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out, "");
+  // Messages are text: on Windows their lines end in CR LF.
+  EXPECT_EQ(Replace(failed.err, "\r\n", "\n"),
+            "4: TotalElevationFiles is 51 but there are 52 [ElevationFile_n] sections\n");
+
+  const ProcessResult missing = RunProgram("terrainmap", {"no-such-file.txt"}, dir.path());
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err.rfind("terrainmap: cannot read no-such-file.txt: ", 0), 0u);
+}
+
+TEST(Cli, TerrainmapPictureRenders) {
+  if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no rsvg-convert (librsvg2-bin) here";
+  }
+  const TempDir dir;
+  const std::filesystem::path document = dir.path() / "width4.txt";
+  const std::filesystem::path svg = dir.path() / "width4.svg";
+  const std::filesystem::path png = dir.path() / "width4.png";
+  std::ofstream(document, std::ios::binary) << RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out;
+  std::ofstream(svg, std::ios::binary)
+      << RunProgram("terrainmap", {document.string()}, dir.path()).out;
+  EXPECT_EQ(std::system(("rsvg-convert '" + svg.string() + "' -o '" + png.string() + "'").c_str()),
+            0);
+  EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ enum class Stream { kOutput, kError };
 // false with the cause in *error when the platform cannot tell.
 bool CurrentDirectory(std::string* dir, std::string* error);
 
+// Reads all of standard input, byte for byte, into *text, or returns false with the cause in
+// *error.
+bool ReadStandardInput(std::string* text, std::string* error);
+
 // Makes standard output carry every byte as written, with no line-end translation.
 void UseBinaryStandardOutput();
 

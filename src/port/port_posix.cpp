@@ -28,6 +28,24 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
   return true;
 }
 
+bool ReadStandardInput(std::string* text, std::string* error) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) {
+      return true;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      *error = std::strerror(errno);
+      return false;
+    }
+    text->append(buffer, static_cast<size_t>(got));
+  }
+}
+
 void UseBinaryStandardOutput() {}
 
 bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) {

@@ -37,6 +37,22 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
   return false;
 }
 
+bool ReadStandardInput(std::string* text, std::string* error) {
+  _setmode(0, _O_BINARY);
+  char buffer[1 << 16];
+  for (;;) {
+    const int got = _read(0, buffer, sizeof buffer);
+    if (got == 0) {
+      return true;
+    }
+    if (got < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    text->append(buffer, static_cast<size_t>(got));
+  }
+}
+
 void UseBinaryStandardOutput() {
   _setmode(Descriptor(Stream::kOutput), _O_BINARY);
 }

@@ -27,13 +27,22 @@ struct StandardOutput {
   size_t pipe_bytes = 0;
 };
 
-// The built tool, found beside the running test program.
-std::filesystem::path ToolPath();
+// A program built with the tests and found beside them: "terraindesc" or "terrainmap".
+std::filesystem::path ProgramPath(const std::string& program);
+inline std::filesystem::path ToolPath() {
+  return ProgramPath("terraindesc");
+}
 
-// Runs the tool with args (program name not included) in dir, which may be longer than the
-// platform's path limit; standard error is caught and returned, standard output as `output` says.
-ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const StandardOutput& output = {});
+// Runs the program with args (its own name not included) in dir, which may be longer than the
+// platform's path limit; standard error is caught and returned, standard output as `output` says,
+// standard input read from the file `input` when one is named.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir, const StandardOutput& output = {},
+                         const std::filesystem::path& input = {});
+inline ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                             const StandardOutput& output = {}) {
+  return RunProgram("terraindesc", args, dir, output);
+}
 
 // The working directory the tool should report when run in dir, as this platform names it.
 std::string PlatformName(const std::filesystem::path& dir);

@@ -23,17 +23,18 @@ bool ChangeDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::filesystem::path ToolPath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "terraindesc";
+std::filesystem::path ProgramPath(const std::string& program) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / program;
 }
 
-ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const StandardOutput& output) {
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir, const StandardOutput& output,
+                         const std::filesystem::path& input) {
   const TempDir scratch;
   const std::filesystem::path out_file =
       output.file.empty() ? scratch.path() / "stdout" : output.file;
   const std::filesystem::path err_file = scratch.path() / "stderr";
-  const std::string tool = ToolPath().string();
+  const std::string tool = ProgramPath(program).string();
   std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -50,6 +51,12 @@ ProcessResult RunTool(const std::vector<std::string>& args, const std::filesyste
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err < 0 || dup2(err, 2) < 0) {
       _exit(127);
+    }
+    if (!input.empty()) {
+      const int in = open(input.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) {
+        _exit(127);
+      }
     }
     if (output.closed) {
       close(1);

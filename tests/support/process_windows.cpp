@@ -35,19 +35,20 @@ HANDLE OpenForChild(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path ToolPath() {
+std::filesystem::path ProgramPath(const std::string& program) {
   char self[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  return std::filesystem::path(std::string(self, length)).parent_path() / "terraindesc.exe";
+  return std::filesystem::path(std::string(self, length)).parent_path() / (program + ".exe");
 }
 
-ProcessResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const StandardOutput& output) {
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir, const StandardOutput& output,
+                         const std::filesystem::path& input) {
   const TempDir scratch;
   const std::filesystem::path out_file =
       output.file.empty() ? scratch.path() / "stdout" : output.file;
   const std::filesystem::path err_file = scratch.path() / "stderr";
-  const std::string tool = ToolPath().string();
+  const std::string tool = ProgramPath(program).string();
   std::string command_line = Quote(tool);
   for (const std::string& arg : args) {
     command_line += ' ';
@@ -60,7 +61,11 @@ ProcessResult RunTool(const std::vector<std::string>& args, const std::filesyste
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE in = input.empty() ? GetStdHandle(STD_INPUT_HANDLE)
+                            : CreateFileA(input.string().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                          &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
@@ -79,6 +84,9 @@ ProcessResult RunTool(const std::vector<std::string>& args, const std::filesyste
   }
   CloseHandle(out);
   CloseHandle(err);
+  if (!input.empty()) {
+    CloseHandle(in);
+  }
   if (output.file.empty()) {
     result.out = ReadFile(out_file);
   }
