@@ -80,7 +80,7 @@ CXX=clang++ build fuzzer build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TE
 
 # The Windows executable, its tests run under Wine. A persistent wineserver, started with its
 # services away from ctest's pipes, saves each test the few seconds of a Wine start-up.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="${HOME:-/root}"
 if build windows build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake; then
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
