@@ -43,8 +43,8 @@ class ElevationFiles {
     number_.Set(number_.value() + 1);
     x_.Set(static_cast<uint32_t>(x));
     y_.Set(static_cast<uint32_t>(y));
-    // Fixed text and numbers take at most 200 bytes; the multiplier is 9 at the most.
-    LineWriter lines = out_.Reserve(group.name.size() + 200);
+    // Besides the name and the multiplier, a section takes at most 155 bytes.
+    LineWriter lines = out_.Reserve(group.name.size() + multiplier.size() + 200);
     lines.Section("ElevationFile", number_);
     lines.Line("Width=", group.size);
     lines.Line("Breadth=", group.size);
