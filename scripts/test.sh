@@ -10,6 +10,7 @@ command -v g++ >/dev/null || need+=(g++)
 [ -d /usr/src/googletest ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v clang++ >/dev/null || need+=(clang)
+command -v clang-format >/dev/null || need+=(clang-format)
 command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
 [ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null)" ] ||
   need+=(libclang-rt-14-dev)
@@ -61,6 +62,15 @@ build() {
     return 1
   fi
 }
+
+# The sources follow .clang-format.
+echo "== format"
+if clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h'); then
+  passed=$((passed + 1))
+else
+  echo "format: sources differ from .clang-format" >&2
+  failed=$((failed + 1))
+fi
 
 # The benchmarks are built with the native tests, so that they keep compiling; bench/run.sh runs them.
 build native build -DTERRAINDESC_BENCH=ON && run_suite native build
