@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 namespace terrainmap {
 namespace {
@@ -37,12 +38,13 @@ std::optional<int64_t> ToInt(std::string_view text) {
   return value;
 }
 
-std::optional<double> ToNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("+-0123456789.") != std::string::npos) {
+std::optional<double> ToNumber(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("+-0123456789.") != std::string_view::npos) {
     return std::nullopt;
   }
+  const std::string digits(text);
   char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
+  const double value = std::strtod(digits.c_str(), &end);
   if (*end != '\0') {
     return std::nullopt;
   }
@@ -55,6 +57,7 @@ class Keys {
   Keys(const RawSection& section, std::vector<Finding>* findings)
       : section_(section), findings_(findings) {}
 
+  // The entry of key, or nullptr when the section has none (reported).
   const Entry* Find(std::string_view key) {
     const auto it = section_.entries.find(key);
     if (it == section_.entries.end()) {
@@ -67,38 +70,42 @@ class Keys {
     const Entry* entry = Find(key);
     return entry == nullptr ? "" : entry->value;
   }
-  int64_t Int(std::string_view key) {
-    const Entry* entry = Find(key);
-    if (entry == nullptr) {
-      return 0;
-    }
-    const std::optional<int64_t> value = ToInt(entry->value);
-    if (!value) {
-      Report(entry->line, std::string(key) + " is not a whole number: " + entry->value);
-      return 0;
-    }
-    if (*value < -kLimit || *value > kLimit) {  // keeps sums of positions and sizes exact
-      Report(entry->line, std::string(key) + " is out of range: " + entry->value);
-      return 0;
-    }
-    return *value;
+
+  // The value of key, or of its entry found already, as a whole number within ±2^40 or as any
+  // number; 0 when it is missing or not such a number (reported).
+  int64_t Int(std::string_view key) { return Int(Find(key), key); }
+  int64_t Int(const Entry* entry, std::string_view key) {
+    return Convert(entry, key, ToInt, " is not a whole number: ");
   }
-  double Number(std::string_view key) {
-    const Entry* entry = Find(key);
-    if (entry == nullptr) {
-      return 0;
-    }
-    const std::optional<double> value = ToNumber(entry->value);
-    if (!value) {
-      Report(entry->line, std::string(key) + " is not a number: " + entry->value);
-      return 0;
-    }
-    return *value;
+  double Number(const Entry* entry, std::string_view key) {
+    return Convert(entry, key, ToNumber, " is not a number: ");
   }
+  double Number(std::string_view key) { return Number(Find(key), key); }
+
   bool ok() const { return ok_; }
 
  private:
-  static constexpr int64_t kLimit = int64_t{1} << 40;
+  static constexpr int64_t kLimit = int64_t{1} << 40;  // keeps sums of positions and sizes exact
+
+  template <typename T>
+  T Convert(const Entry* entry, std::string_view key, std::optional<T> (*parse)(std::string_view),
+            std::string_view not_a_number) {
+    if (entry == nullptr) {
+      return 0;
+    }
+    const std::optional<T> value = parse(entry->value);
+    if (!value) {
+      Report(entry->line, std::string(key) + std::string(not_a_number) + entry->value);
+      return 0;
+    }
+    if constexpr (std::is_integral_v<T>) {
+      if (*value < -kLimit || *value > kLimit) {
+        Report(entry->line, std::string(key) + " is out of range: " + entry->value);
+        return 0;
+      }
+    }
+    return *value;
+  }
 
   void Report(size_t line, std::string what) {
     findings_->push_back({line, std::move(what)});
@@ -275,9 +282,9 @@ std::vector<Finding> ReadDescription(std::string_view text, Description* d) {
     keys.Int("TotalElevationFiles");
     keys.Int("TotalTextureMapFiles");
     keys.Int("TotalTexturePlacements");
-    d->side_x = keys.Int("TotalTargetWidth");
-    d->side_y = keys.Int("TotalTargetBreadth");
     const Entry* size = keys.Find("TotalTargetWidth");
+    d->side_x = keys.Int(size, "TotalTargetWidth");
+    d->side_y = keys.Int("TotalTargetBreadth");
     d->size_line = size != nullptr ? size->line : sections.front().line;
     geometry_ok = keys.ok() && d->side_x > 0 && d->side_y > 0;
     if (keys.ok() && !geometry_ok) {
@@ -291,6 +298,7 @@ std::vector<Finding> ReadDescription(std::string_view text, Description* d) {
     if (s.name == "ElevationData") {
       findings.push_back({s.line, "[ElevationData] given twice"});
     } else if (const auto n = SectionNumber(s.name, "ElevationFile")) {
+      const Entry* multiplier = keys.Find("VerticalMultiplier");
       Tile t{s.line,
              *n,
              keys.Int("BaseX"),
@@ -298,10 +306,9 @@ std::vector<Finding> ReadDescription(std::string_view text, Description* d) {
              keys.Int("Width"),
              keys.Int("Breadth"),
              keys.Text("Name"),
-             keys.Text("VerticalMultiplier"),
-             0,
+             multiplier == nullptr ? "" : multiplier->value,
+             keys.Number(multiplier, "VerticalMultiplier"),
              ""};
-      t.multiplier_value = keys.Number("VerticalMultiplier");
       keys.Number("Base");
       if (const auto edges = s.entries.find("ForceEdges"); edges != s.entries.end()) {
         t.force_edges = edges->second.value;
