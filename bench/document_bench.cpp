@@ -44,11 +44,9 @@ RunParams Params(int32_t width) {
 }
 
 // Writes the whole document for params into sink; returns its size.
-uint64_t WriteDocument(const RunParams& params, Sink& sink) {
+uint64_t WriteWhole(const RunParams& params, Sink& sink) {
   Output out(sink);
-  MultiplierSequence sequence;
-  WriteHeaderAndTextures(params, out);
-  WriteElevationSections(params, out, sequence);
+  WriteDocument(params, out);
   out.Flush();
   return out.bytes_written();
 }
@@ -58,14 +56,14 @@ void BM_Document(benchmark::State& state) {
   DiscardSink sink;
   uint64_t bytes = 0;
   for (auto _ : state) {
-    bytes = WriteDocument(params, sink);
+    bytes = WriteWhole(params, sink);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 void BM_CopyFromMemory(benchmark::State& state) {
   StringSink document;
-  WriteDocument(Params(static_cast<int32_t>(state.range(0))), document);
+  WriteWhole(Params(static_cast<int32_t>(state.range(0))), document);
   std::unique_ptr<char[]> buffer(new char[Output::kCapacity]);
   for (auto _ : state) {
     for (size_t at = 0; at < document.text.size(); at += Output::kCapacity) {

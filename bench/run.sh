@@ -6,15 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+source scripts/lib.sh
+install_missing cmake cmake g++ g++ /usr/include/benchmark/benchmark.h libbenchmark-dev \
+  hyperfine hyperfine /usr/bin/time time
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTERRAINDESC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j2 >/dev/null

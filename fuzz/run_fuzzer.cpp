@@ -14,11 +14,12 @@
 
 #include "run.h"
 #include "support/document.h"
+#include "support/in_process.h"
 #include "support/string_sink.h"
 
 namespace {
 
-using terraindesc::testing::Section;
+using terraindesc::test::Section;
 
 // Documents are cut off here: a large width would take far too long to write whole.
 constexpr size_t kMaxDocument = size_t{1} << 16;
@@ -49,10 +50,10 @@ const Section* Find(const std::vector<Section>& sections, std::string_view name)
 
 void CheckDocumentFor(const std::vector<std::string>& args, const std::string& dir,
                       const std::string& document) {
-  Check(terraindesc::testing::CheckDocument(document).empty(), "document whole",
-        terraindesc::testing::CheckDocument(document));
+  Check(terraindesc::test::CheckDocument(document).empty(), "document whole",
+        terraindesc::test::CheckDocument(document));
   std::vector<Section> sections;
-  terraindesc::testing::ParseDocument(document, &sections);
+  terraindesc::test::ParseDocument(document, &sections);
   const Section& header = sections.front();
   const bool national = args.size() == 5;
   Check(header.Get("TerrainType") == (national ? "NATIONAL" : "BAJA"), "layout");
@@ -83,14 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string dir = fields.front();
   const std::vector<std::string> args(fields.begin() + 1, fields.end());
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) {
-    argv.push_back(arg.c_str());
-  }
-
-  terraindesc::testing::StringSink out(kMaxDocument), err;
+  terraindesc::test::StringSink out(kMaxDocument), err;
   const int status = terraindesc::Run(
-      argv,
+      terraindesc::test::CommandLineOf(args),
       [&](std::string* d, std::string*) {
         *d = dir;
         return true;

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Runs the fuzzer for longer than the tests do: scripts/fuzz.sh [seconds] (default 3600). New
-# inputs go to build-fuzz/fuzz-corpus; a finding is saved as build-fuzz/fuzz-finding-* and can
-# be replayed with build-fuzz/run_fuzzer FILE.
+# Runs the command-line fuzzer for longer than the tests do: scripts/fuzz.sh [seconds] (default
+# 3600). New inputs go to build-fuzz/fuzz-corpus; a finding is saved as build-fuzz/fuzz-finding-*
+# and can be replayed with build-fuzz/run_fuzzer FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 seconds=${1:-3600}
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DTERRAINDESC_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
+configure_fuzz >/dev/null
 cmake --build build-fuzz -j2
 mkdir -p build-fuzz/fuzz-corpus
 exec build-fuzz/run_fuzzer -max_total_time="$seconds" -max_len=512 -timeout=10 -jobs=2 -workers=2 \

@@ -1,29 +1,15 @@
 #!/usr/bin/env bash
-# Builds and tests the tool: installs what the build needs when it is missing, then runs every
-# suite and closes with one line that sums them up.
+# Builds and tests everything: installs what the build needs when it is missing, then runs every
+# suite, each in a build directory of its own, and closes with one line that sums them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-[ -d /usr/src/googletest ] || need+=(libgtest-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-command -v clang++ >/dev/null || need+=(clang)
-command -v clang-format >/dev/null || need+=(clang-format)
-command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
-[ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null)" ] ||
-  need+=(libclang-rt-14-dev)
-command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
-command -v wine >/dev/null || need+=(wine)
-dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "== installing ${need[*]}"
-  dpkg --add-architecture i386 &&
-    apt-get update -q &&
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}" ||
-    exit 1
-fi
+install_missing cmake cmake g++ g++ clang++ clang clang-format clang-format \
+  /usr/src/googletest libgtest-dev /usr/include/benchmark/benchmark.h libbenchmark-dev \
+  rsvg-convert librsvg2-bin dpkg:libclang-rt-14-dev libclang-rt-14-dev \
+  i686-w64-mingw32-g++-win32 g++-mingw-w64-i686 wine wine dpkg:wine32:i386 wine32:i386 \
+  /usr/share/i18n/locales/ja_JP locales || exit 1
 
 passed=0
 failed=0
@@ -51,7 +37,8 @@ run_suite() {
   rm -f "$log"
 }
 
-# Builds one configuration; a failed build counts as a failure of its suite.
+# Configures (with the given cmake arguments) and builds one directory; a failure counts as a
+# failure of its suite.
 build() {
   local name=$1 dir=$2
   shift 2
@@ -65,36 +52,58 @@ build() {
 
 # The sources follow .clang-format.
 echo "== format"
-if clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h'); then
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+if [ ${#sources[@]} -eq 0 ]; then
+  echo "format: git lists no sources to check" >&2
+  failed=$((failed + 1))
+elif clang-format --dry-run --Werror "${sources[@]}"; then
   passed=$((passed + 1))
 else
   echo "format: sources differ from .clang-format" >&2
   failed=$((failed + 1))
 fi
 
-# The benchmarks are built with the native tests, so that they keep compiling; bench/run.sh runs them.
-build native build -DTERRAINDESC_BENCH=ON && run_suite native build
+# The benchmarks are built with the native tests, so that they keep compiling; bench/run.sh
+# runs them.
+build native build-tests -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTERRAINDESC_BENCH=ON &&
+  run_suite native build-tests
 
-# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer on the tool and the tests.
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-build sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitize" &&
+# The same tests with AddressSanitizer, UndefinedBehaviorSanitizer and assertions.
+build sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTERRAINDESC_SANITIZE=ON &&
   run_suite sanitizers build-asan
 
-# The fuzzer over the command line and working directory, for a bounded time (one ctest test);
-# scripts/fuzz.sh runs it for longer.
-CXX=clang++ build fuzzer build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DTERRAINDESC_FUZZ=ON -DTERRAINDESC_FUZZ_SECONDS=60 \
-  -DCMAKE_CXX_FLAGS="$sanitize -fsanitize=fuzzer-no-link" &&
-  run_suite fuzzer build-fuzz &&
-  grep -h -E '^(Done [0-9]+ runs|stat::number_of_executed_units)' build-fuzz/Testing/Temporary/LastTest.log
+# The fuzzers, each for a bounded time (one ctest test each); scripts/fuzz.sh runs longer.
+echo "== build fuzzers"
+if configure_fuzz -DTERRAINDESC_FUZZ_SECONDS=60 && cmake --build build-fuzz -j2; then
+  run_suite fuzzers build-fuzz
+  grep -h -E '^(Done [0-9]+ runs|stat::number_of_executed_units)' \
+    build-fuzz/Testing/Temporary/LastTest.log
+else
+  echo "fuzzers: build failed" >&2
+  failed=$((failed + 1))
+fi
 
-# The Windows executable, its tests run under Wine. A persistent wineserver, started with its
-# services away from ctest's pipes, saves each test the few seconds of a Wine start-up.
+# The Windows executables as the README builds them (win32 threads, no tests), then the test
+# suites (POSIX threads, which GoogleTest needs) run under Wine against those very executables.
+# A persistent wineserver, started with its services away from ctest's pipes, saves each test
+# the few seconds of a Wine start-up.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="${HOME:-/root}"
-if build windows build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake; then
+toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+# CMake keeps the compiler a build directory was first made with: one made with the other
+# variant starts afresh.
+for dir_and_variant in build-win:win32 build-win-tests:posix; do
+  dir=${dir_and_variant%:*}
+  if [ -d "$dir" ] &&
+    ! grep -qs "g++-${dir_and_variant#*:}\"" "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
+    rm -rf "$dir"
+  fi
+done
+if build windows build-win $toolchain -DBUILD_TESTING=OFF &&
+  build windows-tests build-win-tests $toolchain -DMINGW_THREADS=posix -DBUILD_TESTING=ON \
+    -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
-  run_suite windows build-win
+  run_suite windows build-win-tests
   wineserver -k </dev/null >/dev/null 2>&1
 fi
 

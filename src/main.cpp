@@ -1,7 +1,9 @@
-#include <span>
+// terraindesc's entry: the command line, the standard streams and the working directory handed
+// to Run.
 #include <string>
 
 #include "output.h"
+#include "port/entry.h"
 #include "port/port.h"
 #include "run.h"
 
@@ -20,12 +22,13 @@ class StandardStream : public terraindesc::Sink {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+const char kToolName[] = "terraindesc";
+
+int ToolMain(const terraindesc::port::CommandLine& command_line) {
   using terraindesc::port::Stream;
-  terraindesc::port::UseBinaryStandardOutput();
   StandardStream out(Stream::kOutput);
   StandardStream err(Stream::kError);
-  return terraindesc::Run(std::span<const char* const>(argv, static_cast<size_t>(argc)),
-                          terraindesc::port::CurrentDirectory, out, err,
-                          terraindesc::port::IsTerminal(Stream::kError));
+  terraindesc::RunOptions options;
+  options.show_progress = terraindesc::port::IsTerminal(Stream::kError);
+  return terraindesc::Run(command_line, terraindesc::port::CurrentDirectory, out, err, options);
 }

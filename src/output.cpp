@@ -1,12 +1,13 @@
+// The document stream's buffer: filling, writing out and growing it.
 #include "output.h"
 
 namespace terraindesc {
 
-Output::Output(Sink& sink)
+Output::Output(Sink& sink, size_t capacity)
     : sink_(sink),
-      buffer_(new char[kCapacity]),
+      buffer_(new char[capacity]),
       end_(buffer_.get()),
-      limit_(buffer_.get() + kCapacity) {}
+      limit_(buffer_.get() + capacity) {}
 
 bool Output::Flush() {
   const size_t size = static_cast<size_t>(end_ - buffer_.get());

@@ -1,5 +1,8 @@
+// The document stream: a sink for its bytes, a buffer in front of it, and the line conventions
+// every section writer follows (CR LF line ends, one empty line before each later section).
 #pragma once
 
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +52,8 @@ class DecimalText {
   const char* data() const { return text_ + start_; }
 
  private:
+  // Below this step, adding digit by digit is cheaper than writing the number anew; the steps
+  // the writers take (1, 128, 256) are far below it.
   static constexpr uint32_t kMaxStep = 1000;
 
   void Reset(uint32_t value) {
@@ -85,13 +90,26 @@ class DecimalText {
 };
 
 // Appends to room that an Output has set aside, with the document's line conventions: lines end
-// in CR LF, written explicitly, so the bytes are the same on every platform. It checks no bounds:
-// the caller reserves enough room for everything it appends. What it appended becomes part of
-// the document when it goes out of scope; the Output must not be used before then.
+// in CR LF, written explicitly, so the bytes are the same on every platform. The caller reserves
+// room for everything it appends, adding up the Room functions below for the lines it writes;
+// debug and sanitizer builds check each append against the room. What it appended becomes part
+// of the document when it goes out of scope; the Output must not be used before then.
 class LineWriter {
  public:
   // The longest int32_t in decimal, "-2147483648".
   static constexpr size_t kMaxIntLength = 11;
+
+  // The room each kind of append below takes at the most, for adding up a section's budget.
+  // value_room is the value's own: its length, kMaxIntLength or DecimalText::kMaxLength.
+  static constexpr size_t LineRoom(std::string_view text) { return text.size() + 2; }
+  static constexpr size_t LineRoom(std::string_view key, size_t value_room) {
+    return key.size() + value_room + 2;
+  }
+  // An empty line, then [name] or [name_number]: "\r\n[", the name, "_", the number, "]\r\n".
+  static constexpr size_t SectionRoom(std::string_view name) { return name.size() + 6; }
+  static constexpr size_t SectionRoom(std::string_view name, size_t number_room) {
+    return name.size() + number_room + 7;
+  }
 
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
@@ -99,11 +117,15 @@ class LineWriter {
 
   // Appends text as it is.
   void Put(std::string_view text) {
+    assert(text.size() <= static_cast<size_t>(limit_ - next_));
     std::memcpy(next_, text.data(), text.size());
     next_ += text.size();
   }
   // Appends value in plain decimal: a minus sign when negative, no leading zeros.
-  void PutInt(int32_t value) { next_ = std::to_chars(next_, next_ + kMaxIntLength, value).ptr; }
+  void PutInt(int32_t value) {
+    assert(kMaxIntLength <= static_cast<size_t>(limit_ - next_));
+    next_ = std::to_chars(next_, next_ + kMaxIntLength, value).ptr;
+  }
 
   // A line: text, then CR LF.
   void Line(std::string_view text) {
@@ -144,6 +166,7 @@ class LineWriter {
   // The DecimalText forms: each needs DecimalText::kMaxLength bytes of room for the number, as
   // it copies that many and keeps what the text is long.
   void Put(const DecimalText& number) {
+    assert(DecimalText::kMaxLength <= static_cast<size_t>(limit_ - next_));
     std::memcpy(next_, number.data(), DecimalText::kMaxLength);
     next_ += number.view().size();
   }
@@ -162,10 +185,11 @@ class LineWriter {
 
  private:
   friend class Output;
-  explicit LineWriter(char** end) : end_(end), next_(*end) {}
+  LineWriter(char** end, size_t room) : end_(end), next_(*end), limit_(*end + room) {}
 
   char** end_;
   char* next_;
+  char* limit_;  // the end of the reserved room
 };
 
 // The document stream: a buffer in front of a sink. Writers ask it for room and fill that room
@@ -173,9 +197,13 @@ class LineWriter {
 // turns false.
 class Output {
  public:
+  // 128 KiB: each write to the sink moves enough that its own cost vanishes, and the buffer
+  // still sits in a core's L2 cache while the writers fill it.
   static constexpr size_t kCapacity = size_t{1} << 17;
 
-  explicit Output(Sink& sink);
+  // A buffer of capacity bytes, allocated here. A caller that sizes it for the largest item it
+  // will reserve makes writing allocate nothing.
+  explicit Output(Sink& sink, size_t capacity = kCapacity);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -185,21 +213,23 @@ class Output {
     if (size > static_cast<size_t>(limit_ - end_)) {
       MakeRoom(size);
     }
-    return LineWriter(&end_);
+    return LineWriter(&end_, size);
   }
 
   // Single lines of the document, for the parts written once: see LineWriter.
-  void Line(std::string_view text) { Reserve(text.size() + 2).Line(text); }
+  void Line(std::string_view text) { Reserve(LineWriter::LineRoom(text)).Line(text); }
   void Line(std::string_view key, std::string_view value) {
-    Reserve(key.size() + value.size() + 2).Line(key, value);
+    Reserve(LineWriter::LineRoom(key, value.size())).Line(key, value);
   }
   void Line(std::string_view key, int32_t value) {
-    Reserve(key.size() + LineWriter::kMaxIntLength + 2).Line(key, value);
+    Reserve(LineWriter::LineRoom(key, LineWriter::kMaxIntLength)).Line(key, value);
   }
-  void FirstSection(std::string_view name) { Reserve(name.size() + 3).FirstSection(name); }
-  void Section(std::string_view name) { Reserve(name.size() + 5).Section(name); }
+  void FirstSection(std::string_view name) {
+    Reserve(LineWriter::SectionRoom(name)).FirstSection(name);
+  }
+  void Section(std::string_view name) { Reserve(LineWriter::SectionRoom(name)).Section(name); }
   void Section(std::string_view name, int32_t number) {
-    Reserve(name.size() + LineWriter::kMaxIntLength + 6).Section(name, number);
+    Reserve(LineWriter::SectionRoom(name, LineWriter::kMaxIntLength)).Section(name, number);
   }
 
   // Writes out what is buffered. Returns false when any write failed; error() says why.
@@ -208,6 +238,8 @@ class Output {
   const std::string& error() const { return error_; }
   // Bytes handed to the sink so far.
   uint64_t bytes_written() const { return written_; }
+  // The buffer's size: what it was made with, unless an item larger than that made it grow.
+  size_t capacity() const { return static_cast<size_t>(limit_ - buffer_.get()); }
 
  private:
   void MakeRoom(size_t size);

@@ -1,7 +1,9 @@
+// The progress line: drawn on err at most every kInterval, and erased at the end.
 #include "progress.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace terraindesc {
 
@@ -22,13 +24,14 @@ bool ProgressSink::Write(const char* data, size_t size, std::string* error) {
     next_draw_ = now + kInterval;
     const unsigned percent =
         static_cast<unsigned>(std::min<uint64_t>(written_ * 100 / expected_, 99));
-    char line[96];
-    const int length = std::snprintf(
+    char line[kLineRoom];
+    const int printed = std::snprintf(
         line, sizeof line, "\rterraindesc: %.1f of about %.1f GB written (%u%%)",
         static_cast<double>(written_) / 1e9, static_cast<double>(expected_) / 1e9, percent);
+    const size_t length = std::min(static_cast<size_t>(std::max(printed, 1)), sizeof line - 1);
     std::string ignored;
-    err_.Write(line, static_cast<size_t>(length), &ignored);
-    shown_ = static_cast<size_t>(length) - 1;
+    err_.Write(line, length, &ignored);
+    shown_ = length - 1;
   }
   return true;
 }
@@ -37,11 +40,14 @@ void ProgressSink::Erase() {
   if (shown_ == 0) {
     return;
   }
-  std::string blank(shown_ + 2, ' ');
-  blank.front() = '\r';
-  blank.back() = '\r';
+  // The line is overwritten by as many spaces, from a buffer on the stack: nothing is allocated
+  // once the document has started.
+  char blank[kLineRoom + 2];
+  std::memset(blank, ' ', sizeof blank);
+  blank[0] = '\r';
+  blank[shown_ + 1] = '\r';
   std::string ignored;
-  err_.Write(blank.data(), blank.size(), &ignored);
+  err_.Write(blank, shown_ + 2, &ignored);
   shown_ = 0;
 }
 

@@ -1,3 +1,4 @@
+// The progress line that long documents show on a terminal.
 #pragma once
 
 #include <chrono>
@@ -27,7 +28,10 @@ class ProgressSink : public Sink {
   void Erase();
 
  private:
+  // Four redraws a second look alive without costing the writers anything.
   static constexpr std::chrono::milliseconds kInterval{250};
+  // Room for the line, "\rterraindesc: 1234.5 of about 1234.5 GB written (99%)" at its longest.
+  static constexpr size_t kLineRoom = 96;
 
   Sink& out_;
   Sink& err_;

@@ -1,14 +1,19 @@
+// One run of terraindesc: the arguments checked and read, the directory asked for, the document
+// written.
 #include "run.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "description/description.h"
-#include "progress.h"
 #include "run_params.h"
-#include "sequence/multiplier_sequence.h"
 
 namespace terraindesc {
 namespace {
+
+// What each argument that plays a part is, by its place on the command line.
+constexpr std::string_view kArgumentNames[] = {"", "the width", "the texture name", "the base name",
+                                               "the tileable name"};
 
 int Fail(Sink& err, std::string_view message) {
   std::string ignored;
@@ -22,26 +27,40 @@ int FailLine(Sink& err, std::string_view message) {
 
 }  // namespace
 
-int Run(std::span<const char* const> args, const DirectoryQuery& working_directory, Sink& out,
-        Sink& err, bool show_progress) {
+int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
+        Sink& err, const RunOptions& options) {
+  const std::vector<port::Argument>& args = command_line.args;
   if (args.size() < 4) {
-    // The usage text stays as users have always seen it, without a line end.
-    const std::string program = args.empty() || args[0] == nullptr ? "terraindesc" : args[0];
+    // The usage line has no line end: it is the whole of this message.
+    const std::string program = args.empty() ? "terraindesc" : args[0].text;
     return Fail(err, "Usage: " + program + " width tgaFileName, ascBaseName [tgaTileable]");
   }
 
   RunParams params;
-  const std::optional<int32_t> width = ParseWidth(args[1]);
+  params.national = args.size() == 5;
+  // A name that the platform's encoding cannot hold would name a file no program can open.
+  for (size_t i = 1; i <= (params.national ? 4u : 3u); ++i) {
+    if (!args[i].exact) {
+      std::string message = "argument ";
+      message += std::to_string(i);
+      message += ", ";
+      message += kArgumentNames[i];
+      message += ", has characters that ";
+      message += command_line.encoding.name;
+      message += " cannot hold";
+      return FailLine(err, message);
+    }
+  }
+  const std::optional<int32_t> width = ParseWidth(args[1].text);
   if (!width) {
     return FailLine(err, "width must be a whole number from " + std::to_string(kMinWidth) + " to " +
                              std::to_string(kMaxWidth));
   }
   params.width = *width;
-  params.texture_name = args[2];
-  params.base_name = args[3];
-  params.national = args.size() == 5;
+  params.texture_name = args[2].text;
+  params.base_name = args[3].text;
   if (params.national) {
-    params.tileable_name = args[4];
+    params.tileable_name = args[4].text;
   }
   if (HasLineBreak(params.texture_name) || HasLineBreak(params.base_name) ||
       HasLineBreak(params.tileable_name)) {
@@ -56,13 +75,14 @@ int Run(std::span<const char* const> args, const DirectoryQuery& working_directo
     return FailLine(err,
                     "the working directory holds a line break, which would break the document");
   }
+  params.lead_bytes = command_line.encoding.lead_bytes;
 
   const uint64_t size = DocumentSizeBound(params);
-  ProgressSink progress(out, err, size);
-  Output document(show_progress && size > kProgressThreshold ? progress : out);
-  MultiplierSequence sequence;
-  WriteHeaderAndTextures(params, document);
-  WriteElevationSections(params, document, sequence);
+  ProgressSink progress(out, err, size, options.clock);
+  const bool show_progress = options.show_progress && size > options.progress_threshold;
+  Output document(show_progress ? static_cast<Sink&>(progress) : out,
+                  std::max(Output::kCapacity, LargestReservation(params)));
+  WriteDocument(params, document);
   const bool written = document.Flush();
   progress.Erase();
   if (!written) {

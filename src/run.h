@@ -1,31 +1,42 @@
+// One run of terraindesc, from the command line to the exit status.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 
 #include "output.h"
+#include "port/port.h"
+#include "progress.h"
 
 namespace terraindesc {
 
-// Exit statuses. A run that writes the document exits 1, which callers rely on; every failure
-// exits 2, so that no failure looks like success.
+// Exit statuses. A run that writes the document exits 1, the status this tool gives a written
+// document; every failure exits 2, so that no failure can be taken for a written document.
 inline constexpr int kStatusWritten = 1;
 inline constexpr int kStatusFailed = 2;
 
 // Asks for the working directory: fills *dir, or returns false with the cause in *error.
 using DirectoryQuery = std::function<bool(std::string* dir, std::string* error)>;
 
-// Documents larger than this show their progress, when asked to.
+// 1 GB: a document this large takes the better part of a second or more to write, long enough
+// that a user at a terminal wants to see it move.
 inline constexpr uint64_t kProgressThreshold = 1000000000;
 
-// Runs the tool once. args is the argument vector, program name first: width, texture name, base
-// name and, for the NATIONAL layout, exactly one more, the tileable texture name. Writes the
-// terrain description to out and returns kStatusWritten, or writes one message to err and returns
-// kStatusFailed. A failure leaves out empty, unless writing out itself failed partway. With
-// show_progress set, a document over kProgressThreshold bytes shows its progress on err.
-int Run(std::span<const char* const> args, const DirectoryQuery& working_directory, Sink& out,
-        Sink& err, bool show_progress = false);
+struct RunOptions {
+  // err is a terminal: a document over progress_threshold bytes shows its progress there.
+  bool show_progress = false;
+  uint64_t progress_threshold = kProgressThreshold;
+  ProgressSink::Clock clock = std::chrono::steady_clock::now;
+};
+
+// Runs the tool once. command_line.args is the argument vector, program name first: width,
+// texture name, base name and, for the NATIONAL layout, exactly one more, the tileable texture
+// name. Writes the terrain description to out and returns kStatusWritten, or writes one message
+// to err and returns kStatusFailed. A failure leaves out empty, unless writing out itself failed
+// partway. Every allocation happens before the first byte reaches out.
+int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
+        Sink& err, const RunOptions& options = {});
 
 }  // namespace terraindesc

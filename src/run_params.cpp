@@ -1,3 +1,4 @@
+// Reading the run parameters: the width and the check for line breaks in names.
 #include "run_params.h"
 
 namespace terraindesc {

@@ -1,5 +1,8 @@
+// The run parameters: what one run writes about, and the rules that read them from the command
+// line.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +15,11 @@ namespace terraindesc {
 inline constexpr int32_t kMinWidth = 2;
 inline constexpr int32_t kMaxWidth = 46334;
 
+// The bytes that begin a two-byte character in the encoding names are written in: set for the
+// lead bytes of a double-byte code page (932, 936, 949, 950), none where every byte is a
+// character of its own.
+using LeadBytes = std::bitset<256>;
+
 // What one run writes about, filled once from the command line and the platform.
 struct RunParams {
   int32_t width = 0;              // 256-cell blocks along each side of the square terrain
@@ -21,6 +29,7 @@ struct RunParams {
   bool national = false;          // NATIONAL layout: exactly four arguments were given
   std::string working_directory;  // where the elevation and texture files are, as the platform
                                   // names it
+  LeadBytes lead_bytes;           // of the encoding the names and the directory are in
 };
 
 // Reads a width as decimal: leading white space, one optional + or -, then digits up to the

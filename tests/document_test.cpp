@@ -2,21 +2,23 @@
 // values, and the tiles and placements where the layout puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "description/description.h"
 #include "support/document.h"
 #include "support/in_process.h"
+#include "support/string_sink.h"
 
 namespace terraindesc {
 namespace {
 
-using testing::CheckDocument;
-using testing::Lines;
-using testing::ParseDocument;
-using testing::RunInProcess;
-using testing::Section;
+using test::CheckDocument;
+using test::Lines;
+using test::ParseDocument;
+using test::RunInProcess;
+using test::Section;
 
 std::string Document(const std::string& width, bool national = false,
                      const std::string& dir = "C:\\TERRAIN") {
@@ -24,7 +26,7 @@ std::string Document(const std::string& width, bool national = false,
   if (national) {
     args.push_back("tile.tga");
   }
-  const testing::InProcessResult result = RunInProcess(args, dir);
+  const test::InProcessResult result = RunInProcess(args, dir);
   EXPECT_EQ(result.status, kStatusWritten) << result.err;
   return result.out;
 }
@@ -243,6 +245,24 @@ TEST(Document, SizeBoundIsCloseAboveTheSize) {
       EXPECT_LE(DocumentSizeBound(params), size + size / 10 + 2048) << width;
     }
   }
+}
+
+TEST(Document, LongNamesFitTheBufferSizedForThem) {
+  // An Output sized by LargestReservation never grows: writing allocates nothing.
+  RunParams params;
+  params.width = 3;
+  params.national = true;
+  params.texture_name = std::string(200000, 't');
+  params.base_name = std::string(200000, 'b') + ".asc";
+  params.tileable_name = std::string(300000, 'l');
+  params.working_directory = "C:\\" + std::string(150000, 'd');
+  test::StringSink sink;
+  Output out(sink, std::max(Output::kCapacity, LargestReservation(params)));
+  const size_t capacity = out.capacity();
+  WriteDocument(params, out);
+  EXPECT_TRUE(out.Flush());
+  EXPECT_EQ(out.capacity(), capacity);
+  EXPECT_EQ(CheckDocument(sink.text), "");
 }
 
 TEST(Document, SameArgumentsSameDocument) {

@@ -1,6 +1,6 @@
-// The built executable under faults that POSIX systems can stage: standard output closed, full or
-// a pipe whose reader goes away; a working directory deeper than PATH_MAX or holding a line feed;
-// names as long as a command line allows.
+// The built executable under faults that POSIX systems can stage: standard output closed, full,
+// a pipe whose reader goes away or one left non-blocking; too little memory; a working directory
+// deeper than PATH_MAX or holding a line feed; names as long as a command line allows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +10,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/document.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
 namespace {
 
 constexpr int kWritten = 1;
@@ -32,7 +34,8 @@ TEST(Faults, StandardOutputThatCannotTakeTheDocument) {
        "terraindesc: cannot write the document: No space left on device\n"},
   };
   for (const Row& row : rows) {
-    const ProcessResult result = RunTool({"40", "pal.tga", "ter.asc"}, dir.path(), row.output);
+    const ProcessResult result =
+        RunTool({"40", "pal.tga", "ter.asc"}, dir.path(), WithOutput(row.output));
     EXPECT_EQ(result.status, kFailed);
     EXPECT_EQ(result.err, row.message);
   }
@@ -41,12 +44,61 @@ TEST(Faults, StandardOutputThatCannotTakeTheDocument) {
 TEST(Faults, ReaderThatGoesAwayEndsTheRun) {
   // The widest terrain, about 330 GB: only stopping at the broken pipe ends it in good time.
   const TempDir dir;
-  const ProcessResult result =
-      RunTool({"46334", "pal.tga", "ter.asc"}, dir.path(), StandardOutput::Pipe(1 << 20));
+  const ProcessResult result = RunTool({"46334", "pal.tga", "ter.asc"}, dir.path(),
+                                       WithOutput(StandardOutput::Pipe(1 << 20)));
   EXPECT_EQ(result.signal, SIGPIPE);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.size(), size_t{1} << 20);
   EXPECT_EQ(result.out.rfind("[ElevationData]\r\n", 0), 0u);
+}
+
+TEST(Faults, NonBlockingStandardOutputIsWaitedOn) {
+  // The parent left the pipe non-blocking and reads it late: the tool waits until the pipe takes
+  // more, and writes the whole document.
+  const TempDir dir;
+  const ProcessResult result = RunTool({"40", "pal.tga", "ter.asc"}, dir.path(),
+                                       WithOutput(StandardOutput::NonBlockingPipe()));
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.err, "");
+  EXPECT_GT(result.out.size(), size_t{1} << 18);  // well past what a pipe holds
+  EXPECT_EQ(CheckDocument(result.out), "");
+}
+
+TEST(Faults, OutOfMemoryFailsBeforeTheFirstByte) {
+  // Names as long as Linux lets one argument be (128 KiB) take about 2 MiB to build. Under a
+  // range of address-space limits, from just above what a plain run needs, every run either
+  // writes the whole document or fails with the message and writes nothing at all.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit fits it";
+#endif
+  const TempDir dir;
+  const std::vector<std::string> plain = {"40", "pal.tga", "ter.asc"};
+  size_t low = size_t{1} << 20, high = size_t{1} << 32;
+  while (high - low > (size_t{1} << 16)) {  // the least limit a plain run needs, to 64 KiB
+    const size_t mid = low + (high - low) / 2;
+    (RunTool(plain, dir.path(), WithAddressSpaceLimit(mid)).status == kWritten ? high : low) = mid;
+  }
+  const std::string name(131071 - 4, 'n');
+  const std::vector<std::string> long_names = {"3", name, name + ".asc", name};
+  int failed = 0, written = 0;
+  for (size_t limit = high; limit < high + (size_t{8} << 20); limit += size_t{1} << 18) {
+    const ProcessResult result = RunTool(long_names, dir.path(), WithAddressSpaceLimit(limit));
+    SCOPED_TRACE(limit);
+    if (result.status == 127) {
+      continue;  // too little room even to start the program with such arguments
+    }
+    if (result.status == kFailed) {
+      EXPECT_EQ(result.err, "terraindesc: out of memory\n");
+      EXPECT_EQ(result.out, "");
+      ++failed;
+    } else {
+      EXPECT_EQ(result.status, kWritten) << result.signal;
+      EXPECT_EQ(CheckDocument(result.out), "");
+      ++written;
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(written, 0);
 }
 
 TEST(Faults, NamesOfAHundredThousandCharacters) {
@@ -87,15 +139,10 @@ TEST(Faults, WorkingDirectoryLongerThanPathMax) {
   const std::filesystem::path deep = MakeDeepDirectory(PlatformName(dir.path()), 24, 200);
   ASSERT_GT(deep.string().size(), 4800u);
   const ProcessResult result = RunTool({"2", "pal.tga", "ter.asc"}, deep);
-  // The document carries the whole path, or the run fails and says so; never a cut path.
-  if (result.status == kWritten) {
-    EXPECT_NE(result.out.find("\r\nElevationPath=" + deep.string() + "\\\r\n"), std::string::npos);
-    EXPECT_EQ(CheckDocument(result.out), "");
-  } else {
-    EXPECT_EQ(result.status, kFailed);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("terraindesc: cannot read the working directory: ", 0), 0u);
-  }
+  // getcwd gives the whole path however deep it is, and the document carries it whole.
+  EXPECT_EQ(result.status, kWritten) << result.err;
+  EXPECT_NE(result.out.find("\r\nElevationPath=" + deep.string() + "\\\r\n"), std::string::npos);
+  EXPECT_EQ(CheckDocument(result.out), "");
   // The standard library's removal goes by whole paths, which are too long here.
   EXPECT_EQ(std::system(("rm -rf '" + dir.path().string() + "'").c_str()), 0);
 }
@@ -113,4 +160,4 @@ TEST(Faults, WorkingDirectoryWithALineFeedIsRefused) {
 }
 
 }  // namespace
-}  // namespace terraindesc::testing
+}  // namespace terraindesc::test

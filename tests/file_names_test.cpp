@@ -1,3 +1,4 @@
+// The built elevation file names, and the layout's counts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,39 @@ TEST(BuiltFileName, Table) {
   for (const Row& row : rows) {
     EXPECT_EQ(BuiltFileName(row.base, row.suffix), row.name) << row.base;
   }
+}
+
+// The lead bytes of code page 932 (Japanese): 0x81-0x9F and 0xE0-0xFC.
+LeadBytes CodePage932() {
+  LeadBytes lead;
+  for (int byte = 0x81; byte <= 0xFC; ++byte) {
+    lead[static_cast<size_t>(byte)] = byte <= 0x9F || byte >= 0xE0;
+  }
+  return lead;
+}
+
+TEST(BuiltFileName, TwoByteCharactersOfCodePage932) {
+  // 表 is 0x95 0x5C and ソ is 0x83 0x5C in code page 932: their second byte is that of '\'.
+  struct Row {
+    const char* base;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"a.\x95\x5C", "aF.asc"},                      // a.表
+      {"\x95\x5C\\ter.asc", "\x95\x5C\\terF.asc"},   // 表\ter.asc
+      {"ter.\x83\x5C\x83\x74\x83\x67", "terF.asc"},  // ter.ソフト
+      {"map.v2.\x94\x5C\x97\xCD", "map.v2F.asc"},    // map.v2.能力
+      {"\x95\x5C.asc",
+       "\x95\x5C"
+       "F.asc"},  // 表.asc
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(BuiltFileName(row.base, "F.asc", CodePage932()), row.name) << row.base;
+  }
+  // Read as single bytes, the same name breaks at the 0x5C.
+  EXPECT_EQ(BuiltFileName("a.\x95\x5C", "F.asc"),
+            "a.\x95\x5C"
+            "F.asc");
 }
 
 TEST(ElevationFileCount, Table) {

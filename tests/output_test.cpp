@@ -9,7 +9,7 @@
 namespace terraindesc {
 namespace {
 
-using testing::StringSink;
+using test::StringSink;
 
 TEST(DecimalText, StepsAndJumps) {
   // Each value is set after the one before it; a step below 1000 is added digit by digit,

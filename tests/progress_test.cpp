@@ -10,7 +10,7 @@ namespace terraindesc {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::StringSink;
+using test::StringSink;
 
 // Counts what it is given without reading it, so that tests can pass gigabytes cheaply.
 class CountingSink : public Sink {

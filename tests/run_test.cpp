@@ -1,8 +1,10 @@
+// What one run decides: which command lines it refuses and how, and what it writes otherwise.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "port/port.h"
 #include "run.h"
 #include "support/document.h"
 #include "support/in_process.h"
@@ -11,11 +13,11 @@
 namespace terraindesc {
 namespace {
 
-using testing::CheckDocument;
-using testing::StringSink;
+using test::CheckDocument;
+using test::StringSink;
 
-using Result = testing::InProcessResult;
-using testing::RunInProcess;
+using Result = test::InProcessResult;
+using test::RunInProcess;
 
 TEST(Run, Failures) {
   const std::string kUsage = "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]";
@@ -53,9 +55,80 @@ TEST(Run, Failures) {
 TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
   StringSink out, err;
   const int status = terraindesc::Run(
-      {}, [](std::string*, std::string*) { return true; }, out, err);
+      port::CommandLine{}, [](std::string*, std::string*) { return true; }, out, err);
   EXPECT_EQ(status, kStatusFailed);
   EXPECT_EQ(err.text, "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]");
+}
+
+TEST(Run, ArgumentsTheEncodingCannotHold) {
+  // Which arguments the platform's encoding held exactly is the port's to tell (see cli.test for
+  // Windows' code pages); an inexact one is refused when it plays a part, and only then.
+  struct Row {
+    std::vector<std::string> args;
+    size_t inexact;       // the argument that the encoding could not hold
+    std::string message;  // "" when the document is written
+  };
+  const std::string kTail = " has characters that code page 1252 cannot hold\n";
+  const Row rows[] = {
+      {{"td", "?", "pal.tga", "ter.asc"}, 1, "terraindesc: argument 1, the width," + kTail},
+      {{"td", "4", "?.tga", "ter.asc"}, 2, "terraindesc: argument 2, the texture name," + kTail},
+      {{"td", "4", "pal.tga", "?.asc"}, 3, "terraindesc: argument 3, the base name," + kTail},
+      {{"td", "4", "pal.tga", "ter.asc", "?.tga"},
+       4,
+       "terraindesc: argument 4, the tileable name," + kTail},
+      {{"td", "4", "pal.tga", "ter.asc", "?.tga", "x"}, 4, ""},  // BAJA: the 4th plays no part
+      {{"?", "4", "pal.tga", "ter.asc"}, 0, ""},                 // nor does the program name
+  };
+  for (const Row& row : rows) {
+    port::CommandLine command_line = test::CommandLineOf(row.args);
+    command_line.args[row.inexact].exact = false;
+    command_line.encoding.name = "code page 1252";
+    StringSink out, err;
+    const int status = terraindesc::Run(
+        command_line,
+        [](std::string* dir, std::string*) {
+          *dir = "C:\\T";
+          return true;
+        },
+        out, err);
+    EXPECT_EQ(err.text, row.message) << row.inexact;
+    EXPECT_EQ(status, row.message.empty() ? kStatusWritten : kStatusFailed);
+    EXPECT_EQ(out.text.empty(), !row.message.empty());
+  }
+}
+
+TEST(Run, ProgressOnlyForALargeDocumentAndOnlyWhenAsked) {
+  struct Row {
+    bool show_progress;
+    bool above_threshold;
+    bool shown;
+  };
+  const Row rows[] = {
+      {false, false, false},
+      {false, true, false},
+      {true, false, false},
+      {true, true, true},
+  };
+  for (const Row& row : rows) {
+    std::chrono::steady_clock::time_point now{};
+    RunOptions options;
+    options.show_progress = row.show_progress;
+    // The width-40 document takes about 400 kB.
+    options.progress_threshold = row.above_threshold ? 1000 : 100000000;
+    options.clock = [&] { return now += std::chrono::seconds(1); };  // every write may draw
+    StringSink out, err;
+    const int status = terraindesc::Run(
+        test::CommandLineOf({"terraindesc", "40", "pal.tga", "ter.asc"}),
+        [](std::string* dir, std::string*) {
+          *dir = "C:\\T";
+          return true;
+        },
+        out, err, options);
+    EXPECT_EQ(status, kStatusWritten);
+    EXPECT_EQ(err.text.find("\rterraindesc: ") != std::string::npos, row.shown)
+        << row.show_progress << row.above_threshold;
+    EXPECT_EQ(CheckDocument(out.text), "");
+  }
 }
 
 TEST(Run, UnusedArgumentsAreNotChecked) {

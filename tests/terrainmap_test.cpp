@@ -17,7 +17,7 @@ std::string Document(const std::string& width, bool national = false) {
   if (national) {
     args.push_back("tile.tga");
   }
-  return terraindesc::testing::RunInProcess(args).out;
+  return terraindesc::test::RunInProcess(args).out;
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -77,8 +77,7 @@ TEST(Terrainmap, LegendCountsTheTilesOfEachFile) {
 
 TEST(Terrainmap, NamesAreEscapedForXml) {
   const std::string document =
-      terraindesc::testing::RunInProcess({"terraindesc", "2", "<pal>&\".tga", "a'b<c>&d\x01.asc"})
-          .out;
+      terraindesc::test::RunInProcess({"terraindesc", "2", "<pal>&\".tga", "a'b<c>&d\x01.asc"}).out;
   Description description;
   ASSERT_EQ(Findings(document), "");
   ReadDescription(document, &description);

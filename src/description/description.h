@@ -1,5 +1,8 @@
+// The section writers of the terrain description, and the rules they share: the layout's
+// counts, the centre block and the built elevation file names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,19 +13,34 @@
 
 namespace terraindesc {
 
-// The writers of the terrain description's sections. Each requires params.width in
-// kMinWidth..kMaxWidth and writes its sections to out in document order, every line ending in
-// CR LF and every section header after the first preceded by one empty line.
+// Writes the whole terrain description for params to out: the header and texture sections, then
+// the elevation sections. Requires params.width in kMinWidth..kMaxWidth. Makes everything it
+// needs before its first write, so that writing allocates nothing beyond what out itself does
+// (nothing, when out was sized by LargestReservation). Stops early once out has failed.
+void WriteDocument(const RunParams& params, Output& out);
 
-// Writes the first half of the document: [ElevationData] (its first line), [TerrainPalette],
+// The writers behind WriteDocument, each for one half of the document. Each writes its sections
+// to out in document order, every line ending in CR LF and every section header after the first
+// preceded by one empty line.
+
+// Writes the first half: [ElevationData] (the document's first line), [TerrainPalette],
 // [TextureMapFile_1] and, for the NATIONAL layout, [TextureMapFile_2], then the texture
 // placements: one on the centre block for NATIONAL, one per block for BAJA.
 void WriteHeaderAndTextures(const RunParams& params, Output& out);
 
-// Writes the second half of the document: the [ElevationFile_n] sections, numbered from 1, of
-// the border ring, the inner corners, the inner strips and the interior, in that order. Takes
-// one draw from sequence for each interior tile but the centre tile, in the order written.
-void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequence& sequence);
+// The elevation file names of one terrain, built from its base name: the border ring's F file,
+// the inner corners' and strips' files, and the interior's, which is the base name itself.
+struct TileNames {
+  explicit TileNames(const RunParams& params);
+  std::string border, south_west, south_east, north_west, north_east, south, north, west, east;
+  std::string interior;
+};
+
+// Writes the second half: the [ElevationFile_n] sections, numbered from 1, of the border ring,
+// the inner corners, the inner strips and the interior, in that order, named by names. Takes one
+// draw from sequence for each interior tile but the centre tile, in the order written.
+void WriteElevationSections(const RunParams& params, const TileNames& names, Output& out,
+                            MultiplierSequence& sequence);
 
 // The number of [ElevationFile_n] sections for width: (w − 2)² + 16w − 16.
 int32_t ElevationFileCount(int32_t width);
@@ -35,9 +53,20 @@ int32_t CentreBlock(int32_t width);
 // run has come.
 uint64_t DocumentSizeBound(const RunParams& params);
 
+// The most room the writers reserve at once for params: an Output of at least this capacity
+// never grows.
+size_t LargestReservation(const RunParams& params);
+
+// The most bytes any [ElevationFile_n] section takes besides its file name, and any other
+// section or line besides the one name or directory it carries.
+inline constexpr size_t kElevationSectionRoom = 256;
+inline constexpr size_t kOtherItemRoom = 256;
+
 // The name of an elevation file built from base: base with the extension of its file-name part
 // (what follows the last dot after the last / or \) replaced by suffix, or base followed by
-// suffix when that part has no dot. ("ter.asc", "F.asc") gives "terF.asc".
-std::string BuiltFileName(std::string_view base, std::string_view suffix);
+// suffix when that part has no dot. ("ter.asc", "F.asc") gives "terF.asc". The second byte of a
+// two-byte character (its first in lead_bytes) is never taken for a separator or a dot.
+std::string BuiltFileName(std::string_view base, std::string_view suffix,
+                          const LeadBytes& lead_bytes = {});
 
 }  // namespace terraindesc

@@ -1,23 +1,9 @@
+// The second half of the document: the elevation tiles of the border ring, the inner ring and
+// the interior.
 #include "description/description.h"
 
 namespace terraindesc {
 namespace {
-
-// The file names of one terrain, built once from its base name.
-struct TileNames {
-  explicit TileNames(const std::string& base)
-      : border(BuiltFileName(base, "F.asc")),
-        south_west(BuiltFileName(base, "SW.asc")),
-        south_east(BuiltFileName(base, "SE.asc")),
-        north_west(BuiltFileName(base, "NW.asc")),
-        north_east(BuiltFileName(base, "NE.asc")),
-        south(BuiltFileName(base, "S.asc")),
-        north(BuiltFileName(base, "N.asc")),
-        west(BuiltFileName(base, "W.asc")),
-        east(BuiltFileName(base, "E.asc")) {}
-
-  std::string border, south_west, south_east, north_west, north_east, south, north, west, east;
-};
 
 // What the tiles of one group share: size in cells, file name and ForceEdges value ("" for
 // none).
@@ -43,8 +29,7 @@ class ElevationFiles {
     number_.Set(number_.value() + 1);
     x_.Set(static_cast<uint32_t>(x));
     y_.Set(static_cast<uint32_t>(y));
-    // Besides the name and the multiplier, a section takes at most 155 bytes.
-    LineWriter lines = out_.Reserve(group.name.size() + multiplier.size() + 200);
+    LineWriter lines = out_.Reserve(kRoom + group.name.size());
     lines.Section("ElevationFile", number_);
     lines.Line("Width=", group.size);
     lines.Line("Breadth=", group.size);
@@ -59,17 +44,29 @@ class ElevationFiles {
   }
 
  private:
+  // The room of one section besides its file name: Write's lines, each at its longest.
+  static constexpr size_t kRoom =
+      LineWriter::SectionRoom("ElevationFile", DecimalText::kMaxLength) +
+      LineWriter::LineRoom("Width=", kLarge.size()) +
+      LineWriter::LineRoom("Breadth=", kLarge.size()) +
+      LineWriter::LineRoom("BaseX=", DecimalText::kMaxLength) +
+      LineWriter::LineRoom("BaseY=", DecimalText::kMaxLength) + LineWriter::LineRoom("Name=", 0) +
+      LineWriter::LineRoom("Base=15.0") +
+      LineWriter::LineRoom("VerticalMultiplier=", MultiplierText::kMaxLength) +
+      LineWriter::LineRoom("ForceEdges=", std::string_view("NSEW").size());
+  static_assert(kRoom <= kElevationSectionRoom);
+
   Output& out_;
   DecimalText number_, x_, y_;
 };
 
 }  // namespace
 
-void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequence& sequence) {
+void WriteElevationSections(const RunParams& params, const TileNames& names, Output& out,
+                            MultiplierSequence& sequence) {
   const int32_t w = params.width;
   const int32_t last = 2 * w - 1;   // the last 128-cell column or row
   const int32_t inner = 2 * w - 2;  // the last column or row of the inner ring
-  const TileNames names(params.base_name);
   ElevationFiles files(out);
   // Each loop stops once the output has failed: nothing more would reach it.
 
@@ -111,7 +108,7 @@ void WriteElevationSections(const RunParams& params, Output& out, MultiplierSequ
   }
 
   // Interior: 256-cell tiles, row by row; all but the centre tile draw their multiplier.
-  const TileGroup interior{kLarge, params.base_name, "NSEW"};
+  const TileGroup interior{kLarge, names.interior, "NSEW"};
   const int32_t centre = CentreBlock(w);
   for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {
     for (int32_t x = 1; x <= w - 2; ++x) {

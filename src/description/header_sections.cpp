@@ -1,3 +1,5 @@
+// The first half of the document: the header, the palette, the texture maps and their
+// placements.
 #include "description/description.h"
 
 namespace terraindesc {
@@ -13,7 +15,7 @@ class TexturePlacements {
     number_.Set(number_.value() + 1);
     x_.Set(static_cast<uint32_t>(x));
     y_.Set(static_cast<uint32_t>(y));
-    LineWriter lines = out_.Reserve(128);  // 96 bytes at the most
+    LineWriter lines = out_.Reserve(kRoom);
     lines.Section("TexturePlacement", number_);
     lines.Line("MapId=1");
     lines.Line("XIndex=", x_);
@@ -22,6 +24,14 @@ class TexturePlacements {
   }
 
  private:
+  // The room of one section: Write's lines, each at its longest.
+  static constexpr size_t kRoom =
+      LineWriter::SectionRoom("TexturePlacement", DecimalText::kMaxLength) +
+      LineWriter::LineRoom("MapId=1") + LineWriter::LineRoom("XIndex=", DecimalText::kMaxLength) +
+      LineWriter::LineRoom("YIndex=", DecimalText::kMaxLength) +
+      LineWriter::LineRoom("Transform=NONE");
+  static_assert(kRoom <= kOtherItemRoom);
+
   Output& out_;
   DecimalText number_, x_, y_;
 };
@@ -53,10 +63,18 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   out.Line("TextureFormat=8");
   out.Line("ShareTextures=1");
   out.Line("UpPropagateTextures=1");
-  // The directory is followed by one backslash, whatever it ends in.
-  const std::string directory = params.working_directory + "\\";
-  out.Line("ElevationPath=", directory);
-  out.Line("TextureMapPath=", directory);
+  {
+    // The directory is followed by one backslash, whatever it ends in.
+    const std::string_view dir = params.working_directory;
+    LineWriter lines = out.Reserve(LineWriter::LineRoom("ElevationPath=", dir.size() + 1) +
+                                   LineWriter::LineRoom("TextureMapPath=", dir.size() + 1));
+    lines.Put("ElevationPath=");
+    lines.Put(dir);
+    lines.Line("\\");
+    lines.Put("TextureMapPath=");
+    lines.Put(dir);
+    lines.Line("\\");
+  }
 
   out.Section("TerrainPalette");
   out.Line("TotalFileSets=1");

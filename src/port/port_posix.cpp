@@ -1,5 +1,10 @@
+// The port on POSIX systems: names are bytes, and the streams are file descriptors 0, 1 and 2.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -28,32 +33,17 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
   return true;
 }
 
-bool ReadStandardInput(std::string* text, std::string* error) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got == 0) {
-      return true;
-    }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      *error = std::strerror(errno);
-      return false;
-    }
-    text->append(buffer, static_cast<size_t>(got));
-  }
-}
-
-void UseBinaryStandardOutput() {}
-
 bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) {
   const int fd = Descriptor(stream);
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLOUT, 0};
+        poll(&ready, 1, -1);
         continue;
       }
       *error = std::strerror(errno);
@@ -67,6 +57,51 @@ bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) 
 
 bool IsTerminal(Stream stream) {
   return isatty(Descriptor(stream)) == 1;
+}
+
+Input::~Input() {
+  if (owned_) {
+    close(fd_);
+  }
+}
+
+bool Input::Open(const std::filesystem::path& path, std::string* error) {
+  if (path.empty()) {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = open(path.c_str(), O_RDONLY);
+    if (fd_ < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    owned_ = true;
+  }
+  struct stat status;
+  if (fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    *error = "is a directory";
+    return false;
+  }
+  return true;
+}
+
+long Input::Read(char* data, size_t size, std::string* error) {
+  for (;;) {
+    const ssize_t got = read(fd_, data, size);
+    if (got >= 0) {
+      return static_cast<long>(got);
+    }
+    if (errno != EINTR) {
+      *error = std::strerror(errno);
+      return -1;
+    }
+  }
+}
+
+bool IsFileIn(const std::filesystem::path& dir, std::string_view name) {
+  std::string relative(name);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  struct stat status;
+  return stat((dir / relative).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace terraindesc::port

@@ -1,79 +1,190 @@
+// The port on Windows: names in the ANSI code page, taken exactly or refused, standard output
+// written by WriteFile so that every byte reaches it as written.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "port/port.h"
+#include "port/windows_names.h"
 
 namespace terraindesc::port {
 namespace {
 
-int Descriptor(Stream stream) {
-  return stream == Stream::kOutput ? 1 : 2;
+// A console takes at most about 64 KiB in one write on older Windows, and fails a larger write
+// outright; 32 KiB stays well below that.
+constexpr DWORD kConsoleChunk = DWORD{1} << 15;
+
+HANDLE Handle(Stream stream) {
+  return GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// The system's words for a Windows error code, on one line.
+std::string ErrorText(DWORD code) {
+  if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) {
+    return "the program reading the output closed the pipe";
+  }
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : "";
+  LocalFree(text);
+  message.erase(message.find_last_not_of("\r\n. ") + 1);
+  return message.empty() ? "Windows error " + std::to_string(code) : message;
 }
 
 }  // namespace
 
+bool ToAnsi(std::wstring_view wide, std::string* narrow) {
+  narrow->clear();
+  if (wide.empty()) {
+    return true;
+  }
+  const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
+  // Without best fit, a character the code page lacks becomes its default character instead of
+  // a look-alike ("Ω" would become "O"). Some code pages (UTF-8, GB18030) take no flags; the
+  // round trip below decides for them.
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+    size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  }
+  if (size == 0) {
+    return false;
+  }
+  narrow->resize(static_cast<size_t>(size));
+  BOOL used_default = FALSE;
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), length, narrow->data(), size, nullptr,
+                      flags == 0 ? nullptr : &used_default);
+  return !used_default && static_cast<size_t>(length) == wide.size() && FromAnsi(*narrow) == wide;
+}
+
+std::wstring FromAnsi(std::string_view narrow) {
+  if (narrow.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(std::min<size_t>(narrow.size(), INT_MAX));
+  const int size = MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, wide.data(), size);
+  return wide;
+}
+
+NameEncoding AnsiEncoding() {
+  NameEncoding encoding;
+  encoding.name = "code page " + std::to_string(GetACP());
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    encoding.lead_bytes[static_cast<size_t>(byte)] =
+        IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != 0;
+  }
+  return encoding;
+}
+
 bool CurrentDirectory(std::string* dir, std::string* error) {
   // The first call tells the size the path needs, terminator included; the directory may change
   // between the calls, so ask again until it fits.
-  DWORD needed = GetCurrentDirectoryA(0, nullptr);
+  DWORD needed = GetCurrentDirectoryW(0, nullptr);
   while (needed != 0) {
-    std::vector<char> buffer(needed);
-    const DWORD length = GetCurrentDirectoryA(needed, buffer.data());
+    std::vector<wchar_t> buffer(needed);
+    const DWORD length = GetCurrentDirectoryW(needed, buffer.data());
     if (length == 0) {
       break;
     }
     if (length < needed) {
-      dir->assign(buffer.data(), length);
+      if (!ToAnsi(std::wstring_view(buffer.data(), length), dir)) {
+        *error = "its name has characters that " + AnsiEncoding().name + " cannot hold";
+        return false;
+      }
       return true;
     }
     needed = length;
   }
-  *error = "GetCurrentDirectoryA failed with error " + std::to_string(GetLastError());
+  *error = ErrorText(GetLastError());
   return false;
 }
 
-bool ReadStandardInput(std::string* text, std::string* error) {
-  _setmode(0, _O_BINARY);
-  char buffer[1 << 16];
-  for (;;) {
-    const int got = _read(0, buffer, sizeof buffer);
-    if (got == 0) {
-      return true;
-    }
-    if (got < 0) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    text->append(buffer, static_cast<size_t>(got));
-  }
-}
-
-void UseBinaryStandardOutput() {
-  _setmode(Descriptor(Stream::kOutput), _O_BINARY);
-}
-
 bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) {
-  const int fd = Descriptor(stream);
+  if (stream == Stream::kError) {
+    // Messages go through the C runtime's text mode, which ends their lines in CR LF.
+    while (size > 0) {
+      const int written = _write(2, data, static_cast<unsigned>(std::min<size_t>(size, INT_MAX)));
+      if (written < 0) {
+        *error = std::strerror(errno);
+        return false;
+      }
+      data += written;
+      size -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+  const HANDLE handle = Handle(stream);
+  const DWORD chunk = IsConsole(handle) ? kConsoleChunk : MAXDWORD;
   while (size > 0) {
-    const unsigned chunk = size < (1u << 20) ? static_cast<unsigned>(size) : (1u << 20);
-    const int written = _write(fd, data, chunk);
-    if (written < 0) {
-      *error = std::strerror(errno);
+    DWORD written = 0;
+    if (!WriteFile(handle, data, static_cast<DWORD>(std::min<size_t>(size, chunk)), &written,
+                   nullptr)) {
+      *error = ErrorText(GetLastError());
       return false;
     }
     data += written;
-    size -= static_cast<size_t>(written);
+    size -= written;
   }
   return true;
 }
 
 bool IsTerminal(Stream stream) {
-  return _isatty(Descriptor(stream)) != 0;
+  return IsConsole(Handle(stream));
+}
+
+Input::~Input() {
+  if (owned_) {
+    _close(fd_);
+  }
+}
+
+bool Input::Open(const std::filesystem::path& path, std::string* error) {
+  if (path.empty()) {
+    fd_ = 0;
+    _setmode(fd_, _O_BINARY);
+    return true;
+  }
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *error = "is a directory";
+    return false;
+  }
+  fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+  if (fd_ < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  owned_ = true;
+  return true;
+}
+
+long Input::Read(char* data, size_t size, std::string* error) {
+  const int got = _read(fd_, data, static_cast<unsigned>(std::min<size_t>(size, INT_MAX)));
+  if (got < 0) {
+    *error = std::strerror(errno);
+  }
+  return got;
+}
+
+bool IsFileIn(const std::filesystem::path& dir, std::string_view name) {
+  const DWORD attributes = GetFileAttributesW((dir / FromAnsi(name)).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace terraindesc::port

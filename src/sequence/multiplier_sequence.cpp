@@ -1,3 +1,4 @@
+// The multiplier of a draw, as a double and as printf's "%f" text.
 #include "sequence/multiplier_sequence.h"
 
 namespace terraindesc {

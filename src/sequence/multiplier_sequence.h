@@ -1,3 +1,4 @@
+// The fixed pseudo-random sequence of the interior tiles' vertical multipliers, and their text.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,9 @@ double MultiplierFromDraw(int draw);
 // point with six decimals, "-0.399249" for draw 41.
 class MultiplierText {
  public:
+  // The longest text, "-0.399249".
+  static constexpr size_t kMaxLength = 9;
+
   explicit MultiplierText(int draw);
   std::string_view view() const { return {text_, size_}; }
 

@@ -2,12 +2,9 @@
 // Usage: terrainmap [description]   (standard input when no file is named)
 // Exit status 0 with the picture on standard output; 2 with the findings, one "LINE: what is
 // wrong" a line, or another message on standard error and nothing on standard output.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "port/entry.h"
 #include "port/port.h"
 #include "terrainmap/description_reader.h"
 #include "terrainmap/svg.h"
@@ -24,31 +21,35 @@ int Fail(const std::string& message) {
   return kFailed;
 }
 
-bool ReadFile(const char* path, std::string* text, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    *error = std::strerror(errno);
-    return false;
+bool ReadAll(terraindesc::port::Input& input, std::string* text, std::string* error) {
+  char buffer[1 << 16];
+  for (;;) {
+    const long got = input.Read(buffer, sizeof buffer, error);
+    if (got <= 0) {
+      return got == 0;
+    }
+    text->append(buffer, static_cast<size_t>(got));
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  *text = content.str();
-  return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+const char kToolName[] = "terrainmap";
+
+int ToolMain(const terraindesc::port::CommandLine& command_line) {
   using terraindesc::port::Stream;
-  if (argc > 2) {
+  const auto& args = command_line.args;
+  if (args.size() > 2) {
     return Fail("Usage: terrainmap [description]\n");
   }
   std::string text, error;
-  const bool read = argc == 2 ? ReadFile(argv[1], &text, &error)
-                              : terraindesc::port::ReadStandardInput(&text, &error);
+  terraindesc::port::Input input;
+  const bool read = input.Open(args.size() == 2 ? args[1].path : std::filesystem::path(), &error) &&
+                    ReadAll(input, &text, &error);
   if (!read) {
-    return Fail("terrainmap: cannot read " + std::string(argc == 2 ? argv[1] : "standard input") +
-                ": " + error + "\n");
+    return Fail("terrainmap: cannot read " +
+                (args.size() == 2 ? args[1].text : std::string("standard input")) + ": " + error +
+                "\n");
   }
 
   terrainmap::Description description;
@@ -61,7 +62,6 @@ int main(int argc, char** argv) {
     return Fail(report);
   }
 
-  terraindesc::port::UseBinaryStandardOutput();
   const std::string svg = terrainmap::DrawSvg(description);
   if (!terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error)) {
     return Fail("terrainmap: cannot write the picture: " + error + "\n");

@@ -1,9 +1,10 @@
+// A second, independent reading of terrain descriptions, for checking what the tool writes.
 #include "support/document.h"
 
 #include <cstdlib>
 #include <string>
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
 namespace {
 
 bool ToInt(const std::string& text, long long* value) {
@@ -179,4 +180,4 @@ std::string CheckDocument(std::string_view text) {
   return "";
 }
 
-}  // namespace terraindesc::testing
+}  // namespace terraindesc::test

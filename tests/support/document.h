@@ -1,3 +1,4 @@
+// A second, independent reading of terrain descriptions, for checking what the tool writes.
 #pragma once
 
 #include <string>
@@ -5,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
 
 struct Section {
   std::string name;                                          // the header without brackets
@@ -27,4 +28,4 @@ std::string CheckDocument(std::string_view text);
 // The document's lines with their CR LF ends removed; used to look up single lines.
 std::vector<std::string> Lines(std::string_view text);
 
-}  // namespace terraindesc::testing
+}  // namespace terraindesc::test

@@ -1,12 +1,23 @@
+// Runs terraindesc's own code in the test's process, with its streams kept in memory.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "port/port.h"
 #include "run.h"
 #include "support/string_sink.h"
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
+
+// A command line of exact arguments, as POSIX gives one: program name first.
+inline port::CommandLine CommandLineOf(const std::vector<std::string>& args) {
+  port::CommandLine command_line;
+  for (const std::string& arg : args) {
+    command_line.args.push_back({arg, true, arg});
+  }
+  return command_line;
+}
 
 struct InProcessResult {
   int status;
@@ -21,10 +32,6 @@ inline InProcessResult RunInProcess(const std::vector<std::string>& args,
                                     const std::string& dir = "C:\\TERRAIN",
                                     bool directory_fails = false,
                                     size_t out_fails_after = std::string::npos) {
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) {
-    argv.push_back(arg.c_str());
-  }
   StringSink out(out_fails_after), err;
   const DirectoryQuery query = [&](std::string* d, std::string* error) {
     if (directory_fails) {
@@ -34,8 +41,8 @@ inline InProcessResult RunInProcess(const std::vector<std::string>& args,
     *d = dir;
     return true;
   };
-  const int status = Run(argv, query, out, err);
+  const int status = Run(CommandLineOf(args), query, out, err);
   return {status, out.text, err.text};
 }
 
-}  // namespace terraindesc::testing
+}  // namespace terraindesc::test

@@ -1,14 +1,21 @@
+// Starting programs for tests on POSIX systems: fork, set up the streams and limits, exec.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
+#include "support/temp_dir.h"
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
 namespace {
 
 // Changes into dir one component at a time, so that a path longer than PATH_MAX works too.
@@ -28,8 +35,10 @@ std::filesystem::path ProgramPath(const std::string& program) {
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& dir, const StandardOutput& output,
-                         const std::filesystem::path& input) {
+                         const std::filesystem::path& dir, const ProcessSetup& setup) {
+  const StandardOutput& output = setup.output;
+  const std::filesystem::path& input = setup.input;
+  const bool piped = output.pipe_bytes > 0 || output.non_blocking;
   const TempDir scratch;
   const std::filesystem::path out_file =
       output.file.empty() ? scratch.path() / "stdout" : output.file;
@@ -41,8 +50,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   argv.push_back(nullptr);
   int pipe_ends[2] = {-1, -1};
-  if (output.pipe_bytes > 0 && pipe(pipe_ends) != 0) {
+  if (piped && pipe(pipe_ends) != 0) {
     return {};
+  }
+  if (output.non_blocking) {
+    fcntl(pipe_ends[1], F_SETFL, fcntl(pipe_ends[1], F_GETFL) | O_NONBLOCK);
   }
 
   const pid_t pid = fork();
@@ -60,7 +72,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     if (output.closed) {
       close(1);
-    } else if (output.pipe_bytes > 0) {
+    } else if (piped) {
       close(pipe_ends[0]);
       dup2(pipe_ends[1], 1);
     } else {
@@ -72,22 +84,30 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     if (!ChangeDirectory(dir)) {
       _exit(127);
     }
+    if (setup.address_space_limit > 0) {
+      const rlimit limit{setup.address_space_limit, setup.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
   ProcessResult result;
-  if (output.pipe_bytes > 0) {
+  if (piped) {
     close(pipe_ends[1]);
-    std::vector<char> buffer(output.pipe_bytes);
-    size_t got = 0;
-    while (got < buffer.size()) {
-      const ssize_t n = read(pipe_ends[0], buffer.data() + got, buffer.size() - got);
+    if (output.non_blocking) {
+      // Long enough for the program to fill the pipe and find it full.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const size_t limit = output.non_blocking ? SIZE_MAX : output.pipe_bytes;
+    char buffer[1 << 16];
+    while (result.out.size() < limit) {
+      const ssize_t n =
+          read(pipe_ends[0], buffer, std::min(sizeof buffer, limit - result.out.size()));
       if (n <= 0) {
         break;
       }
-      got += static_cast<size_t>(n);
+      result.out.append(buffer, static_cast<size_t>(n));
     }
-    result.out.assign(buffer.data(), got);
     close(pipe_ends[0]);
   }
   int status = 0;
@@ -98,7 +118,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       result.signal = WTERMSIG(status);
     }
   }
-  if (output.file.empty() && !output.closed && output.pipe_bytes == 0) {
+  if (output.file.empty() && !output.closed && !piped) {
     result.out = ReadFile(out_file);
   }
   result.err = ReadFile(err_file);
@@ -110,4 +130,12 @@ std::string PlatformName(const std::filesystem::path& dir) {
   return realpath(dir.c_str(), resolved) != nullptr ? resolved : dir.string();
 }
 
-}  // namespace terraindesc::testing
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return text;
+}
+
+int AnsiCodePage() {
+  return 0;
+}
+
+}  // namespace terraindesc::test

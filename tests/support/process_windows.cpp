@@ -1,79 +1,122 @@
+// Starting programs for tests on Windows: a wide command line that the C runtime parses back
+// into the arguments given, files or a pipe for the standard streams.
 #include <windows.h>
 
 #include <vector>
 
 #include "support/process.h"
+#include "support/temp_dir.h"
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
 namespace {
 
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) {
+    return {};
+  }
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
 // Quotes one argument so that the C runtime's parser gives it back unchanged.
-std::string Quote(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+std::wstring Quote(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
     return arg;
   }
-  std::string quoted = "\"";
+  std::wstring quoted = L"\"";
   size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
       ++backslashes;
       continue;
     }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
     backslashes = 0;
     quoted += c;
   }
-  quoted.append(backslashes * 2, '\\');
-  return quoted + "\"";
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
 }
 
-HANDLE OpenForChild(const std::filesystem::path& path) {
+HANDLE OpenForChild(const std::filesystem::path& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
 std::filesystem::path ProgramPath(const std::string& program) {
-  char self[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  return std::filesystem::path(std::string(self, length)).parent_path() / (program + ".exe");
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::filesystem::path(std::wstring(self, length)).parent_path() / (program + ".exe");
 }
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& dir, const StandardOutput& output,
-                         const std::filesystem::path& input) {
+                         const std::filesystem::path& dir, const ProcessSetup& setup) {
+  const StandardOutput& output = setup.output;
   const TempDir scratch;
   const std::filesystem::path out_file =
       output.file.empty() ? scratch.path() / "stdout" : output.file;
   const std::filesystem::path err_file = scratch.path() / "stderr";
-  const std::string tool = ProgramPath(program).string();
-  std::string command_line = Quote(tool);
+  const std::wstring tool = ProgramPath(program).wstring();
+  std::wstring command_line = Quote(tool);
   for (const std::string& arg : args) {
-    command_line += ' ';
-    command_line += Quote(arg);
+    command_line += L' ';
+    command_line += Quote(Wide(arg));
   }
 
   ProcessResult result;
-  HANDLE out = OpenForChild(out_file);
-  HANDLE err = OpenForChild(err_file);
-  STARTUPINFOA startup{};
+  HANDLE pipe_read = INVALID_HANDLE_VALUE;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (output.pipe_bytes > 0) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&pipe_read, &out, &inherit, 0)) {
+      return result;
+    }
+    SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    out = OpenForChild(out_file, true);
+  }
+  HANDLE err = OpenForChild(err_file, true);
+  HANDLE in =
+      setup.input.empty() ? GetStdHandle(STD_INPUT_HANDLE) : OpenForChild(setup.input, false);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE in = input.empty() ? GetStdHandle(STD_INPUT_HANDLE)
-                            : CreateFileA(input.string().c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                          &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  std::vector<char> line(command_line.begin(), command_line.end());
-  line.push_back('\0');
-  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessA(tool.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     dir.string().c_str(), &startup, &process)) {
+  std::vector<wchar_t> line(command_line.begin(), command_line.end());
+  line.push_back(L'\0');
+  const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                       CreateProcessW(tool.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      dir.c_str(), &startup, &process);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!setup.input.empty()) {
+    CloseHandle(in);
+  }
+  if (started) {
+    if (pipe_read != INVALID_HANDLE_VALUE) {
+      char buffer[1 << 16];
+      while (result.out.size() < output.pipe_bytes) {
+        DWORD got = 0;
+        const DWORD want =
+            static_cast<DWORD>(std::min(sizeof buffer, output.pipe_bytes - result.out.size()));
+        if (!::ReadFile(pipe_read, buffer, want, &got, nullptr) || got == 0) {
+          break;
+        }
+        result.out.append(buffer, got);
+      }
+      CloseHandle(pipe_read);
+      pipe_read = INVALID_HANDLE_VALUE;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) {
@@ -82,12 +125,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
-  CloseHandle(out);
-  CloseHandle(err);
-  if (!input.empty()) {
-    CloseHandle(in);
+  if (pipe_read != INVALID_HANDLE_VALUE) {
+    CloseHandle(pipe_read);
   }
-  if (output.file.empty()) {
+  if (output.file.empty() && output.pipe_bytes == 0) {
     result.out = ReadFile(out_file);
   }
   result.err = ReadFile(err_file);
@@ -102,4 +143,12 @@ std::string PlatformName(const std::filesystem::path& dir) {
   return name;
 }
 
-}  // namespace terraindesc::testing
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return Wide(text);
+}
+
+int AnsiCodePage() {
+  return static_cast<int>(GetACP());
+}
+
+}  // namespace terraindesc::test

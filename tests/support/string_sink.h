@@ -1,10 +1,11 @@
+// A sink that keeps what is written to it in memory, for tests.
 #pragma once
 
 #include <string>
 
 #include "output.h"
 
-namespace terraindesc::testing {
+namespace terraindesc::test {
 
 // Keeps what is written to it, like a device with room for `fail_after` bytes: a write that
 // does not fit fills the room and fails, and so does every write after it.
@@ -28,4 +29,4 @@ class StringSink : public Sink {
   size_t fail_after_;
 };
 
-}  // namespace terraindesc::testing
+}  // namespace terraindesc::test

@@ -1,3 +1,5 @@
+// The whole document: its write sequence, its size bound and the room its writers reserve.
+#include <algorithm>
 #include <string>
 
 #include "description/description.h"
@@ -10,6 +12,13 @@ uint64_t Digits(uint64_t value) {
 }
 
 }  // namespace
+
+void WriteDocument(const RunParams& params, Output& out) {
+  const TileNames names(params);
+  MultiplierSequence sequence;
+  WriteHeaderAndTextures(params, out);
+  WriteElevationSections(params, names, out, sequence);
+}
 
 uint64_t DocumentSizeBound(const RunParams& params) {
   const uint64_t w = static_cast<uint64_t>(params.width);
@@ -26,6 +35,15 @@ uint64_t DocumentSizeBound(const RunParams& params) {
   const uint64_t rest = 1024 + 2 * params.working_directory.size() +
                         2 * params.texture_name.size() + params.tileable_name.size();
   return rest + placements * placement + files * file;
+}
+
+size_t LargestReservation(const RunParams& params) {
+  // A built name is the base name with at most six more bytes ("NE.asc" appended); the header
+  // reserves its two directory lines at once.
+  const size_t tile_name = params.base_name.size() + 6;
+  const size_t other_name = std::max({params.texture_name.size(), params.tileable_name.size(),
+                                      2 * params.working_directory.size()});
+  return std::max(kElevationSectionRoom + tile_name, kOtherItemRoom + other_name);
 }
 
 }  // namespace terraindesc

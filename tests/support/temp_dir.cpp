@@ -1,10 +1,11 @@
+// Scratch directories and whole-file reads for tests.
+#include "support/temp_dir.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "support/process.h"
-
-namespace terraindesc::testing {
+namespace terraindesc::test {
 
 TempDir::TempDir() {
   std::random_device random;
@@ -26,4 +27,9 @@ std::string ReadFile(const std::filesystem::path& path) {
   return content.str();
 }
 
-}  // namespace terraindesc::testing
+void WriteFile(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace terraindesc::test

@@ -1,0 +1,21 @@
+# How a tool becomes a Windows program that runs on every 32-bit Windows from XP SP3 on: wide
+# arguments through wmain, no DLL beyond Windows' own, a PE subsystem version XP accepts, and a
+# version resource and application manifest compiled in.
+enable_language(RC)
+
+# windows_program(TARGET DESCRIPTION)
+function(windows_program target description)
+  set(TOOL_NAME ${target})
+  set(TOOL_DESCRIPTION ${description})
+  set(TOOL_MANIFEST ${CMAKE_BINARY_DIR}/${target}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/src/port/windows.manifest.in ${TOOL_MANIFEST} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/src/port/windows_resources.rc.in
+                 ${CMAKE_BINARY_DIR}/${target}_resources.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}_resources.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${target}_resources.rc PROPERTIES
+                              OBJECT_DEPENDS ${TOOL_MANIFEST})
+  target_link_options(${target} PRIVATE
+    -municode -static
+    -Wl,--major-subsystem-version,5,--minor-subsystem-version,1
+    -Wl,--major-os-version,5,--minor-os-version,1)
+endfunction()

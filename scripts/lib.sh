@@ -1,0 +1,31 @@
+# Shared by the project's scripts (source it): installing what is missing, and the one way the
+# fuzzers are configured.
+
+# Installs the Debian packages whose checks fail. Arguments come in pairs: a check, then the
+# package that satisfies it. A check is a command name, a path that must exist, or
+# dpkg:PACKAGE for a package that must be installed.
+install_missing() {
+  local need=() check package
+  while [ $# -ge 2 ]; do
+    check=$1 package=$2
+    shift 2
+    case $check in
+      dpkg:*) dpkg -s "${check#dpkg:}" >/dev/null 2>&1 || need+=("$package") ;;
+      /*) [ -e "$check" ] || need+=("$package") ;;
+      *) command -v "$check" >/dev/null || need+=("$package") ;;
+    esac
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
+  echo "== installing ${need[*]}"
+  if [[ " ${need[*]} " == *":i386 "* ]]; then
+    dpkg --add-architecture i386 || return 1
+  fi
+  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+}
+
+# Configures build-fuzz: clang, the sanitizers and libFuzzer (TERRAINDESC_FUZZ), no GoogleTest
+# suites. Further cmake arguments may follow.
+configure_fuzz() {
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DTERRAINDESC_FUZZ=ON "$@"
+}

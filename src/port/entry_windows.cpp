@@ -1,0 +1,24 @@
+// The tools' entry point on Windows: the arguments as the C runtime parses the wide command
+// line (linked with -municode), each turned into the ANSI code page, exactly or marked inexact.
+#include <new>
+
+#include "port/entry.h"
+#include "port/windows_names.h"
+
+int wmain(int argc, wchar_t** argv) {
+  using terraindesc::port::Argument;
+  try {
+    terraindesc::port::CommandLine command_line;
+    command_line.encoding = terraindesc::port::AnsiEncoding();
+    for (int i = 0; i < argc; ++i) {
+      Argument arg;
+      arg.exact = terraindesc::port::ToAnsi(argv[i], &arg.text);
+      arg.path = argv[i];
+      command_line.args.push_back(std::move(arg));
+    }
+    return ToolMain(command_line);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    return kOutOfMemoryStatus;
+  }
+}

@@ -1,0 +1,31 @@
+// Reads a table of command-line cases: the programs run as real processes, each case with its
+// arguments and what the program must write and return. The format is described at the top of
+// tests/data/cli.test.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace terraindesc::test {
+
+struct Case {
+  int line = 0;                   // where the case starts in the table
+  std::string program;            // "terraindesc" or "terrainmap"
+  std::vector<std::string> args;  // UTF-8, escapes resolved
+  std::string dir;                // "in:": "" for the fresh directory itself, "/" for the
+                                  // root of the program's drive, else a subdirectory
+  std::string platform;           // "on:": "", "posix" or "windows"
+  int code_page = 0;              // "code page:": 0 for any
+  int status = -1;
+  std::vector<std::pair<std::string, std::string>> files;   // "file: NAME: TEXT", made in dir
+  std::vector<std::pair<std::string, std::string>> checks;  // the other keys, in order
+};
+
+// Reads the cases of text; on a line it cannot read, returns what is wrong in *error.
+std::vector<Case> ReadCases(const std::string& text, std::string* error);
+
+// Resolves the escapes \n \r \t \\ \" and \xHH.
+std::string Unescape(const std::string& text);
+
+}  // namespace terraindesc::test
