@@ -1,7 +1,8 @@
-// libFuzzer target for terrainmap: reads the input as a terrain description and, when it is found
-// whole, draws it. Checks that every finding names a line of the input and says something, and
-// that a picture is well-formed text: an XML prolog, no control characters but line feeds, and
-// the closing tag at its end.
+// libFuzzer target for terrainmap: reads the input as a terrain description, fed in two chunks
+// split where the input's first byte says, and when it is found whole, draws it and lists its
+// files. Checks that there are at most 100 findings, each naming a line of the input and saying
+// something printable; that a picture is well-formed text: an XML prolog, no control characters
+// but line feeds, the closing tag at its end; and that the file list is printable.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,8 @@
 #include <string_view>
 
 #include "terrainmap/description_reader.h"
-#include "terrainmap/svg.h"
+#include "terrainmap/file_list.h"
+#include "terrainmap/picture.h"
 
 namespace {
 
@@ -21,19 +23,61 @@ void Check(bool ok, const char* what) {
   }
 }
 
+bool Printable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\n') ||
+           static_cast<unsigned char>(c) > 0x7E;
+  });
+}
+
+// Draws with both listeners at once.
+class Both : public terrainmap::Listener {
+ public:
+  void Header(const terrainmap::HeaderInfo& x) override { picture.Header(x); }
+  void FileSet(const terrainmap::FileSetInfo& x) override { files.FileSet(x); }
+  void Map(const terrainmap::MapInfo& x) override {
+    picture.Map(x);
+    files.Map(x);
+  }
+  void Placement(const terrainmap::PlacementInfo& x) override {
+    picture.Placement(x);
+    files.Placement(x);
+  }
+  void Tile(const terrainmap::TileInfo& x) override {
+    picture.Tile(x);
+    files.Tile(x);
+  }
+  terrainmap::Picture picture;
+  terrainmap::FileList files;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const size_t split = size == 0 ? 0 : static_cast<unsigned char>(text[0]) % (size + 1);
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  terrainmap::Description description;
-  const auto findings = terrainmap::ReadDescription(text, &description);
-  for (const terrainmap::Finding& finding : findings) {
+  Both both;
+  terrainmap::DescriptionReader reader(&both);
+  reader.Feed(text.substr(0, split));
+  reader.Feed(text.substr(split));
+  const terrainmap::Findings& findings = reader.Finish();
+  Check(findings.kept().size() <= terrainmap::Findings::kLimit, "at most 100 findings kept");
+  // Read line by line, in the same chunks, the description gives the same findings and the
+  // same picture.
+  Both slow;
+  terrainmap::DescriptionReader slow_reader(&slow, {.fast_sections = false});
+  slow_reader.Feed(text.substr(0, split));
+  slow_reader.Feed(text.substr(split));
+  Check(slow_reader.Finish().Report() == findings.Report(), "the same findings line by line");
+  for (const terrainmap::Finding& finding : findings.kept()) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");
+    Check(Printable(finding.what), "a finding is printable");
   }
   if (findings.empty()) {
-    const std::string svg = terrainmap::DrawSvg(description);
+    const std::string svg = both.picture.Svg("fuzz");
+    Check(slow.picture.Svg("fuzz") == svg, "the same picture line by line");
     Check(svg.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg ", 0) == 0, "prolog");
     Check(svg.ends_with("</svg>\n"), "closing tag");
     Check(std::none_of(svg.begin(), svg.end(),
@@ -41,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
                        }),
           "no control characters");
+    for (const char* bad : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {
+      Check(svg.find(bad) == std::string::npos, "finite numbers");
+    }
+    Check(Printable(both.files.Report(nullptr)), "a printable file list");
   }
   return 0;
 }

@@ -87,7 +87,9 @@ fi
 # suites (POSIX threads, which GoogleTest needs) run under Wine against those very executables.
 # A persistent wineserver, started with its services away from ctest's pipes, saves each test
 # the few seconds of a Wine start-up.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="${HOME:-/root}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps its prefix in the home directory, which a bare CI shell may not name.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 # CMake keeps the compiler a build directory was first made with: one made with the other
 # variant starts afresh.

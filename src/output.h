@@ -189,7 +189,7 @@ class LineWriter {
 
   char** end_;
   char* next_;
-  char* limit_;  // the end of the reserved room
+  [[maybe_unused]] char* limit_;  // the end of the reserved room, for the checks of debug builds
 };
 
 // The document stream: a buffer in front of a sink. Writers ask it for room and fill that room

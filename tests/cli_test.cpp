@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/cases.h"
-#include "support/document.h"
+#include "support/description.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -43,7 +43,9 @@ void RunCase(const Case& c) {
   for (const auto& [name, text] : c.files) {
     WriteFile(dir / PathFromUtf8(name), text);
   }
-  const ProcessResult result = RunProgram(c.program, c.args, dir);
+  const ProcessResult result = RunProgram(
+      c.program, c.args, dir,
+      c.stdin_file.empty() ? ProcessSetup() : WithInput(dir / PathFromUtf8(c.stdin_file)));
   const auto expand = [&](const std::string& text) {
     std::string expanded = Replace(text, "{tmp}", PlatformName(tmp.path()));
     expanded = Replace(expanded, "{program}", ProgramPath(c.program).string());
@@ -63,6 +65,8 @@ void RunCase(const Case& c) {
       EXPECT_EQ(result.out, Replace(fixture, "@DIR@", PlatformName(dir)));
     } else if (key == "stdout has") {
       EXPECT_NE(result.out.find("\r\n" + text + "\r\n"), std::string::npos);
+    } else if (key == "stdout holds") {
+      EXPECT_NE(result.out.find(text), std::string::npos);
     } else if (key == "stdout lacks") {
       EXPECT_EQ(result.out.find("\r\n" + text + "\r\n"), std::string::npos);
     } else if (key == "stdout checks") {
@@ -96,6 +100,44 @@ TEST(Cli, Cases) {
     ++run;
   }
   EXPECT_GT(run, 0);
+}
+
+TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
+  const TempDir dir;
+  const std::filesystem::path document = dir.path() / "width4.txt";
+  const std::string text = RunTool({"4", "pal.tga", "ter.asc", "tile.tga"}, dir.path()).out;
+  WriteFile(document, text);
+  WriteFile(dir.path() / "broken.txt",
+            Replace(text, "TotalElevationFiles=52", "TotalElevationFiles=51"));
+
+  const ProcessResult named = RunProgram("terrainmap", {"width4.txt"}, dir.path());
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(named.out.rfind("<?xml ", 0), 0u);
+  EXPECT_NE(named.out.find(">width4.txt</text>"), std::string::npos);
+  EXPECT_TRUE(named.out.ends_with("</svg>\n"));
+
+  const ProcessResult piped = RunProgram("terrainmap", {"-"}, dir.path(), WithInput(document));
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find(">standard input</text>"), std::string::npos);
+
+  const ProcessResult failed = RunProgram("terrainmap", {"broken.txt"}, dir.path());
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(Replace(failed.err, "\r\n", "\n"),
+            "4: TotalElevationFiles is 51 but there are 52 [ElevationFile_n] sections\n");
+
+  const ProcessResult files = RunProgram("terrainmap", {"--files", "width4.txt"}, dir.path());
+  EXPECT_EQ(files.status, 0);
+  EXPECT_EQ(Replace(files.out, "\r\n", "\n").substr(0, 66),
+            "pal.tga: palette; texture map 1 (256 cells a side), 1 placement\nti");
+  WriteFile(dir.path() / "pal.tga", "");
+  const ProcessResult missing =
+      RunProgram("terrainmap", {"--files", "--dir", dir.path().string(), "width4.txt"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("1 placement [present]"), std::string::npos);
+  EXPECT_NE(missing.out.find("terF.asc: elevation, 128-cell tiles, 28 tiles [missing]"),
+            std::string::npos);
 }
 
 TEST(Cli, TerrainmapPictureRenders) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "description/description.h"
-#include "support/document.h"
+#include "support/description.h"
 #include "support/in_process.h"
 #include "support/string_sink.h"
 
@@ -16,9 +16,10 @@ namespace {
 
 using test::CheckDocument;
 using test::Lines;
-using test::ParseDocument;
+using test::RecordedPlacement;
+using test::Recorder;
 using test::RunInProcess;
-using test::Section;
+using test::TileText;
 
 std::string Document(const std::string& width, bool national = false,
                      const std::string& dir = "C:\\TERRAIN") {
@@ -31,21 +32,10 @@ std::string Document(const std::string& width, bool national = false,
   return result.out;
 }
 
-std::vector<Section> Sections(const std::string& document) {
-  std::vector<Section> sections;
-  EXPECT_EQ(ParseDocument(document, &sections), "");
-  return sections;
-}
-
-// The sections whose names start with prefix, in order.
-std::vector<Section> Only(const std::vector<Section>& sections, const std::string& prefix) {
-  std::vector<Section> found;
-  for (const Section& s : sections) {
-    if (s.name.rfind(prefix, 0) == 0) {
-      found.push_back(s);
-    }
-  }
-  return found;
+Recorder Read(const std::string& document) {
+  Recorder recorder;
+  EXPECT_EQ(CheckDocument(document, &recorder), "");
+  return recorder;
 }
 
 TEST(Document, EveryWidthIsWholeInBothLayouts) {
@@ -109,98 +99,74 @@ TEST(Document, HeaderValues) {
 TEST(Document, DirectoryIsFollowedByOneBackslash) {
   struct Row {
     const char* dir;
-    const char* line;
+    const char* path;
   };
   const Row rows[] = {
-      {"C:\\TERRAIN", "ElevationPath=C:\\TERRAIN\\"},
-      {"C:\\", "ElevationPath=C:\\\\"},  // a drive root keeps its own backslash
-      {"/home/user/maps", "ElevationPath=/home/user/maps\\"},
-      {"/", "ElevationPath=/\\"},
-      {"D:\\with space\\ünï", "ElevationPath=D:\\with space\\ünï\\"},
+      {"C:\\TERRAIN", "C:\\TERRAIN\\"},
+      {"C:\\", "C:\\\\"},  // a drive root keeps its own backslash
+      {"/home/user/maps", "/home/user/maps\\"},
+      {"/", "/\\"},
+      {"D:\\with space\\ünï", "D:\\with space\\ünï\\"},
   };
   for (const Row& row : rows) {
-    const std::vector<Section> sections = Sections(Document("2", false, row.dir));
-    EXPECT_EQ("ElevationPath=" + sections[0].Get("ElevationPath"), row.line);
-    EXPECT_EQ(sections[0].Get("TextureMapPath"), sections[0].Get("ElevationPath"));
+    const Recorder recorder = Read(Document("2", false, row.dir));
+    EXPECT_EQ(recorder.elevation_path, row.path);
+    EXPECT_EQ(recorder.texture_map_path, row.path);
   }
 }
 
 TEST(Document, TextureSections) {
-  const std::vector<Section> baja = Sections(Document("2"));
-  EXPECT_EQ(baja[1].name, "TerrainPalette");
-  EXPECT_EQ(baja[1].entries,
-            (decltype(baja[1].entries){
-                {"TotalFileSets", "1"}, {"NumberOfColors", "256"}, {"FileSet_1", "pal.tga"}}));
-  EXPECT_EQ(baja[2].name, "TextureMapFile_1");
-  EXPECT_EQ(baja[2].entries,
-            (decltype(baja[2].entries){
-                {"Name", "pal.tga"}, {"CoverageInGrids", "256"}, {"PixelsPerGrid", "4"}}));
-  EXPECT_EQ(baja[3].name, "TexturePlacement_1");
-
-  const std::vector<Section> national = Sections(Document("2", true));
-  EXPECT_EQ(national[3].name, "TextureMapFile_2");
-  EXPECT_EQ(national[3].entries,
-            (decltype(national[3].entries){
-                {"Name", "tile.tga"}, {"CoverageInGrids", "16"}, {"PixelsPerGrid", "4"}}));
+  EXPECT_NE(Document("2").find("\r\n\r\n[TerrainPalette]\r\nTotalFileSets=1\r\n"
+                               "NumberOfColors=256\r\nFileSet_1=pal.tga\r\n\r\n"
+                               "[TextureMapFile_1]\r\nName=pal.tga\r\nCoverageInGrids=256\r\n"
+                               "PixelsPerGrid=4\r\n\r\n[TexturePlacement_1]\r\n"),
+            std::string::npos);
+  EXPECT_NE(Document("2", true).find("PixelsPerGrid=4\r\n\r\n[TextureMapFile_2]\r\n"
+                                     "Name=tile.tga\r\nCoverageInGrids=16\r\nPixelsPerGrid=4\r\n"
+                                     "\r\n[TexturePlacement_1]\r\nMapId=1\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Read(Document("2", true)).maps, (std::vector<std::string>{"pal.tga", "tile.tga"}));
 }
 
 TEST(Document, BajaPlacesOneTexturePerBlockColumnByColumn) {
-  const std::vector<Section> placements = Only(Sections(Document("2")), "TexturePlacement_");
-  ASSERT_EQ(placements.size(), 4u);
-  const char* expected[][2] = {{"0", "0"}, {"0", "256"}, {"256", "0"}, {"256", "256"}};
-  for (size_t i = 0; i < placements.size(); ++i) {
-    EXPECT_EQ(placements[i].entries, (decltype(placements[i].entries){{"MapId", "1"},
-                                                                      {"XIndex", expected[i][0]},
-                                                                      {"YIndex", expected[i][1]},
-                                                                      {"Transform", "NONE"}}));
-  }
+  const std::vector<RecordedPlacement> expected = {
+      {1, 1, 0, 0}, {2, 1, 0, 256}, {3, 1, 256, 0}, {4, 1, 256, 256}};
+  EXPECT_EQ(Read(Document("2")).placements, expected);
+  EXPECT_NE(Document("2").find("\r\n[TexturePlacement_1]\r\nMapId=1\r\nXIndex=0\r\nYIndex=0\r\n"
+                               "Transform=NONE\r\n"),
+            std::string::npos);
 }
 
 TEST(Document, NationalPlacesOneTextureOnTheCentreBlock) {
   struct Row {
     const char* width;
-    const char* index;
+    int64_t index;
   };
-  const Row rows[] = {{"2", "0"}, {"3", "256"}, {"4", "256"}, {"5", "512"}, {"6", "512"}};
+  const Row rows[] = {{"2", 0}, {"3", 256}, {"4", 256}, {"5", 512}, {"6", 512}};
   for (const Row& row : rows) {
-    const std::vector<Section> placements =
-        Only(Sections(Document(row.width, true)), "TexturePlacement_");
-    ASSERT_EQ(placements.size(), 1u);
-    EXPECT_EQ(
-        placements[0].entries,
-        (decltype(placements[0].entries){
-            {"MapId", "1"}, {"XIndex", row.index}, {"YIndex", row.index}, {"Transform", "NONE"}}));
+    const std::vector<RecordedPlacement> expected = {{1, 1, row.index, row.index}};
+    EXPECT_EQ(Read(Document(row.width, true)).placements, expected) << row.width;
   }
-}
-
-// One elevation tile as a line of text, for tables of tiles.
-std::string Tile(const Section& s) {
-  std::string tile = s.Get("Width") + " " + s.Get("BaseX") + "," + s.Get("BaseY") + " " +
-                     s.Get("Name") + " " + s.Get("VerticalMultiplier");
-  if (s.entries.size() > 7) {
-    tile += " " + s.Get("ForceEdges");
-  }
-  return tile;
 }
 
 TEST(Document, WidthTwoHasTheRingsAndNoInterior) {
-  const std::vector<Section> files = Only(Sections(Document("2")), "ElevationFile_");
-  ASSERT_EQ(files.size(), 16u);
+  const Recorder recorder = Read(Document("2"));
+  ASSERT_EQ(recorder.tiles.size(), 16u);
   for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(files[i].Get("Name"), "terF.asc");
+    EXPECT_EQ(recorder.tiles[i].name, "terF.asc");
   }
-  EXPECT_EQ(Tile(files[12]), "128 128,128 terSW.asc 1.5");
-  EXPECT_EQ(Tile(files[13]), "128 256,128 terSE.asc 1.5");
-  EXPECT_EQ(Tile(files[14]), "128 128,256 terNW.asc 1.5");
-  EXPECT_EQ(Tile(files[15]), "128 256,256 terNE.asc 1.5");
+  EXPECT_EQ(TileText(recorder.tiles[12]), "128 128,128 terSW.asc 1.5");
+  EXPECT_EQ(TileText(recorder.tiles[13]), "128 256,128 terSE.asc 1.5");
+  EXPECT_EQ(TileText(recorder.tiles[14]), "128 128,256 terNW.asc 1.5");
+  EXPECT_EQ(TileText(recorder.tiles[15]), "128 256,256 terNE.asc 1.5");
 }
 
 TEST(Document, WidthFourStripsAndInterior) {
-  const std::vector<Section> files = Only(Sections(Document("4")), "ElevationFile_");
-  ASSERT_EQ(files.size(), 52u);
+  const Recorder recorder = Read(Document("4"));
+  ASSERT_EQ(recorder.tiles.size(), 52u);
   std::vector<std::string> tiles;
-  for (size_t i = 32; i < files.size(); ++i) {  // after 28 border tiles and 4 corners
-    tiles.push_back(Tile(files[i]));
+  for (size_t i = 32; i < recorder.tiles.size(); ++i) {  // after 28 border tiles and 4 corners
+    tiles.push_back(TileText(recorder.tiles[i]));
   }
   const std::vector<std::string> expected = {
       "128 256,128 terS.asc 1.5 N",         "128 384,128 terS.asc 1.5 N",
@@ -219,15 +185,15 @@ TEST(Document, WidthFourStripsAndInterior) {
 
 TEST(Document, CentreTileTakesNoDraw) {
   // Width 5: interior 3 × 3 with the centre at block (2, 2), the fifth tile written.
-  const std::vector<Section> files = Only(Sections(Document("5")), "ElevationFile_");
-  const std::vector<Section> interior(files.end() - 9, files.end());
+  const Recorder recorder = Read(Document("5"));
+  const std::vector<test::RecordedTile> interior(recorder.tiles.end() - 9, recorder.tiles.end());
   const char* multipliers[] = {"-0.399249", "-0.061849", "-0.284017",
                                "0.085244",  "1.0",       "-0.048994"};
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(interior[i].Get("VerticalMultiplier"), multipliers[i]) << i;
+    EXPECT_EQ(interior[i].multiplier, multipliers[i]) << i;
   }
-  EXPECT_EQ(interior[4].Get("BaseX"), "512");
-  EXPECT_EQ(interior[4].Get("BaseY"), "512");
+  EXPECT_EQ(interior[4].x, 512);
+  EXPECT_EQ(interior[4].y, 512);
 }
 
 TEST(Document, SizeBoundIsCloseAboveTheSize) {

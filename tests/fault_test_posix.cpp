@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/document.h"
+#include "support/description.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

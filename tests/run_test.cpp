@@ -6,7 +6,7 @@
 
 #include "port/port.h"
 #include "run.h"
-#include "support/document.h"
+#include "support/description.h"
 #include "support/in_process.h"
 #include "support/string_sink.h"
 

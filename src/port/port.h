@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -51,7 +52,8 @@ bool WriteAll(Stream stream, const char* data, size_t size, std::string* error);
 // True when the stream is an interactive terminal (a console on Windows).
 bool IsTerminal(Stream stream);
 
-// A file, or standard input, read from its start to its end.
+// A file, or standard input, read from its start to its end in chunks: mapped into memory a
+// window at a time where the platform can, copied into a buffer otherwise.
 class Input {
  public:
   Input() = default;
@@ -62,13 +64,21 @@ class Input {
   // Opens the file at path, or standard input when path is empty. Returns false with the cause
   // in *error: "is a directory", or the system's own words.
   bool Open(const std::filesystem::path& path, std::string* error);
-  // Reads up to size bytes into data. Returns how many, 0 at the end, or -1 with the cause in
-  // *error.
-  long Read(char* data, size_t size, std::string* error);
+  // The next bytes, in *chunk, which stays valid until the next call; an empty chunk at the end.
+  // Returns false with the cause in *error when reading fails.
+  bool Next(std::string_view* chunk, std::string* error);
 
  private:
+  void Unmap();
+
   int fd_ = -1;
   bool owned_ = false;
+  std::vector<char> buffer_;  // for input that is not mapped
+  uint64_t size_ = 0;         // of a mapped file
+  uint64_t offset_ = 0;       // of the next window
+  void* window_ = nullptr;    // the mapped window, if any
+  size_t window_size_ = 0;
+  bool mapped_ = false;
 };
 
 // Whether dir holds a regular file of name, a name in the encoding names are in, whose

@@ -1,6 +1,7 @@
 // The port on POSIX systems: names are bytes, and the streams are file descriptors 0, 1 and 2.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,9 +60,27 @@ bool IsTerminal(Stream stream) {
   return isatty(Descriptor(stream)) == 1;
 }
 
+namespace {
+
+// 16 MiB windows: few enough that mapping costs next to nothing, small enough that the pages in
+// memory stay far below what a check may take.
+constexpr size_t kWindow = size_t{1} << 24;
+// What one read of unmapped input takes at most.
+constexpr size_t kReadChunk = size_t{1} << 20;
+
+}  // namespace
+
 Input::~Input() {
+  Unmap();
   if (owned_) {
     close(fd_);
+  }
+}
+
+void Input::Unmap() {
+  if (window_ != nullptr) {
+    munmap(window_, window_size_);
+    window_ = nullptr;
   }
 }
 
@@ -81,18 +100,42 @@ bool Input::Open(const std::filesystem::path& path, std::string* error) {
     *error = "is a directory";
     return false;
   }
+  mapped_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+  size_ = mapped_ ? static_cast<uint64_t>(status.st_size) : 0;
+  if (!mapped_) {
+    buffer_.resize(kReadChunk);
+  }
   return true;
 }
 
-long Input::Read(char* data, size_t size, std::string* error) {
+bool Input::Next(std::string_view* chunk, std::string* error) {
+  if (mapped_) {
+    Unmap();
+    if (offset_ >= size_) {
+      *chunk = {};
+      return true;
+    }
+    window_size_ = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset_));
+    window_ = mmap(nullptr, window_size_, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset_));
+    if (window_ == MAP_FAILED) {
+      window_ = nullptr;
+      *error = std::strerror(errno);
+      return false;
+    }
+    madvise(window_, window_size_, MADV_SEQUENTIAL);
+    offset_ += window_size_;
+    *chunk = std::string_view(static_cast<const char*>(window_), window_size_);
+    return true;
+  }
   for (;;) {
-    const ssize_t got = read(fd_, data, size);
+    const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
     if (got >= 0) {
-      return static_cast<long>(got);
+      *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
+      return true;
     }
     if (errno != EINTR) {
       *error = std::strerror(errno);
-      return -1;
+      return false;
     }
   }
 }

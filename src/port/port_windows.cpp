@@ -148,13 +148,23 @@ bool IsTerminal(Stream stream) {
   return IsConsole(Handle(stream));
 }
 
+namespace {
+
+// What one read takes at most.
+constexpr size_t kReadChunk = size_t{1} << 20;
+
+}  // namespace
+
 Input::~Input() {
   if (owned_) {
     _close(fd_);
   }
 }
 
+void Input::Unmap() {}
+
 bool Input::Open(const std::filesystem::path& path, std::string* error) {
+  buffer_.resize(kReadChunk);
   if (path.empty()) {
     fd_ = 0;
     _setmode(fd_, _O_BINARY);
@@ -174,12 +184,14 @@ bool Input::Open(const std::filesystem::path& path, std::string* error) {
   return true;
 }
 
-long Input::Read(char* data, size_t size, std::string* error) {
-  const int got = _read(fd_, data, static_cast<unsigned>(std::min<size_t>(size, INT_MAX)));
+bool Input::Next(std::string_view* chunk, std::string* error) {
+  const int got = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
   if (got < 0) {
     *error = std::strerror(errno);
+    return false;
   }
-  return got;
+  *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
+  return true;
 }
 
 bool IsFileIn(const std::filesystem::path& dir, std::string_view name) {

@@ -1,35 +1,41 @@
-// terrainmap: checks a terrain description and draws its layout as an SVG picture.
-// Usage: terrainmap [description]   (standard input when no file is named)
-// Exit status 0 with the picture on standard output; 2 with the findings, one "LINE: what is
-// wrong" a line, or another message on standard error and nothing on standard output.
+// terrainmap's entry: checks a terrain description as it streams in, then draws it as SVG or
+// lists the files it names.
 #include <string>
 
 #include "port/entry.h"
 #include "port/port.h"
 #include "terrainmap/description_reader.h"
-#include "terrainmap/svg.h"
+#include "terrainmap/file_list.h"
+#include "terrainmap/picture.h"
 
 namespace {
 
-constexpr int kDrawn = 0;
+using terraindesc::port::Stream;
+
+constexpr int kDone = 0;
+constexpr int kFilesMissing = 1;
 constexpr int kFailed = 2;
+
+constexpr char kUsage[] =
+    "Usage: terrainmap [--files [--dir DIR]] [DESCRIPTION | -]\n"
+    "Checks a terrain description (the file DESCRIPTION, or standard input) against every rule\n"
+    "of its format. When it is whole, writes an SVG picture of its layout to standard output,\n"
+    "or with --files the files it names, one a line with their roles; with --dir, whether DIR\n"
+    "holds each. Otherwise writes its findings, one \"LINE: what is wrong\" a line, to standard\n"
+    "error. Exit status: 0 done; 1 --dir lacks some files; 2 findings or another failure.\n";
 
 int Fail(const std::string& message) {
   std::string ignored;
-  terraindesc::port::WriteAll(terraindesc::port::Stream::kError, message.data(), message.size(),
-                              &ignored);
+  terraindesc::port::WriteAll(Stream::kError, message.data(), message.size(), &ignored);
   return kFailed;
 }
 
-bool ReadAll(terraindesc::port::Input& input, std::string* text, std::string* error) {
-  char buffer[1 << 16];
-  for (;;) {
-    const long got = input.Read(buffer, sizeof buffer, error);
-    if (got <= 0) {
-      return got == 0;
-    }
-    text->append(buffer, static_cast<size_t>(got));
+int Write(const std::string& text, int status) {
+  std::string error;
+  if (!terraindesc::port::WriteAll(Stream::kOutput, text.data(), text.size(), &error)) {
+    return Fail("terrainmap: cannot write: " + error + "\n");
   }
+  return status;
 }
 
 }  // namespace
@@ -37,34 +43,60 @@ bool ReadAll(terraindesc::port::Input& input, std::string* text, std::string* er
 const char kToolName[] = "terrainmap";
 
 int ToolMain(const terraindesc::port::CommandLine& command_line) {
-  using terraindesc::port::Stream;
   const auto& args = command_line.args;
-  if (args.size() > 2) {
-    return Fail("Usage: terrainmap [description]\n");
+  bool files = false;
+  const terraindesc::port::Argument* dir = nullptr;
+  const terraindesc::port::Argument* source = nullptr;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i].text;
+    if (arg == "--help") {
+      return Write(kUsage, kDone);
+    } else if (arg == "--files") {
+      files = true;
+    } else if (arg == "--dir" && i + 1 < args.size()) {
+      dir = &args[++i];
+    } else if ((arg.size() > 1 && arg[0] == '-') || source != nullptr) {
+      return Fail(kUsage);
+    } else {
+      source = &args[i];
+    }
   }
-  std::string text, error;
+  if (dir != nullptr && !files) {
+    return Fail(kUsage);
+  }
+  const bool from_input = source == nullptr || source->text == "-";
+  const std::string name = from_input ? "standard input" : source->text;
+
+  terrainmap::Picture picture;
+  terrainmap::FileList file_list;
+  terrainmap::DescriptionReader reader(files ? static_cast<terrainmap::Listener*>(&file_list)
+                                             : &picture);
   terraindesc::port::Input input;
-  const bool read = input.Open(args.size() == 2 ? args[1].path : std::filesystem::path(), &error) &&
-                    ReadAll(input, &text, &error);
-  if (!read) {
-    return Fail("terrainmap: cannot read " +
-                (args.size() == 2 ? args[1].text : std::string("standard input")) + ": " + error +
+  std::string error;
+  if (!input.Open(from_input ? std::filesystem::path() : source->path, &error)) {
+    return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
                 "\n");
   }
-
-  terrainmap::Description description;
-  const std::vector<terrainmap::Finding> findings = terrainmap::ReadDescription(text, &description);
-  if (!findings.empty()) {
-    std::string report;
-    for (const terrainmap::Finding& finding : findings) {
-      report += std::to_string(finding.line) + ": " + finding.what + "\n";
+  for (std::string_view chunk;;) {
+    if (!input.Next(&chunk, &error)) {
+      return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
+                  "\n");
     }
-    return Fail(report);
+    if (chunk.empty()) {
+      break;
+    }
+    reader.Feed(chunk);
   }
-
-  const std::string svg = terrainmap::DrawSvg(description);
-  if (!terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error)) {
-    return Fail("terrainmap: cannot write the picture: " + error + "\n");
+  const terrainmap::Findings& findings = reader.Finish();
+  if (!findings.empty()) {
+    return Fail(findings.Report());
   }
-  return kDrawn;
+  if (!files) {
+    return Write(picture.Svg(name), kDone);
+  }
+  if (dir == nullptr) {
+    return Write(file_list.Report(nullptr), kDone);
+  }
+  return Write(file_list.Report(&dir->path),
+               file_list.Missing(dir->path) > 0 ? kFilesMissing : kDone);
 }

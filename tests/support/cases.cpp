@@ -116,9 +116,11 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
       c.files.emplace_back(value.substr(0, name_end), name_end == std::string::npos
                                                           ? ""
                                                           : Unescape(value.substr(name_end + 2)));
+    } else if (key == "stdin file") {
+      c.stdin_file = value;
     } else if (key == "stdout" || key == "stdout file" || key == "stdout has" ||
-               key == "stdout lacks" || key == "stdout checks" || key == "stderr" ||
-               key == "stderr starts") {
+               key == "stdout holds" || key == "stdout lacks" || key == "stdout checks" ||
+               key == "stderr" || key == "stderr starts") {
       c.checks.emplace_back(key, Unescape(value));
     } else {
       *error = "line " + std::to_string(number) + ": unknown key " + key;

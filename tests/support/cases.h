@@ -19,6 +19,7 @@ struct Case {
   int code_page = 0;              // "code page:": 0 for any
   int status = -1;
   std::vector<std::pair<std::string, std::string>> files;   // "file: NAME: TEXT", made in dir
+  std::string stdin_file;                                   // "stdin file: NAME", in dir
   std::vector<std::pair<std::string, std::string>> checks;  // the other keys, in order
 };
 

@@ -1,0 +1,50 @@
+// Findings kept, counted and printed safely.
+#include "terrainmap/findings.h"
+
+#include <algorithm>
+
+namespace terrainmap {
+
+std::string Printable(std::string_view text, size_t max) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string printable;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (printable.size() >= max) {
+      printable += "...";
+      break;
+    }
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte > 0x7E) {
+      printable += "\\x";
+      printable += kHex[byte >> 4];
+      printable += kHex[byte & 0xF];
+    } else {
+      printable += static_cast<char>(byte);
+    }
+  }
+  return printable;
+}
+
+void Findings::Add(uint64_t line, std::string what) {
+  if (kept_.size() < limit_) {
+    kept_.push_back({line, std::move(what)});
+  } else {
+    ++dropped_;
+  }
+}
+
+std::string Findings::Report() const {
+  std::vector<Finding> sorted = kept_;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  std::string report;
+  for (const Finding& finding : sorted) {
+    report += std::to_string(finding.line) + ": " + finding.what + "\n";
+  }
+  if (dropped_ > 0) {
+    report += "... and " + std::to_string(dropped_) + " more\n";
+  }
+  return report;
+}
+
+}  // namespace terrainmap
