@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Measures the tool: the writers' bytes per second against copying the same bytes from memory
-# (Google Benchmark), then the whole process at width 2000 against a plain printf writer and
-# against `cat` of its own output from page cache, all to /dev/null, and the peak memory at
-# widths 20 and 2000. Installs what it needs when it is missing.
+# Measures both tools. terraindesc: the writers' bytes per second against copying the same bytes
+# from memory (Google Benchmark), then the whole process at width 2000 against a plain printf
+# writer and against `cat` of its own output from page cache, all to /dev/null, and the peak
+# memory at widths 20 and 2000. terrainmap: checking and drawing the width-2000 document against
+# `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture. Installs what
+# it needs when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib.sh
 install_missing cmake cmake g++ g++ /usr/include/benchmark/benchmark.h libbenchmark-dev \
-  hyperfine hyperfine /usr/bin/time time
+  hyperfine hyperfine /usr/bin/time time rsvg-convert librsvg2-bin
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTERRAINDESC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j2 >/dev/null
 tool=$PWD/build-bench/terraindesc
+map=$PWD/build-bench/terrainmap
 yardstick=$PWD/build-bench/printf_writer
 
 echo "== the writers against a copy from memory"
@@ -38,3 +41,17 @@ echo "== peak memory (maximum resident set)"
 for width in 20 2000; do
   /usr/bin/time -q -f "width $width: %M KiB" "$tool" $width pal.tga ter.asc >/dev/null || true
 done
+
+echo
+echo "== terrainmap: checking and drawing the width-2000 document, against wc -l on it"
+hyperfine -N --warmup 1 --runs 10 --output=null "$map document.txt" "wc -l document.txt"
+
+echo
+echo "== terrainmap: peak memory (maximum resident set) and the picture"
+"$tool" 20 pal.tga ter.asc >small.txt || [ $? -eq 1 ]
+for document in small.txt document.txt; do
+  /usr/bin/time -q -f "$document: %M KiB" "$map" "$document" >/dev/null
+done
+"$map" document.txt >picture.svg
+echo "picture.svg: $(stat -c %s picture.svg) bytes"
+/usr/bin/time -q -f "rsvg-convert picture.svg: %e s" rsvg-convert picture.svg -o picture.png

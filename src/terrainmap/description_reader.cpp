@@ -663,6 +663,20 @@ inline const char* FastDigits(const char* at, int64_t* value) {
   return at + count;
 }
 
+// Whether at starts a header line of a kind the fast path reads, numbered in plain decimal,
+// which SectionHeader takes for a header too; at must have kSlack readable bytes.
+bool IsFastHeader(const char* at, const char* end) {
+  if (end - at <= kSlack) {
+    return false;
+  }
+  const char* digits = kTileHeader.At(at)        ? at + kTileHeader.size()
+                       : kPlacementHeader.At(at) ? at + kPlacementHeader.size()
+                                                 : nullptr;
+  int64_t number = 0;
+  const char* const close = digits == nullptr ? nullptr : FastDigits(digits, &number);
+  return close != nullptr && std::memcmp(close, "]\r\n", 3) == 0;
+}
+
 }  // namespace
 
 template <const auto& kKeys, size_t kIndex>
@@ -776,7 +790,7 @@ const char* DescriptionReader::Impl::FastSection(Kind kind, const char* at, cons
   // ... and then the empty line and a line that SectionHeader takes for a header, which ends
   // the section.
   if (!sound || end - next < 3 || std::memcmp(next, "\r\n[", 3) != 0 ||
-      !IsHeaderLine(next + 2, end)) {
+      !(IsFastHeader(next + 2, end) || IsHeaderLine(next + 2, end))) {
     return nullptr;
   }
   // As BeginSection would start it, for a section numbered as the next of its kind; its title

@@ -201,8 +201,7 @@ void Picture::Tile(const TileInfo& tile) {
   if (file < files_.size()) {
     ++files_[file].tiles;
   }
-  least_tile_ = least_tile_ == 0 ? std::min(tile.width, tile.breadth)
-                                 : std::min({least_tile_, tile.width, tile.breadth});
+  least_tile_ = std::min({least_tile_, tile.width, tile.breadth});
   const auto drawn = [&] {
     return DrawnTile{tile.line,
                      tile.number,
@@ -229,8 +228,8 @@ void Picture::Tile(const TileInfo& tile) {
   if (tile.force_edges == kAllEdges && !centre) {
     // A random multiplier of the interior: into the shading's range and the grid.
     const double m = tile.multiplier_value;
-    low_ = random_tiles_ == 0 ? m : std::min(low_, m);
-    high_ = random_tiles_ == 0 ? m : std::max(high_, m);
+    low_ = std::min(low_, m);
+    high_ = std::max(high_, m);
     ++random_tiles_;
     const auto cell = [&](int64_t at, int64_t size) {
       const double middle = static_cast<double>(at) + static_cast<double>(size) / 2;
@@ -273,7 +272,8 @@ std::string Picture::Svg(std::string_view source) const {
   const double sx = static_cast<double>(width_) * scale, sy = static_cast<double>(breadth_) * scale;
   const auto X = [&](int64_t x) { return ox + static_cast<double>(x) * scale; };
   const auto Y = [&](int64_t y) { return oy + static_cast<double>(breadth_ - y) * scale; };
-  const double tile_pixels = static_cast<double>(std::max<int64_t>(least_tile_, 1)) * scale;
+  const double tile_pixels =
+      static_cast<double>(std::clamp<int64_t>(least_tile_, 1, longer)) * scale;
   const bool one_by_one = !too_many_tiles_ && tile_pixels >= kLeastTilePixels;
   const bool placements_one_by_one = one_by_one && !too_many_placements_;
   const auto colour = [&](uint32_t file) {

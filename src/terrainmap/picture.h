@@ -2,6 +2,7 @@
 // is read and drawn once it is found whole.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -94,10 +95,11 @@ class Picture : public Listener {
   std::vector<DrawnTile> tiles_;
   std::vector<DrawnPlacement> placements_;
   bool too_many_tiles_ = false, too_many_placements_ = false;
-  int64_t least_tile_ = 0;     // the smallest tile side seen, in cells
-  Band bands_[2][8];           // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
-  std::vector<Cell> grid_;     // kGrid × kGrid, row by row from the south
-  double low_ = 0, high_ = 0;  // the random multipliers' range
+  int64_t least_tile_ = INT64_MAX;  // the smallest tile side seen, in cells
+  Band bands_[2][8];                // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
+  std::vector<Cell> grid_;          // kGrid × kGrid, row by row from the south
+  // The random multipliers' range: empty (low above high) until the first.
+  double low_ = HUGE_VAL, high_ = -HUGE_VAL;
   uint64_t random_tiles_ = 0;
   bool has_centre_ = false;
   DrawnTile centre_{};
