@@ -1,3 +1,4 @@
+// The document stream: stepped decimal numbers, lines and sections, a full buffer, a failing sink.
 #include <gtest/gtest.h>
 
 #include <string>

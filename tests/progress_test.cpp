@@ -1,3 +1,4 @@
+// The progress line: when it is drawn, what it says, and that it is erased.
 #include <gtest/gtest.h>
 
 #include <chrono>

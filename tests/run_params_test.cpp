@@ -1,3 +1,4 @@
+// Reading the run parameters: the width and line breaks in names.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The multiplier sequence: its draws and their text, against printf for every draw.
 #include <gtest/gtest.h>
 
 #include <cstdio>

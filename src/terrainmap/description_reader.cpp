@@ -651,15 +651,27 @@ inline uint64_t EightDigits(const char* at, int* count) {
   return (value * 10000 + (value >> 32)) & 0xFFFFFFFFu;
 }
 
-// Digits from at as a number below 10^8 (so within 32 bits), no leading zero unless alone.
-// Returns the end of the digits, or nullptr when they are none, too many or not plain. at must
-// have 8 readable bytes.
+// Digits from at as a number of 32 bits, no leading zero unless alone. Returns the end of the
+// digits, or nullptr when they are none, too many or not plain. at must have 16 readable bytes.
 inline const char* FastDigits(const char* at, int64_t* value) {
   int count = 0;
-  *value = static_cast<int64_t>(EightDigits(at, &count));
-  if (count == 0 || count == 8 || (*at == '0' && count > 1)) {
+  uint64_t number = EightDigits(at, &count);
+  if (count == 0 || (*at == '0' && count > 1)) {
     return nullptr;
   }
+  if (count == 8) {  // 9 or 10 digits reach past 10^8; more are too large
+    int more = 0;
+    const uint64_t rest = EightDigits(at + 8, &more);
+    if (more > 2) {
+      return nullptr;
+    }
+    number = number * (more == 0 ? 1 : more == 1 ? 10 : 100) + rest;
+    count += more;
+    if (number > INT32_MAX) {
+      return nullptr;
+    }
+  }
+  *value = static_cast<int64_t>(number);
   return at + count;
 }
 
