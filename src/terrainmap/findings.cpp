@@ -5,8 +5,14 @@
 
 namespace terrainmap {
 
-std::string Printable(std::string_view text, size_t max) {
+void AppendEscaped(std::string* out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";
+  *out += "\\x";
+  *out += kHex[byte >> 4];
+  *out += kHex[byte & 0xF];
+}
+
+std::string Printable(std::string_view text, size_t max) {
   std::string printable;
   for (size_t i = 0; i < text.size(); ++i) {
     if (printable.size() >= max) {
@@ -15,9 +21,7 @@ std::string Printable(std::string_view text, size_t max) {
     }
     const unsigned char byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 || byte > 0x7E) {
-      printable += "\\x";
-      printable += kHex[byte >> 4];
-      printable += kHex[byte & 0xF];
+      AppendEscaped(&printable, byte);
     } else {
       printable += static_cast<char>(byte);
     }

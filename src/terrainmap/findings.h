@@ -15,6 +15,9 @@ struct Finding {
   std::string what;
 };
 
+// Appends byte to out as \xHH: how a byte that is not printed as it is shows.
+void AppendEscaped(std::string* out, unsigned char byte);
+
 // Text from a description, made safe to print and short: every byte below 0x20, 0x7F and every
 // byte above 0x7E as \xHH, and only about the first max bytes, then "...".
 std::string Printable(std::string_view text, size_t max = 80);

@@ -40,7 +40,6 @@ std::string Number(double value) {
 // Text of the description for XML: markup escaped, control bytes as \xHH, bytes above 0x7E
 // kept (the SVG is ISO-8859-1, in which every byte is a character), cut after max bytes.
 std::string Xml(std::string_view text, size_t max = kShownName) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string xml;
   for (size_t i = 0; i < text.size(); ++i) {
     if (i == max) {
@@ -66,9 +65,7 @@ std::string Xml(std::string_view text, size_t max = kShownName) {
         break;
       default:
         if (c < 0x20 || c == 0x7F) {
-          xml += "\\x";
-          xml += kHex[c >> 4];
-          xml += kHex[c & 0xF];
+          AppendEscaped(&xml, c);
         } else {
           xml += static_cast<char>(c);
         }
