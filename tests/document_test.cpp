@@ -104,7 +104,7 @@ TEST(Document, DirectoryIsFollowedByOneBackslash) {
   const Row rows[] = {
       {"C:\\TERRAIN", "C:\\TERRAIN\\"},
       {"C:\\", "C:\\\\"},  // a drive root keeps its own backslash
-      {"/home/user/maps", "/home/user/maps\\"},
+      {"/srv/terrain/maps", "/srv/terrain/maps\\"},
       {"/", "/\\"},
       {"D:\\with space\\ünï", "D:\\with space\\ünï\\"},
   };

@@ -420,7 +420,8 @@ TEST(FileList, EveryFileOnceWithItsRoles) {
     terraindesc::test::WriteFile(dir.path() / name, "");
   }
   std::filesystem::create_directory(dir.path() / "terS.asc");  // a directory is no file
-  const std::string report = files.Report(&dir.path());
+  size_t missing = 0;
+  const std::string report = files.Report(&dir.path(), &missing);
   EXPECT_NE(report.find("pal.tga: palette; texture map 1 (256 cells a side), 1 placement "
                         "[present]\n"),
             std::string::npos);
@@ -428,7 +429,7 @@ TEST(FileList, EveryFileOnceWithItsRoles) {
             std::string::npos);
   EXPECT_NE(report.find("terS.asc: elevation, 128-cell tiles, 2 tiles [missing]\n"),
             std::string::npos);
-  EXPECT_EQ(files.Missing(dir.path()), 9u);
+  EXPECT_EQ(missing, 9u);
 }
 
 TEST(FileList, NamesInSubdirectoriesAndUnprintableBytes) {

@@ -7,6 +7,9 @@
 namespace terraindesc {
 namespace {
 
+// The most a built name adds to the base name: "NE.asc", appended to a base without a dot.
+constexpr size_t kLongestSuffix = 6;
+
 uint64_t Digits(uint64_t value) {
   return std::to_string(value).size();
 }
@@ -29,18 +32,17 @@ uint64_t DocumentSizeBound(const RunParams& params) {
   // Every section as if it had the longest numbers: [TexturePlacement_n] with its four lines
   // takes 66 bytes besides them ...
   const uint64_t placement = 66 + Digits(placements) + 2 * position;
-  // ... and [ElevationFile_n] with its eight or nine lines 125 besides them and the name, which
-  // is the base name with at most six more bytes ("NE.asc" appended).
-  const uint64_t file = 125 + Digits(files) + 2 * position + params.base_name.size() + 6;
+  // ... and [ElevationFile_n] with its eight or nine lines 125 besides them and the name.
+  const uint64_t file =
+      125 + Digits(files) + 2 * position + params.base_name.size() + kLongestSuffix;
   const uint64_t rest = 1024 + 2 * params.working_directory.size() +
                         2 * params.texture_name.size() + params.tileable_name.size();
   return rest + placements * placement + files * file;
 }
 
 size_t LargestReservation(const RunParams& params) {
-  // A built name is the base name with at most six more bytes ("NE.asc" appended); the header
-  // reserves its two directory lines at once.
-  const size_t tile_name = params.base_name.size() + 6;
+  // The header reserves its two directory lines at once.
+  const size_t tile_name = params.base_name.size() + kLongestSuffix;
   const size_t other_name = std::max({params.texture_name.size(), params.tileable_name.size(),
                                       2 * params.working_directory.size()});
   return std::max(kElevationSectionRoom + tile_name, kOtherItemRoom + other_name);

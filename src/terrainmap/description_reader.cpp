@@ -263,8 +263,22 @@ const char* FindLineFeed(const char* at, const char* end) {
   return at;
 }
 
-std::string Quoted(std::string_view text) {
-  return Printable(text);
+// Whether line, its line end taken off, is one that SectionHeader takes for a section header:
+// [, a name, ], with no CR or NUL inside.
+bool IsHeader(std::string_view line) {
+  return line.size() >= 3 && line.front() == '[' && line.back() == ']' && !Holds(line, '\r') &&
+         !Holds(line, '\0');
+}
+
+// What is wrong with number as a whole value of type, or nullptr when nothing is.
+const char* RangeFault(Type type, int64_t number) {
+  if (type == Type::kCount && number < 0) {
+    return " must not be negative: ";
+  }
+  if (type == Type::kPositive && number <= 0) {
+    return " must be above 0: ";
+  }
+  return nullptr;
 }
 
 // What a numbered section's kind is called in messages.
@@ -525,8 +539,8 @@ void DescriptionReader::Impl::EmptyLine() {
 }
 
 void DescriptionReader::Impl::SectionHeader(std::string_view line) {
-  if (line.size() < 3 || line.back() != ']' || Holds(line, '\r') || Holds(line, '\0')) {
-    Add(line_, "not a section header: " + Quoted(line));
+  if (!IsHeader(line)) {
+    Add(line_, "not a section header: " + Printable(line));
     return;
   }
   if (any_section_ && !after_empty_) {
@@ -576,20 +590,20 @@ void DescriptionReader::Impl::BeginSection(std::string_view name) {
       }
     }
     if (kind_ == Kind::kIgnored) {
-      Add(line_, "an unknown section: " + Quoted(line));
+      Add(line_, "an unknown section: " + Printable(line));
     } else {
       const size_t which = CountedIndex(kind_);
       const int64_t expected = ++sections_[which];
       const std::string_view digits = name.substr(KindName(kind_).size() + 1);
       const Number parsed = ParseInt(digits, &number_);
       if (parsed != Number::kOk || number_ < 1 || digits[0] == '-') {
-        Add(line_, "the number of " + Quoted(line) +
+        Add(line_, "the number of " + Printable(line) +
                        (parsed == Number::kTooLarge ? " is too large"
                                                     : " is not a plain decimal from 1 up"));
         number_ = expected;
         misnumbered_[which] = true;
       } else if (number_ != expected && !misnumbered_[which]) {
-        Add(line_, Quoted(line) + " stands where [" + std::string(KindName(kind_)) + "_" +
+        Add(line_, Printable(line) + " stands where [" + std::string(KindName(kind_)) + "_" +
                        std::to_string(expected) + "] should");
         misnumbered_[which] = true;
       }
@@ -608,7 +622,7 @@ namespace {
 constexpr ptrdiff_t kSlack = 64;
 
 // Whether the line at at, within the bytes up to end, is one that SectionHeader takes for a
-// section header: [, a name, ], then its line end, with no CR or NUL inside.
+// section header (see IsHeader).
 bool IsHeaderLine(const char* at, const char* end) {
   const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
   if (feed == nullptr) {
@@ -618,8 +632,7 @@ bool IsHeaderLine(const char* at, const char* end) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
-  return line.size() >= 3 && line.front() == '[' && line.back() == ']' && !Holds(line, '\r') &&
-         !Holds(line, '\0');
+  return IsHeader(line);
 }
 
 // The start of the headers of the kinds the fast path reads.
@@ -713,8 +726,7 @@ bool DescriptionReader::Impl::FastKey(const char*& next, const char* end, uint32
       return false;
     }
     number = negative ? -number : number;
-    if ((kRule.type == Type::kCount && number < 0) ||
-        (kRule.type == Type::kPositive && number <= 0)) {
+    if (RangeFault(kRule.type, number) != nullptr) {
       return false;
     }
     ints_[kIndex] = number;
@@ -862,7 +874,7 @@ void DescriptionReader::Impl::KeyValue(std::string_view line) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos || equals == 0) {
     Add(line_, Holds(line, '\r') ? "a carriage return inside the line"
-                                 : "not a key=value line: " + Quoted(line));
+                                 : "not a key=value line: " + Printable(line));
     return;
   }
   if (!any_section_) {
@@ -896,7 +908,7 @@ void DescriptionReader::Impl::KeyValue(std::string_view line) {
     FileSetKey(key, value);
     return;
   }
-  Add(line_, Title() + " has an unknown key: " + Quoted(key));
+  Add(line_, Title() + " has an unknown key: " + Printable(key));
 }
 
 void DescriptionReader::Impl::FileSetKey(std::string_view key, std::string_view value) {
@@ -905,7 +917,7 @@ void DescriptionReader::Impl::FileSetKey(std::string_view key, std::string_view 
   ++file_sets_;
   if (ParseInt(key.substr(8), &number) != Number::kOk || number != expected) {
     if (file_sets_in_order_) {
-      Add(line_, Quoted(key) + " stands where FileSet_" + std::to_string(expected) + " should");
+      Add(line_, Printable(key) + " stands where FileSet_" + std::to_string(expected) + " should");
     }
     file_sets_in_order_ = false;
     section_ok_ = false;
@@ -920,7 +932,7 @@ bool DescriptionReader::Impl::Value(const KeyRule& rule, size_t index, std::stri
                                     bool report) {
   const auto fail = [&](std::string_view what) {
     if (report) {
-      Add(line_, std::string(rule.name) + std::string(what) + Quoted(value));
+      Add(line_, std::string(rule.name) + std::string(what) + Printable(value));
     }
     return false;
   };
@@ -939,11 +951,8 @@ bool DescriptionReader::Impl::Value(const KeyRule& rule, size_t index, std::stri
         case Number::kNotPlain:
           return fail(" is not a plain whole number: ");
       }
-      if (rule.type == Type::kCount && number < 0) {
-        return fail(" must not be negative: ");
-      }
-      if (rule.type == Type::kPositive && number <= 0) {
-        return fail(" must be above 0: ");
+      if (const char* fault = RangeFault(rule.type, number)) {
+        return fail(fault);
       }
       ints_[index] = number;
       return true;

@@ -71,8 +71,9 @@ void FileList::Tile(const TileInfo& tile) {
   }
 }
 
-std::string FileList::Report(const std::filesystem::path* dir) const {
+std::string FileList::Report(const std::filesystem::path* dir, size_t* missing) const {
   std::string report;
+  size_t lacked = 0;
   for (const File& file : files_) {
     std::vector<std::string> roles;
     if (file.palette) {
@@ -100,20 +101,19 @@ std::string FileList::Report(const std::filesystem::path* dir) const {
       report += (i > 0 ? "; " : " ") + roles[i];
     }
     if (dir != nullptr) {
-      report += terraindesc::port::IsFileIn(*dir, file.name) ? " [present]" : " [missing]";
+      const bool present = terraindesc::port::IsFileIn(*dir, file.name);
+      report += present ? " [present]" : " [missing]";
+      lacked += present ? 0 : 1;
     }
     report += "\n";
   }
   if (unlisted_) {
     report += "... and more files: the list stops at " + std::to_string(kMaxFiles) + "\n";
   }
+  if (missing != nullptr) {
+    *missing = lacked;
+  }
   return report;
-}
-
-size_t FileList::Missing(const std::filesystem::path& dir) const {
-  return static_cast<size_t>(std::count_if(files_.begin(), files_.end(), [&](const File& file) {
-    return !terraindesc::port::IsFileIn(dir, file.name);
-  }));
 }
 
 }  // namespace terrainmap

@@ -26,10 +26,9 @@ class FileList : public Listener {
   void Tile(const TileInfo& tile) override;
 
   // One line per file, in the order first named: "NAME: ROLES", and with dir, " [present]" or
-  // " [missing]" as dir holds the file or not. Names are printed as Printable prints them.
-  std::string Report(const std::filesystem::path* dir) const;
-  // Of the files listed, how many dir lacks.
-  size_t Missing(const std::filesystem::path& dir) const;
+  // " [missing]" as dir holds the file or not, counting in *missing (when given) how many it
+  // lacks. Names are printed as Printable prints them.
+  std::string Report(const std::filesystem::path* dir, size_t* missing = nullptr) const;
 
  private:
   struct File {

@@ -97,6 +97,7 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
   if (dir == nullptr) {
     return Write(file_list.Report(nullptr), kDone);
   }
-  return Write(file_list.Report(&dir->path),
-               file_list.Missing(dir->path) > 0 ? kFilesMissing : kDone);
+  size_t missing = 0;
+  const std::string report = file_list.Report(&dir->path, &missing);
+  return Write(report, missing > 0 ? kFilesMissing : kDone);
 }

@@ -111,6 +111,18 @@ int64_t TickStep(int64_t side) {
   }
 }
 
+// The texture map numbered number among maps, or nullptr; as const as maps.
+template <typename Maps>
+auto* Numbered(Maps& maps, int64_t number) {
+  decltype(&maps.front()) found = nullptr;
+  for (auto& map : maps) {
+    if (map.number == number && found == nullptr) {
+      found = &map;
+    }
+  }
+  return found;
+}
+
 const char* const kSides[] = {"south",
                               "north",
                               "west",
@@ -138,15 +150,6 @@ uint32_t Picture::FileOf(std::string_view name) {
   return static_cast<uint32_t>(kMaxNames);  // "other files"
 }
 
-Picture::MapSummary* Picture::MapNumbered(int64_t number) {
-  for (MapSummary& map : maps_) {
-    if (map.number == number) {
-      return &map;
-    }
-  }
-  return nullptr;
-}
-
 void Picture::Header(const HeaderInfo& header) {
   terrain_type_ = header.terrain_type;
   width_ = header.width;
@@ -165,7 +168,7 @@ void Picture::Map(const MapInfo& map) {
 
 void Picture::Placement(const PlacementInfo& placement) {
   ++placements_total_;
-  if (MapSummary* map = MapNumbered(placement.map)) {
+  if (MapSummary* map = Numbered(maps_, placement.map)) {
     const int64_t reach = std::max<int64_t>(map->coverage, 1);
     if (map->placements++ == 0) {
       map->low_x = placement.x;
@@ -439,12 +442,7 @@ std::string Picture::Svg(std::string_view source) const {
   svg += "<g id=\"placements\">\n";
   if (placements_one_by_one) {
     for (const DrawnPlacement& p : placements_) {
-      const MapSummary* map = nullptr;
-      for (const MapSummary& m : maps_) {
-        if (m.number == p.map) {
-          map = &m;
-        }
-      }
+      const MapSummary* map = Numbered(maps_, p.map);
       const int64_t reach = map != nullptr ? std::max<int64_t>(map->coverage, 1) : 256;
       const double size = static_cast<double>(reach) * scale;
       svg += "<rect class=\"p\" x=\"" + Number(X(p.x)) + "\" y=\"" + Number(Y(p.y + reach)) +

@@ -82,7 +82,6 @@ class Picture : public Listener {
   };
 
   uint32_t FileOf(std::string_view name);
-  MapSummary* MapNumbered(int64_t number);
   bool IsCentre(const TileInfo& tile) const;
 
   std::string terrain_type_;
