@@ -51,6 +51,26 @@ class Both : public terrainmap::Listener {
   terrainmap::FileList files;
 };
 
+// The input in two chunks, split where its first byte says, and again from its start.
+class TwoChunks : public terrainmap::Source {
+ public:
+  TwoChunks(std::string_view text, size_t split) : text_(text), split_(split) {}
+  bool Next(std::string_view* chunk, std::string*) override {
+    *chunk = next_ == 0 ? text_.substr(0, split_) : next_ == 1 ? text_.substr(split_) : "";
+    next_ += next_ < 2 ? 1 : 0;
+    return true;
+  }
+  bool Rewind(std::string*) override {
+    next_ = 0;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  size_t split_;
+  int next_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,18 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = size == 0 ? 0 : static_cast<unsigned char>(text[0]) % (size + 1);
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   Both both;
-  terrainmap::DescriptionReader reader(&both);
-  reader.Feed(text.substr(0, split));
-  reader.Feed(text.substr(split));
-  const terrainmap::Findings& findings = reader.Finish();
+  TwoChunks source(text, split);
+  terrainmap::Findings findings;
+  std::string error;
+  Check(terrainmap::Check(source, &both, {}, &findings, &error), "read from memory");
   Check(findings.kept().size() <= terrainmap::Findings::kLimit, "at most 100 findings kept");
   // Read line by line, in the same chunks, the description gives the same findings and the
   // same picture.
   Both slow;
-  terrainmap::DescriptionReader slow_reader(&slow, {.fast_sections = false});
-  slow_reader.Feed(text.substr(0, split));
-  slow_reader.Feed(text.substr(split));
-  Check(slow_reader.Finish().Report() == findings.Report(), "the same findings line by line");
+  TwoChunks slow_source(text, split);
+  terrainmap::Findings slow_findings;
+  Check(terrainmap::Check(slow_source, &slow, {.fast_sections = false}, &slow_findings, &error),
+        "read from memory line by line");
+  Check(slow_findings.Report() == findings.Report(), "the same findings line by line");
   for (const terrainmap::Finding& finding : findings.kept()) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");

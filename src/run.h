@@ -6,16 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "format/facts.h"
 #include "output.h"
 #include "port/port.h"
 #include "progress.h"
 
 namespace terraindesc {
 
-// Exit statuses. A run that writes the document exits 1, the status this tool gives a written
-// document; every failure exits 2, so that no failure can be taken for a written document.
-inline constexpr int kStatusWritten = 1;
-inline constexpr int kStatusFailed = 2;
+// A run that writes the document exits kStatusWritten (1); every failure exits kStatusFailed
+// (2), so that no failure can be taken for a written document.
+using terrain::kStatusFailed;
+using terrain::kStatusWritten;
 
 // Asks for the working directory: fills *dir, or returns false with the cause in *error.
 using DirectoryQuery = std::function<bool(std::string* dir, std::string* error)>;

@@ -1,5 +1,5 @@
 // The section writers of the terrain description, and the rules they share: the layout's
-// counts, the centre block and the built elevation file names.
+// counts and the built elevation file names.
 #pragma once
 
 #include <cstddef>
@@ -44,10 +44,6 @@ void WriteElevationSections(const RunParams& params, const TileNames& names, Out
 
 // The number of [ElevationFile_n] sections for width: (w − 2)² + 16w − 16.
 int32_t ElevationFileCount(int32_t width);
-
-// The centre block, (width − 1) / 2: where NATIONAL places its texture and the interior tile
-// that keeps multiplier 1.0.
-int32_t CentreBlock(int32_t width);
 
 // A close upper bound on the bytes of the whole document for params, for telling how far a long
 // run has come.

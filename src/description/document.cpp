@@ -3,6 +3,7 @@
 #include <string>
 
 #include "description/description.h"
+#include "format/facts.h"
 
 namespace terraindesc {
 namespace {
@@ -27,7 +28,7 @@ uint64_t DocumentSizeBound(const RunParams& params) {
   const uint64_t w = static_cast<uint64_t>(params.width);
   const uint64_t placements = params.national ? 1 : w * w;
   const uint64_t files = static_cast<uint64_t>(ElevationFileCount(params.width));
-  const uint64_t position = Digits(256 * w);
+  const uint64_t position = Digits(terrain::kBlockCells * w);
 
   // Every section as if it had the longest numbers: [TexturePlacement_n] with its four lines
   // takes 66 bytes besides them ...

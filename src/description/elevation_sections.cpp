@@ -1,9 +1,14 @@
 // The second half of the document: the elevation tiles of the border ring, the inner ring and
 // the interior.
 #include "description/description.h"
+#include "format/facts.h"
 
 namespace terraindesc {
 namespace {
+
+using terrain::EdgeLetters;
+constexpr int32_t kTile = terrain::kRingTileCells;
+constexpr int32_t kBlock = terrain::kBlockCells;
 
 // What the tiles of one group share: size in cells, file name and ForceEdges value ("" for
 // none).
@@ -13,8 +18,9 @@ struct TileGroup {
   std::string_view force_edges;
 };
 
-constexpr std::string_view kSmall = "128";  // the rings' tiles, in cells
-constexpr std::string_view kLarge = "256";  // the interior's tiles
+// The tiles' sizes as the document writes them.
+constexpr std::string_view kSmall = "128";  // kRingTileCells
+constexpr std::string_view kLarge = "256";  // kBlockCells
 constexpr std::string_view kRingMultiplier = "1.5";
 constexpr std::string_view kCentreMultiplier = "1.0";
 
@@ -53,7 +59,7 @@ class ElevationFiles {
       LineWriter::LineRoom("BaseY=", DecimalText::kMaxLength) + LineWriter::LineRoom("Name=", 0) +
       LineWriter::LineRoom("Base=15.0") +
       LineWriter::LineRoom("VerticalMultiplier=", MultiplierText::kMaxLength) +
-      LineWriter::LineRoom("ForceEdges=", std::string_view("NSEW").size());
+      LineWriter::LineRoom("ForceEdges=", EdgeLetters(terrain::kAllEdges).size());
   static_assert(kRoom <= kElevationSectionRoom);
 
   Output& out_;
@@ -65,7 +71,7 @@ class ElevationFiles {
 void WriteElevationSections(const RunParams& params, const TileNames& names, Output& out,
                             MultiplierSequence& sequence) {
   const int32_t w = params.width;
-  const int32_t last = 2 * w - 1;   // the last 128-cell column or row
+  const int32_t last = 2 * w - 1;   // the last ring-tile column or row
   const int32_t inner = 2 * w - 2;  // the last column or row of the inner ring
   ElevationFiles files(out);
   // Each loop stops once the output has failed: nothing more would reach it.
@@ -73,50 +79,50 @@ void WriteElevationSections(const RunParams& params, const TileNames& names, Out
   // Border ring: 128-cell tiles sharing one file.
   const TileGroup border{kSmall, names.border, ""};
   for (int32_t i = 0; i <= last && out.ok(); ++i) {
-    files.Write(border, 128 * i, 0);
+    files.Write(border, kTile * i, 0);
   }
   for (int32_t i = 1; i <= last - 1 && out.ok(); ++i) {
-    files.Write(border, 0, 128 * i);
-    files.Write(border, 128 * last, 128 * i);
+    files.Write(border, 0, kTile * i);
+    files.Write(border, kTile * last, kTile * i);
   }
   for (int32_t i = 0; i <= last && out.ok(); ++i) {
-    files.Write(border, 128 * i, 128 * last);
+    files.Write(border, kTile * i, kTile * last);
   }
 
   // Inner ring: four corners with a file each.
-  files.Write({kSmall, names.south_west, ""}, 128, 128);
-  files.Write({kSmall, names.south_east, ""}, 128 * inner, 128);
-  files.Write({kSmall, names.north_west, ""}, 128, 128 * inner);
-  files.Write({kSmall, names.north_east, ""}, 128 * inner, 128 * inner);
+  files.Write({kSmall, names.south_west, ""}, kTile, kTile);
+  files.Write({kSmall, names.south_east, ""}, kTile * inner, kTile);
+  files.Write({kSmall, names.north_west, ""}, kTile, kTile * inner);
+  files.Write({kSmall, names.north_east, ""}, kTile * inner, kTile * inner);
 
   // Inner ring: four strips, each naming the edge it shares with the interior.
-  const TileGroup south{kSmall, names.south, "N"};
+  const TileGroup south{kSmall, names.south, EdgeLetters(terrain::kNorth)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
-    files.Write(south, 128 * i, 128);
+    files.Write(south, kTile * i, kTile);
   }
-  const TileGroup north{kSmall, names.north, "S"};
+  const TileGroup north{kSmall, names.north, EdgeLetters(terrain::kSouth)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
-    files.Write(north, 128 * i, 128 * inner);
+    files.Write(north, kTile * i, kTile * inner);
   }
-  const TileGroup west{kSmall, names.west, "E"};
+  const TileGroup west{kSmall, names.west, EdgeLetters(terrain::kEast)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
-    files.Write(west, 128, 128 * i);
+    files.Write(west, kTile, kTile * i);
   }
-  const TileGroup east{kSmall, names.east, "W"};
+  const TileGroup east{kSmall, names.east, EdgeLetters(terrain::kWest)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
-    files.Write(east, 128 * inner, 128 * i);
+    files.Write(east, kTile * inner, kTile * i);
   }
 
   // Interior: 256-cell tiles, row by row; all but the centre tile draw their multiplier.
-  const TileGroup interior{kLarge, names.interior, "NSEW"};
-  const int32_t centre = CentreBlock(w);
+  const TileGroup interior{kLarge, names.interior, EdgeLetters(terrain::kAllEdges)};
+  const int32_t centre = terrain::CentreBlock(w);
   for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {
     for (int32_t x = 1; x <= w - 2; ++x) {
       if (x == centre && y == centre) {
-        files.Write(interior, 256 * x, 256 * y, kCentreMultiplier);
+        files.Write(interior, kBlock * x, kBlock * y, kCentreMultiplier);
       } else {
         const MultiplierText multiplier(sequence.NextDraw());
-        files.Write(interior, 256 * x, 256 * y, multiplier.view());
+        files.Write(interior, kBlock * x, kBlock * y, multiplier.view());
       }
     }
   }

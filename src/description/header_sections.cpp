@@ -1,6 +1,7 @@
 // The first half of the document: the header, the palette, the texture maps and their
 // placements.
 #include "description/description.h"
+#include "format/facts.h"
 
 namespace terraindesc {
 namespace {
@@ -42,10 +43,6 @@ int32_t ElevationFileCount(int32_t width) {
   return (width - 2) * (width - 2) + 16 * width - 16;
 }
 
-int32_t CentreBlock(int32_t width) {
-  return (width - 1) / 2;
-}
-
 void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   const int32_t w = params.width;
 
@@ -55,8 +52,8 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   out.Line("TotalElevationFiles=", ElevationFileCount(w));
   out.Line(params.national ? "TotalTextureMapFiles=2" : "TotalTextureMapFiles=1");
   out.Line("TotalTexturePlacements=", params.national ? 1 : w * w);
-  out.Line("TotalTargetWidth=", w * 256);
-  out.Line("TotalTargetBreadth=", w * 256);
+  out.Line("TotalTargetWidth=", w * terrain::kBlockCells);
+  out.Line("TotalTargetBreadth=", w * terrain::kBlockCells);
   out.Line("ElevationFormat=ASC");
   out.Line("ElevationDefault=0");
   out.Line("ElevationAtEdge=15.0");
@@ -96,12 +93,12 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   // NATIONAL places map 1 once, on the centre block; BAJA on every block, column by column.
   TexturePlacements placements(out);
   if (params.national) {
-    const int32_t centre = CentreBlock(w) * 256;
+    const int32_t centre = terrain::CentreBlock(w) * terrain::kBlockCells;
     placements.Write(centre, centre);
   } else {
     for (int32_t x = 0; x < w && out.ok(); ++x) {  // a failed output ends the work early
       for (int32_t y = 0; y < w; ++y) {
-        placements.Write(x * 256, y * 256);
+        placements.Write(x * terrain::kBlockCells, y * terrain::kBlockCells);
       }
     }
   }

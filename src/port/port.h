@@ -52,8 +52,9 @@ bool WriteAll(Stream stream, const char* data, size_t size, std::string* error);
 // True when the stream is an interactive terminal (a console on Windows).
 bool IsTerminal(Stream stream);
 
-// A file, or standard input, read from its start to its end in chunks: mapped into memory a
-// window at a time where the platform can, copied into a buffer otherwise.
+// A file, or standard input, read from its start to its end in chunks copied into a buffer. The
+// file is never mapped into memory, so a file that shrinks while it is read cannot end the
+// process with a signal; a file that changes while it is read is told as such.
 class Input {
  public:
   Input() = default;
@@ -65,20 +66,29 @@ class Input {
   // in *error: "is a directory", or the system's own words.
   bool Open(const std::filesystem::path& path, std::string* error);
   // The next bytes, in *chunk, which stays valid until the next call; an empty chunk at the end.
-  // Returns false with the cause in *error when reading fails.
+  // Returns false with the cause in *error when reading fails, or when at its end a regular
+  // file is not as it was when opened (its size, or the time it was last written).
   bool Next(std::string_view* chunk, std::string* error);
+  // Goes back to the first byte of a regular file. Returns false with *error empty for input
+  // that cannot go back (a pipe, a terminal), and with the cause when going back fails or the
+  // file has changed since it was opened.
+  bool Rewind(std::string* error);
 
  private:
-  void Unmap();
+  // The file's size and the time it was last written, as when it was opened.
+  struct Stamp {
+    uint64_t size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  bool StampNow(Stamp* stamp) const;
 
   int fd_ = -1;
   bool owned_ = false;
-  std::vector<char> buffer_;  // for input that is not mapped
-  uint64_t size_ = 0;         // of a mapped file
-  uint64_t offset_ = 0;       // of the next window
-  void* window_ = nullptr;    // the mapped window, if any
-  size_t window_size_ = 0;
-  bool mapped_ = false;
+  bool regular_ = false;
+  Stamp opened_;
+  uint64_t read_ = 0;  // bytes read since the start
+  std::vector<char> buffer_;
 };
 
 // Whether dir holds a regular file of name, a name in the encoding names are in, whose

@@ -1,7 +1,6 @@
 // The port on POSIX systems: names are bytes, and the streams are file descriptors 0, 1 and 2.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,26 +61,28 @@ bool IsTerminal(Stream stream) {
 
 namespace {
 
-// 16 MiB windows: few enough that mapping costs next to nothing, small enough that the pages in
-// memory stay far below what a check may take.
-constexpr size_t kWindow = size_t{1} << 24;
-// What one read of unmapped input takes at most.
-constexpr size_t kReadChunk = size_t{1} << 20;
+// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
+// checked, and cost few system calls.
+constexpr size_t kReadChunk = size_t{1} << 18;
+
+constexpr char kChanged[] = "it changed while it was read";
 
 }  // namespace
 
 Input::~Input() {
-  Unmap();
   if (owned_) {
     close(fd_);
   }
 }
 
-void Input::Unmap() {
-  if (window_ != nullptr) {
-    munmap(window_, window_size_);
-    window_ = nullptr;
+bool Input::StampNow(Stamp* stamp) const {
+  struct stat status;
+  if (fstat(fd_, &status) != 0) {
+    return false;
   }
+  *stamp = {static_cast<uint64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
+            static_cast<int64_t>(status.st_mtim.tv_nsec)};
+  return true;
 }
 
 bool Input::Open(const std::filesystem::path& path, std::string* error) {
@@ -100,37 +101,29 @@ bool Input::Open(const std::filesystem::path& path, std::string* error) {
     *error = "is a directory";
     return false;
   }
-  mapped_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
-  size_ = mapped_ ? static_cast<uint64_t>(status.st_size) : 0;
-  if (!mapped_) {
-    buffer_.resize(kReadChunk);
+  regular_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && StampNow(&opened_);
+  if (regular_) {
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
+  buffer_.resize(kReadChunk);
   return true;
 }
 
 bool Input::Next(std::string_view* chunk, std::string* error) {
-  if (mapped_) {
-    Unmap();
-    if (offset_ >= size_) {
-      *chunk = {};
-      return true;
-    }
-    window_size_ = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset_));
-    window_ = mmap(nullptr, window_size_, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(offset_));
-    if (window_ == MAP_FAILED) {
-      window_ = nullptr;
-      *error = std::strerror(errno);
-      return false;
-    }
-    madvise(window_, window_size_, MADV_SEQUENTIAL);
-    offset_ += window_size_;
-    *chunk = std::string_view(static_cast<const char*>(window_), window_size_);
-    return true;
-  }
   for (;;) {
     const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
-    if (got >= 0) {
+    if (got > 0) {
+      read_ += static_cast<uint64_t>(got);
       *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
+      return true;
+    }
+    if (got == 0) {
+      Stamp now;
+      if (regular_ && (read_ != opened_.size || !StampNow(&now) || !(now == opened_))) {
+        *error = kChanged;
+        return false;
+      }
+      *chunk = {};
       return true;
     }
     if (errno != EINTR) {
@@ -138,6 +131,23 @@ bool Input::Next(std::string_view* chunk, std::string* error) {
       return false;
     }
   }
+}
+
+bool Input::Rewind(std::string* error) {
+  if (!regular_) {
+    return false;
+  }
+  Stamp now;
+  if (!StampNow(&now) || !(now == opened_)) {
+    *error = kChanged;
+    return false;
+  }
+  if (lseek(fd_, 0, SEEK_SET) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  read_ = 0;
+  return true;
 }
 
 bool IsFileIn(const std::filesystem::path& dir, std::string_view name) {

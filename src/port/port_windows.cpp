@@ -150,8 +150,11 @@ bool IsTerminal(Stream stream) {
 
 namespace {
 
-// What one read takes at most.
-constexpr size_t kReadChunk = size_t{1} << 20;
+// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
+// checked, and cost few system calls.
+constexpr size_t kReadChunk = size_t{1} << 18;
+
+constexpr char kChanged[] = "it changed while it was read";
 
 }  // namespace
 
@@ -161,26 +164,39 @@ Input::~Input() {
   }
 }
 
-void Input::Unmap() {}
+bool Input::StampNow(Stamp* stamp) const {
+  BY_HANDLE_FILE_INFORMATION info;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+    return false;
+  }
+  *stamp = {uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
+            static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime),
+            static_cast<int64_t>(info.ftLastWriteTime.dwLowDateTime)};
+  return true;
+}
 
 bool Input::Open(const std::filesystem::path& path, std::string* error) {
   buffer_.resize(kReadChunk);
   if (path.empty()) {
     fd_ = 0;
     _setmode(fd_, _O_BINARY);
-    return true;
+  } else {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      *error = "is a directory";
+      return false;
+    }
+    fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd_ < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    owned_ = true;
   }
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    *error = "is a directory";
-    return false;
-  }
-  fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-  if (fd_ < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  owned_ = true;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+  regular_ =
+      handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK && StampNow(&opened_);
   return true;
 }
 
@@ -190,7 +206,32 @@ bool Input::Next(std::string_view* chunk, std::string* error) {
     *error = std::strerror(errno);
     return false;
   }
+  if (got == 0) {
+    Stamp now;
+    if (regular_ && (read_ != opened_.size || !StampNow(&now) || !(now == opened_))) {
+      *error = kChanged;
+      return false;
+    }
+  }
+  read_ += static_cast<uint64_t>(got);
   *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
+  return true;
+}
+
+bool Input::Rewind(std::string* error) {
+  if (!regular_) {
+    return false;
+  }
+  Stamp now;
+  if (!StampNow(&now) || !(now == opened_)) {
+    *error = kChanged;
+    return false;
+  }
+  if (_lseeki64(fd_, 0, SEEK_SET) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  read_ = 0;
   return true;
 }
 

@@ -1,70 +1,70 @@
 // Whether a stream of rectangular tiles covers a rectangle exactly once, checked in memory that
-// does not grow with the number of tiles.
+// does not grow with the number of tiles or depend on their order, and the squares of the
+// rectangle where it goes wrong.
 //
-// Tiles inside the rectangle cover it exactly once if and only if their areas add up to its area
-// and the points where an odd number of tile corners meet are exactly its four corners. The
-// first needs one sum. The second needs the set of corner points met an odd number of times so
-// far, which stays as small as the open boundary of what is covered when tiles come in
-// terraindesc's order. Should the set outgrow kMaxPoints, it is folded into a keyed 64-bit hash
-// of itself: the verdict then rests on the hash (a wrong cover passes with odds of about 2^-64)
-// and can no longer say where the cover is wrong.
+// How many tiles cover each cell is a sum of the tiles' corners: a tile from x0,y0 to x1,y1 adds
+// +1 at x0,y0 and x1,y1 and −1 at x1,y0 and x0,y1, and the count at a cell is the sum of the
+// weights at the points south-west of it or on its corner. The tiles cover the rectangle exactly
+// once when these weights, added up point by point, leave the rectangle's own four corners and
+// nothing else. The check adds them up as a keyed hash, one per square of a grid laid over the
+// rectangle: a square whose sum differs from that of the rectangle's corners in it holds a point
+// where the cover goes wrong. (A wrong cover passes with odds of about 2^-64.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "terrainmap/findings.h"
-
 namespace terrainmap {
+
+// A rectangle of cells: x0 ≤ x < x1, y0 ≤ y < y1.
+struct CellRect {
+  int64_t x0, y0, x1, y1;
+};
 
 class CoverCheck {
  public:
-  // 2^16 points: far more than any order of terraindesc's leaves open, in 3 MiB.
-  static constexpr size_t kMaxPoints = size_t{1} << 16;
+  // At most this many squares along each side: 512 × 512 sums, 2 MiB.
+  static constexpr int64_t kMaxSquares = 512;
 
-  // The rectangle from 0,0 to width,breadth, both in 1..2^31-1; line is where it is declared.
-  CoverCheck(int64_t width, int64_t breadth, uint64_t line);
+  // The rectangle from 0,0 to width,breadth, both in 1..2^31-1.
+  CoverCheck(int64_t width, int64_t breadth);
 
-  // Adds a tile that lies inside the rectangle and has area, from the section numbered number
-  // that starts on line.
-  void Add(int64_t x, int64_t y, int64_t width, int64_t breadth, uint64_t line, int64_t number);
+  // Adds a tile that lies inside the rectangle.
+  void Add(int64_t x, int64_t y, int64_t width, int64_t breadth);
 
-  // Adds to findings what keeps the tiles from covering the rectangle exactly once: how far the
-  // areas are off, and up to three points met by an odd number of tile corners, each with a tile
-  // that has a corner there. Nothing when the cover is exact.
-  void Finish(Findings* findings);
+  // Ends the check; true when the tiles cover the rectangle exactly once.
+  bool Finish();
 
-  bool hashed() const { return hashed_; }
+  int64_t width() const { return width_; }
+  int64_t breadth() const { return breadth_; }
+
+  // After Finish: the square that holds point x,y (0 ≤ x ≤ width, 0 ≤ y ≤ breadth), as an index,
+  // and whether the cover goes wrong there.
+  size_t SquareOf(int64_t x, int64_t y) const {
+    return static_cast<size_t>(y >> shift_) * columns_ + static_cast<size_t>(x >> shift_);
+  }
+  bool IsWrong(size_t square) const { return sums_[square] != 0; }
+  // The squares where the cover goes wrong, from the south-west, row by row; at most max of them.
+  std::vector<size_t> WrongSquares(size_t max) const;
+  size_t wrong_squares() const { return wrong_; }
+  // The cells of a square, clipped to the rectangle.
+  CellRect Cells(size_t square) const;
 
  private:
-  struct Slot {
-    uint64_t point;  // x << 32 | y, or kEmpty
-    uint64_t line;
-    int64_t number;
-  };
-  static constexpr uint64_t kEmpty = ~uint64_t{0};
-
-  void Toggle(uint64_t point, uint64_t line, int64_t number);
-  void ToggleCorner(uint64_t point, uint64_t line, int64_t number);
-  uint64_t Hash(uint64_t point) const;
-  void FoldIntoHash();
+  void AddPoint(int64_t x, int64_t y, uint64_t weight);
+  uint64_t Hash(int64_t x, int64_t y) const;
 
   int64_t width_, breadth_;
-  uint64_t line_;
-  uint64_t area_ = 0;        // of the rectangle
-  uint64_t tiles_ = 0;       // the tiles' areas added up, saturating
-  std::vector<Slot> slots_;  // open addressing with linear probing; a power of two in size
-  size_t used_ = 0;
-  bool hashed_ = false;
-  uint64_t key_[2];      // of the hash, drawn at random per check
-  uint64_t folded_ = 0;  // the XOR of the hashes of the points folded in
-  // The east corners of the last tile, not yet toggled: a tile laid just east of it, as rows
-  // of tiles are, meets both and so cancels them without a look into the set.
+  int shift_ = 0;       // a square is 2^shift cells a side
+  size_t columns_ = 0;  // squares along the x axis, the east edge's points included
+  std::vector<uint64_t> sums_;
+  uint64_t key_[2];  // of the hash, drawn at random for each check
+  size_t wrong_ = 0;
+  // The east corners of the last tile, not yet added: a tile laid just east of it, as rows of
+  // tiles are, has its west corners there with the opposite weights, and so cancels them.
   bool east_pending_ = false;
-  uint64_t east_[2] = {};
-  uint64_t east_line_ = 0;
-  int64_t east_number_ = 0;
+  int64_t east_x_ = 0, east_y0_ = 0, east_y1_ = 0;
 };
 
 }  // namespace terrainmap

@@ -1,105 +1,91 @@
-// Reads a terrain description as a stream and checks every rule of its format, keeping only
-// what the checks need: counts, the numbering seen, the section being read and a cover state.
+// Reads a terrain description as a stream and checks every rule of its format, in three layers:
+// bytes into lines (line_source.h), lines into sections (section_reader.h), and the checks of
+// the whole (document_checks.h). When the tiles do not cover the terrain exactly once and the
+// description can be read again, reads it again to name where (cover_faults.h).
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "terrainmap/cover.h"
+#include "terrainmap/document_checks.h"
 #include "terrainmap/findings.h"
+#include "terrainmap/line_source.h"
+#include "terrainmap/section_reader.h"
+#include "terrainmap/sections.h"
 
 namespace terrainmap {
-
-// The sections of a description as the reader hands them on, each once it has been read whole
-// and found sound; the views are valid during the call only.
-struct HeaderInfo {
-  uint64_t line;
-  std::string_view terrain_type;  // BAJA or NATIONAL
-  int64_t width, breadth;         // TotalTargetWidth, TotalTargetBreadth, in cells
-  int64_t elevation_files, texture_maps, texture_placements;  // as declared
-  std::string_view elevation_path, texture_map_path;
-};
-struct FileSetInfo {
-  uint64_t line;
-  int64_t number;  // the k of FileSet_k
-  std::string_view name;
-};
-struct MapInfo {
-  uint64_t line;
-  int64_t number;
-  std::string_view name;
-  int64_t coverage;  // CoverageInGrids: the cells one placement covers along each side
-};
-struct PlacementInfo {
-  uint64_t line;
-  int64_t number, map, x, y;
-};
-// ForceEdges letters as bits.
-inline constexpr unsigned kNorth = 1, kSouth = 2, kEast = 4, kWest = 8;
-inline constexpr unsigned kAllEdges = kNorth | kSouth | kEast | kWest;
-struct TileInfo {
-  uint64_t line;
-  int64_t number, x, y, width, breadth;
-  std::string_view name;
-  std::string_view multiplier;  // VerticalMultiplier as written
-  double multiplier_value;
-  unsigned force_edges;  // 0 when the section has no ForceEdges
-};
-
-// Receives the sections of a description as they are read. A description with findings may
-// have handed on only some of its sections.
-class Listener {
- public:
-  virtual ~Listener() = default;
-  virtual void Header(const HeaderInfo&) {}
-  virtual void FileSet(const FileSetInfo&) {}
-  virtual void Map(const MapInfo&) {}
-  virtual void Placement(const PlacementInfo&) {}
-  virtual void Tile(const TileInfo&) {}
-};
 
 struct ReaderOptions {
   // Every line must end in CR LF, as terraindesc writes them; otherwise LF alone will do.
   bool strict_line_ends = false;
   size_t max_findings = Findings::kLimit;
-  // [ElevationFile_n] and [TexturePlacement_n] sections written exactly as terraindesc writes
-  // them are read whole, many times faster than line by line. The findings and what is handed
-  // on are the same either way; tests read without it to show that.
+  // Sections written exactly as terraindesc writes them are read many times faster; the findings
+  // and what is handed on are the same either way (see SectionReader). Tests read without it.
   bool fast_sections = true;
+  // Whether the tiles are added up to check the cover.
+  bool check_cover = true;
 };
 
+// One reading of a description, fed in chunks of any size.
 class DescriptionReader {
  public:
-  // A line longer than this (16 MiB) is reported and not read: no name on Windows comes near it.
-  static constexpr size_t kMaxLine = size_t{1} << 24;
-
+  // Hands the sound sections, as they are read, to listener when one is given.
   explicit DescriptionReader(Listener* listener = nullptr, ReaderOptions options = {});
-  ~DescriptionReader();
   DescriptionReader(const DescriptionReader&) = delete;
   DescriptionReader& operator=(const DescriptionReader&) = delete;
 
-  // Reads the next bytes of the description, in chunks of any size.
   void Feed(std::string_view bytes);
-  // Ends the description: checks what only the whole can show (the counts, every MapId, the
-  // cover). Returns the findings; none when the description is whole.
-  const Findings& Finish();
+  // Ends the description and checks what only the whole can show. Returns the findings; none
+  // when the description is whole. A wrong cover is left to wrong_cover() to describe.
+  Findings& Finish();
 
-  const Findings& findings() const { return findings_; }
+  // After Finish: the cover check, when the tiles did not cover the terrain exactly once though
+  // each was sound and inside it, and the line where the terrain's size is declared.
+  const CoverCheck* wrong_cover() const { return checks_.wrong_cover(); }
+  uint64_t width_line() const { return checks_.width_line(); }
 
  private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
   Findings findings_;
+  DocumentChecks checks_;
+  SectionReader sections_;
+  LineSource lines_;
 };
 
-// Reads a whole description in memory: the findings, as one "LINE: what" line each (see
+// A description to read from its first byte, once or again.
+class Source {
+ public:
+  virtual ~Source() = default;
+  // The next bytes in *chunk, valid until the next call; an empty chunk at the end. Returns
+  // false with the cause in *error when reading fails.
+  virtual bool Next(std::string_view* chunk, std::string* error) = 0;
+  // Goes back to the first byte. Returns false when it cannot, as a pipe cannot (*error empty),
+  // or when it fails or the bytes have changed since they were read (*error says so).
+  virtual bool Rewind(std::string* error) = 0;
+};
+
+// Reads source once and checks it, handing its sound sections to listener (when given), with
+// the findings in *findings. When the tiles do not cover the terrain exactly once, reads source
+// again where it can to name the places and the tiles there, or says where without. Returns
+// false with the cause in *error when source cannot be read, or changes while it is read.
+bool Check(Source& source, Listener* listener, const ReaderOptions& options, Findings* findings,
+           std::string* error);
+
+// Checks a whole description in memory: the findings, as one "LINE: what" line each (see
 // Findings::Report), or "" when it is whole.
 std::string CheckDescription(std::string_view text, Listener* listener = nullptr,
                              ReaderOptions options = {});
+
+// A description in memory as a Source.
+class TextSource : public Source {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  bool Next(std::string_view* chunk, std::string* error) override;
+  bool Rewind(std::string* error) override;
+
+ private:
+  std::string_view text_;
+  bool done_ = false;
+};
 
 }  // namespace terrainmap

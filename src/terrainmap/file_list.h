@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terrainmap/description_reader.h"
+#include "terrainmap/findings.h"
+#include "terrainmap/sections.h"
 
 namespace terrainmap {
 

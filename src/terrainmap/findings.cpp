@@ -20,13 +20,26 @@ std::string Printable(std::string_view text, size_t max) {
       break;
     }
     const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte > 0x7E) {
+    if (byte == '\t') {
+      printable += "\\t";
+    } else if (byte < 0x20 || byte > 0x7E) {
       AppendEscaped(&printable, byte);
     } else {
       printable += static_cast<char>(byte);
     }
   }
   return printable;
+}
+
+std::string Quoted(std::string_view text, size_t max) {
+  std::string quoted = "\"";
+  for (const char c : Printable(text, max)) {
+    if (c == '"') {
+      quoted += '\\';
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 void Findings::Add(uint64_t line, std::string what) {

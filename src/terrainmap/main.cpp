@@ -12,9 +12,22 @@ namespace {
 
 using terraindesc::port::Stream;
 
-constexpr int kDone = 0;
-constexpr int kFilesMissing = 1;
-constexpr int kFailed = 2;
+constexpr int kDone = terrain::kStatusWhole;
+constexpr int kFilesMissing = terrain::kStatusFilesLacking;
+constexpr int kFailed = terrain::kStatusFailed;
+
+// The input as the reader's Source.
+class InputSource : public terrainmap::Source {
+ public:
+  explicit InputSource(terraindesc::port::Input& input) : input_(input) {}
+  bool Next(std::string_view* chunk, std::string* error) override {
+    return input_.Next(chunk, error);
+  }
+  bool Rewind(std::string* error) override { return input_.Rewind(error); }
+
+ private:
+  terraindesc::port::Input& input_;
+};
 
 constexpr char kUsage[] =
     "Usage: terrainmap [--files [--dir DIR]] [DESCRIPTION | -]\n"
@@ -69,25 +82,20 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
 
   terrainmap::Picture picture;
   terrainmap::FileList file_list;
-  terrainmap::DescriptionReader reader(files ? static_cast<terrainmap::Listener*>(&file_list)
-                                             : &picture);
   terraindesc::port::Input input;
   std::string error;
   if (!input.Open(from_input ? std::filesystem::path() : source->path, &error)) {
     return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
                 "\n");
   }
-  for (std::string_view chunk;;) {
-    if (!input.Next(&chunk, &error)) {
-      return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
-                  "\n");
-    }
-    if (chunk.empty()) {
-      break;
-    }
-    reader.Feed(chunk);
+  InputSource description(input);
+  terrainmap::Findings findings;
+  if (!terrainmap::Check(description,
+                         files ? static_cast<terrainmap::Listener*>(&file_list) : &picture, {},
+                         &findings, &error)) {
+    return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
+                "\n");
   }
-  const terrainmap::Findings& findings = reader.Finish();
   if (!findings.empty()) {
     return Fail(findings.Report());
   }

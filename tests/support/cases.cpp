@@ -63,8 +63,9 @@ std::string Unescape(const std::string& text) {
   return out;
 }
 
-std::vector<Case> ReadCases(const std::string& text, std::string* error) {
-  std::vector<Case> cases;
+std::vector<Block> ReadBlocks(const std::string& text, const std::string& first_key,
+                              std::string* error) {
+  std::vector<Block> blocks;
   std::istringstream lines(text);
   std::string line;
   bool open = false;
@@ -86,48 +87,58 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
     const std::string key = line.substr(0, colon == std::string::npos ? line.size() : colon);
     const std::string value = colon + 2 > line.size() ? "" : line.substr(colon + 2);
     if (!open) {
-      if (key != "run") {
-        *error = "line " + std::to_string(number) + ": a case starts with run:";
+      if (key != first_key) {
+        *error = "line " + std::to_string(number) + ": a case starts with " + first_key + ":";
         return {};
       }
-      cases.emplace_back();
-      cases.back().line = number;
+      blocks.push_back({number, {}});
       open = true;
     }
-    Case& c = cases.back();
-    if (key == "run") {
-      c.args = Words(value);
-      if (c.args.empty()) {
-        *error = "line " + std::to_string(number) + ": run: names no program";
+    blocks.back().entries.emplace_back(key, value);
+  }
+  return blocks;
+}
+
+std::vector<Case> ReadCases(const std::string& text, std::string* error) {
+  std::vector<Case> cases;
+  for (const Block& block : ReadBlocks(text, "run", error)) {
+    Case& c = cases.emplace_back();
+    c.line = block.line;
+    for (const auto& [key, value] : block.entries) {
+      if (key == "run") {
+        c.args = Words(value);
+        if (c.args.empty()) {
+          *error = "line " + std::to_string(block.line) + ": run: names no program";
+          return {};
+        }
+        c.program = c.args.front();
+        c.args.erase(c.args.begin());
+      } else if (key == "in") {
+        c.dir = Unescape(value);
+      } else if (key == "on") {
+        c.platform = value;
+      } else if (key == "code page") {
+        c.code_page = std::stoi(value);
+      } else if (key == "status") {
+        c.status = std::stoi(value);
+      } else if (key == "file") {
+        const size_t name_end = value.find(": ");
+        c.files.emplace_back(value.substr(0, name_end), name_end == std::string::npos
+                                                            ? ""
+                                                            : Unescape(value.substr(name_end + 2)));
+      } else if (key == "stdin file") {
+        c.stdin_file = value;
+      } else if (key == "stdout" || key == "stdout file" || key == "stdout has" ||
+                 key == "stdout holds" || key == "stdout lacks" || key == "stdout checks" ||
+                 key == "stderr" || key == "stderr starts") {
+        c.checks.emplace_back(key, Unescape(value));
+      } else {
+        *error = "the case at line " + std::to_string(block.line) + ": unknown key " + key;
         return {};
       }
-      c.program = c.args.front();
-      c.args.erase(c.args.begin());
-    } else if (key == "in") {
-      c.dir = Unescape(value);
-    } else if (key == "on") {
-      c.platform = value;
-    } else if (key == "code page") {
-      c.code_page = std::stoi(value);
-    } else if (key == "status") {
-      c.status = std::stoi(value);
-    } else if (key == "file") {
-      const size_t name_end = value.find(": ");
-      c.files.emplace_back(value.substr(0, name_end), name_end == std::string::npos
-                                                          ? ""
-                                                          : Unescape(value.substr(name_end + 2)));
-    } else if (key == "stdin file") {
-      c.stdin_file = value;
-    } else if (key == "stdout" || key == "stdout file" || key == "stdout has" ||
-               key == "stdout holds" || key == "stdout lacks" || key == "stdout checks" ||
-               key == "stderr" || key == "stderr starts") {
-      c.checks.emplace_back(key, Unescape(value));
-    } else {
-      *error = "line " + std::to_string(number) + ": unknown key " + key;
-      return {};
     }
   }
-  return cases;
+  return error->empty() ? cases : std::vector<Case>{};
 }
 
 }  // namespace terraindesc::test

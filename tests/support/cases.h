@@ -1,6 +1,6 @@
-// Reads a table of command-line cases: the programs run as real processes, each case with its
-// arguments and what the program must write and return. The format is described at the top of
-// tests/data/cli.test.
+// Reads tables of cases in blocks of "key: value" lines, and the table of command-line cases in
+// particular: the programs run as real processes, each case with its arguments and what the
+// program must write and return. Its format is described at the top of tests/data/cli.test.
 #pragma once
 
 #include <string>
@@ -25,6 +25,18 @@ struct Case {
 
 // Reads the cases of text; on a line it cannot read, returns what is wrong in *error.
 std::vector<Case> ReadCases(const std::string& text, std::string* error);
+
+// One block of a table of cases: its "key: value" lines in order, the values as written.
+struct Block {
+  int line = 0;  // where the block starts in the table
+  std::vector<std::pair<std::string, std::string>> entries;
+};
+
+// Reads the blocks of a table: blocks apart by empty lines, lines starting with # left out, each
+// block starting with the key first_key. On a line it cannot read, returns what is wrong in
+// *error.
+std::vector<Block> ReadBlocks(const std::string& text, const std::string& first_key,
+                              std::string* error);
 
 // Resolves the escapes \n \r \t \\ \" and \xHH.
 std::string Unescape(const std::string& text);

@@ -1,0 +1,136 @@
+// The checks of the whole description.
+#include "terrainmap/document_checks.h"
+
+#include <algorithm>
+#include <string>
+
+namespace terrainmap {
+
+DocumentChecks::DocumentChecks(Listener* listener, Findings& findings, bool check_cover)
+    : listener_(listener), findings_(findings), check_cover_(check_cover) {}
+
+void DocumentChecks::Header(const HeaderInfo& header, const HeaderLines& lines) {
+  header_ok_ = true;
+  width_ = header.width;
+  breadth_ = header.breadth;
+  lines_ = lines;
+  declared_[static_cast<size_t>(SectionKind::kTile)] = header.elevation_files;
+  declared_[static_cast<size_t>(SectionKind::kMap)] = header.texture_maps;
+  declared_[static_cast<size_t>(SectionKind::kPlacement)] = header.texture_placements;
+  if (check_cover_) {
+    cover_.emplace(width_, breadth_);
+  }
+  if (listener_ != nullptr) {
+    listener_->Header(header);
+  }
+}
+
+void DocumentChecks::Palette(const PaletteInfo& palette) {
+  if (listener_ != nullptr) {
+    listener_->Palette(palette);
+  }
+}
+
+void DocumentChecks::FileSet(const FileSetInfo& file_set) {
+  if (listener_ != nullptr) {
+    listener_->FileSet(file_set);
+  }
+}
+
+void DocumentChecks::CheckReach(int64_t map, int64_t coverage, const Extreme& placement) {
+  if (!header_ok_ || (placement.x >= 0 && placement.y >= 0 && placement.x + coverage <= width_ &&
+                      placement.y + coverage <= breadth_)) {
+    return;
+  }
+  findings_.Add(placement.line, "[TexturePlacement_" + std::to_string(placement.number) +
+                                    "] reaches outside the terrain: texture map " +
+                                    std::to_string(map) + " covers " + std::to_string(coverage) +
+                                    " cells from " + std::to_string(placement.x) + "," +
+                                    std::to_string(placement.y));
+}
+
+void DocumentChecks::Map(const MapInfo& map) {
+  coverage_[map.number] = map.coverage;
+  if (const auto pending = reach_.find(map.number); pending != reach_.end()) {
+    const Reach& reach = pending->second;
+    for (size_t way = 0; way < reach.size(); ++way) {
+      // One placement may reach furthest more than one way: check it once.
+      const bool before = std::any_of(reach.begin(), reach.begin() + way, [&](const auto& other) {
+        return other && reach[way] && other->number == reach[way]->number;
+      });
+      if (reach[way] && !before) {
+        CheckReach(map.number, map.coverage, *reach[way]);
+      }
+    }
+    reach_.erase(pending);
+  }
+  if (listener_ != nullptr) {
+    listener_->Map(map);
+  }
+}
+
+void DocumentChecks::Placement(const PlacementInfo& placement) {
+  if (placement.map > highest_map_) {
+    highest_map_ = placement.map;
+    highest_map_line_ = placement.map_line;
+  }
+  const Extreme here{placement.x, placement.y, placement.line, placement.number};
+  if (const auto map = coverage_.find(placement.map); map != coverage_.end()) {
+    CheckReach(placement.map, map->second, here);
+  } else {
+    // Its map comes later: keep the placements that reach furthest each way.
+    Reach& reach = reach_[placement.map];
+    const bool further[] = {reach[0] && here.x < reach[0]->x, reach[1] && here.y < reach[1]->y,
+                            reach[2] && here.x > reach[2]->x, reach[3] && here.y > reach[3]->y};
+    for (size_t way = 0; way < 4; ++way) {
+      if (!reach[way] || further[way]) {
+        reach[way] = here;
+      }
+    }
+  }
+  if (listener_ != nullptr) {
+    listener_->Placement(placement);
+  }
+}
+
+void DocumentChecks::Tile(const TileInfo& tile) {
+  if (header_ok_ && (tile.x < 0 || tile.y < 0 || tile.x + tile.width > width_ ||
+                     tile.y + tile.breadth > breadth_)) {
+    findings_.Add(tile.line,
+                  "[ElevationFile_" + std::to_string(tile.number) + "] lies outside the terrain");
+    cover_sound_ = false;
+    return;
+  }
+  if (cover_ && cover_sound_) {
+    cover_->Add(tile.x, tile.y, tile.width, tile.breadth);
+  }
+  if (listener_ != nullptr) {
+    listener_->Tile(tile);
+  }
+}
+
+void DocumentChecks::Finish(const SectionCounts& sections) {
+  if (!header_ok_) {
+    return;  // the counts and the square are not known
+  }
+  for (const SectionRule& rule : kSections) {
+    const size_t kind = static_cast<size_t>(rule.kind);
+    if (rule.numbered && declared_[kind] != sections[kind]) {
+      findings_.Add(lines_.counts[kind], std::string(rule.count_key) + " is " +
+                                             std::to_string(declared_[kind]) + " but there are " +
+                                             std::to_string(sections[kind]) + " [" +
+                                             std::string(rule.name) + "_n] sections");
+    }
+  }
+  const int64_t maps = sections[static_cast<size_t>(SectionKind::kMap)];
+  if (highest_map_ > maps) {
+    findings_.Add(highest_map_line_, "MapId " + std::to_string(highest_map_) +
+                                         " names no texture map: there are " +
+                                         std::to_string(maps));
+  }
+  if (cover_ && cover_sound_) {
+    cover_wrong_ = !cover_->Finish();
+  }
+}
+
+}  // namespace terrainmap

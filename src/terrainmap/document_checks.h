@@ -1,0 +1,81 @@
+// The third layer of the reader: what only the whole description can show. The header's counts
+// against the sections there are, every MapId against the texture maps, how far each placement
+// reaches, every tile inside the terrain, and the tiles covering it exactly once. Receives the
+// sound sections in the order of the description and hands each that passes on to a Listener.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "terrainmap/cover.h"
+#include "terrainmap/findings.h"
+#include "terrainmap/format_table.h"
+#include "terrainmap/sections.h"
+
+namespace terrainmap {
+
+// How many sections of each kind a description holds, in the order of SectionKind.
+using SectionCounts = std::array<int64_t, kSectionKinds>;
+
+// Where the header's keys stand that the checks of the whole name in their findings.
+struct HeaderLines {
+  uint64_t width;                                // TotalTargetWidth
+  std::array<uint64_t, kSectionKinds> counts{};  // the key that counts each numbered kind
+};
+
+class DocumentChecks {
+ public:
+  // Findings go to findings, the sections that pass to listener (when given). Without
+  // check_cover the tiles are not added up into a cover check.
+  DocumentChecks(Listener* listener, Findings& findings, bool check_cover = true);
+
+  void Header(const HeaderInfo& header, const HeaderLines& lines);
+  void Palette(const PaletteInfo& palette);
+  void FileSet(const FileSetInfo& file_set);
+  void Map(const MapInfo& map);
+  void Placement(const PlacementInfo& placement);
+  void Tile(const TileInfo& tile);
+  // A tile section with findings of its own: the cover can no longer be told.
+  void BrokenTile() { cover_sound_ = false; }
+
+  // Checks what the whole shows, given how many sections of each kind there were.
+  void Finish(const SectionCounts& sections);
+
+  // After Finish: the cover check, when the tiles did not cover the terrain exactly once though
+  // each was sound and inside it; nullptr otherwise. width_line is where the terrain's size is.
+  const CoverCheck* wrong_cover() const { return cover_wrong_ ? &*cover_ : nullptr; }
+  uint64_t width_line() const { return lines_.width; }
+
+ private:
+  // The placements of a texture map not read yet that reach furthest each way: least x, least
+  // y, most x, most y.
+  struct Extreme {
+    int64_t x = 0, y = 0;
+    uint64_t line = 0;
+    int64_t number = 0;
+  };
+  using Reach = std::array<std::optional<Extreme>, 4>;
+
+  void CheckReach(int64_t map, int64_t coverage, const Extreme& placement);
+
+  Listener* listener_;
+  Findings& findings_;
+  bool check_cover_;
+
+  bool header_ok_ = false;
+  int64_t width_ = 0, breadth_ = 0;
+  SectionCounts declared_{};
+  HeaderLines lines_{};
+  std::unordered_map<int64_t, int64_t> coverage_;  // of each texture map read, by number
+  std::unordered_map<int64_t, Reach> reach_;       // of the placements of maps not read yet
+  int64_t highest_map_ = 0;                        // the highest MapId of any placement
+  uint64_t highest_map_line_ = 0;
+  std::optional<CoverCheck> cover_;
+  bool cover_sound_ = true;  // every tile so far was sound and inside the terrain
+  bool cover_wrong_ = false;
+};
+
+}  // namespace terrainmap

@@ -1,0 +1,152 @@
+// Chunks into lines.
+#include "terrainmap/line_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace terrainmap {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the start of a description is UTF-16: a byte-order mark, or a NUL in every other byte.
+bool IsUtf16(std::string_view bytes) {
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+    return true;
+  }
+  const size_t sample = std::min<size_t>(bytes.size(), 64);
+  size_t even_nuls = 0, odd_nuls = 0;
+  for (size_t i = 0; i < sample; ++i) {
+    if (bytes[i] == '\0') {
+      ++(i % 2 == 0 ? even_nuls : odd_nuls);
+    }
+  }
+  return sample >= 8 && std::max(even_nuls, odd_nuls) * 3 >= sample &&
+         std::min(even_nuls, odd_nuls) == 0;
+}
+
+// The first line feed in [at, end), or end: eight bytes at a time, as lines are short and a call
+// to memchr for each costs more than the search.
+const char* FindLineFeed(const char* at, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  constexpr uint64_t kFeeds = kOnes * '\n';
+  while (end - at >= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    const uint64_t x = word ^ kFeeds;
+    if (((x - kOnes) & ~x & kHighs) != 0) {
+      break;
+    }
+    at += 8;
+  }
+  while (at < end && *at != '\n') {
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+LineSource::LineSource(LineSink& sink, Findings& findings, bool strict_line_ends)
+    : sink_(sink), findings_(findings), strict_(strict_line_ends) {}
+
+void LineSource::Start(std::string_view* bytes) {
+  if (start_ == 0 && IsUtf16(*bytes)) {
+    findings_.Add(1, "the description is UTF-16, not 8-bit text");
+    stopped_ = true;
+    return;
+  }
+  // The mark may come split across chunks: hold its bytes back until it is whole or is not.
+  while (!bytes->empty() && start_ < kByteOrderMark.size() &&
+         (*bytes)[0] == kByteOrderMark[start_]) {
+    ++start_;
+    bytes->remove_prefix(1);
+  }
+  if (start_ == kByteOrderMark.size()) {
+    findings_.Add(1,
+                  "the description starts with a UTF-8 byte-order mark; the reading program "
+                  "expects [ElevationData] as its first bytes");
+  } else if (bytes->empty()) {
+    return;  // the mark so far; more may follow
+  } else {
+    pending_.assign(kByteOrderMark.substr(0, start_));  // only the start of one: text
+  }
+  started_ = true;
+}
+
+void LineSource::Feed(std::string_view bytes) {
+  if (!started_ && !stopped_ && !bytes.empty()) {
+    Start(&bytes);
+  }
+  while (!bytes.empty() && started_ && !stopped_) {
+    if (pending_.empty() && !too_long_) {
+      uint64_t lines = 0;
+      bytes.remove_prefix(sink_.WholeLines(line_ + 1, bytes, &lines));
+      line_ += lines;
+      if (bytes.empty()) {
+        return;
+      }
+    }
+    const char* feed = FindLineFeed(bytes.data(), bytes.data() + bytes.size());
+    const size_t length = static_cast<size_t>(feed - bytes.data());
+    if (!too_long_ && pending_.size() + length > kMaxLine) {
+      too_long_ = true;
+      pending_.clear();
+    }
+    if (feed == bytes.data() + bytes.size()) {
+      if (!too_long_) {
+        pending_.append(bytes);
+      }
+      return;
+    }
+    if (too_long_) {
+      ++line_;
+      findings_.Add(line_, "the line is longer than 16 MiB");
+      sink_.Line(line_, {}, false);
+      too_long_ = false;
+    } else if (pending_.empty()) {
+      Deliver(bytes.substr(0, length), true);
+    } else {
+      pending_.append(bytes.substr(0, length));
+      Deliver(pending_, true);
+      pending_.clear();
+    }
+    bytes.remove_prefix(length + 1);
+  }
+}
+
+void LineSource::Deliver(std::string_view line, bool ended) {
+  ++line_;
+  if (!ended) {
+    findings_.Add(line_, "the last line has no line end");
+  } else if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  } else if (strict_) {
+    findings_.Add(line_, "the line ends in LF alone, not CR LF");
+  }
+  sink_.Line(line_, line, true);
+}
+
+void LineSource::Finish() {
+  if (stopped_) {
+    return;
+  }
+  if (!started_ && start_ > 0) {  // the start of a mark, and nothing after it
+    pending_.assign(kByteOrderMark.substr(0, start_));
+  }
+  if (too_long_) {
+    ++line_;
+    findings_.Add(line_, "the line is longer than 16 MiB");
+    sink_.Line(line_, {}, false);
+    too_long_ = false;
+  } else if (!pending_.empty()) {
+    Deliver(pending_, false);
+    pending_.clear();
+  }
+  if (line_ == 0) {
+    findings_.Add(1, "the description is empty");
+  }
+}
+
+}  // namespace terrainmap

@@ -1,0 +1,63 @@
+// The first layer of the reader: the bytes of a description, in chunks of any size, into
+// numbered lines, with what is wrong with the lines themselves (their ends, their length, a
+// byte-order mark, UTF-16) as findings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "terrainmap/findings.h"
+
+namespace terrainmap {
+
+// Receives the lines of a description.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // Line `number` (from 1), its line end taken off. whole is false for a line too long to read,
+  // whose text is then empty.
+  virtual void Line(uint64_t number, std::string_view text, bool whole) = 0;
+  // Offered the bytes from the start of line `number` on, with no part of a line held back:
+  // reads as many whole lines of them as it can without looking at each, and returns how many
+  // bytes those take, counting the lines in *lines. The rest comes line by line.
+  virtual size_t WholeLines(uint64_t number, std::string_view bytes, uint64_t* lines) = 0;
+};
+
+class LineSource {
+ public:
+  // A line longer than this (16 MiB) is reported and not read: no name on Windows comes near it.
+  static constexpr size_t kMaxLine = size_t{1} << 24;
+
+  // Lines go to sink, findings to findings. With strict_line_ends every line must end in CR LF,
+  // as terraindesc writes them; otherwise LF alone will do.
+  LineSource(LineSink& sink, Findings& findings, bool strict_line_ends);
+
+  // Reads the next bytes of the description.
+  void Feed(std::string_view bytes);
+  // Ends the description: hands on a last line that has no line end.
+  void Finish();
+
+  // How many lines were read.
+  uint64_t lines() const { return line_; }
+  // True when the input is no description at all (UTF-16) and was not read.
+  bool stopped() const { return stopped_; }
+
+ private:
+  // Takes a UTF-8 byte-order mark off the start of the description, and stops at UTF-16.
+  void Start(std::string_view* bytes);
+  void Deliver(std::string_view line, bool ended);
+
+  LineSink& sink_;
+  Findings& findings_;
+  bool strict_;
+  std::string pending_;  // the start of a line that the last chunk did not end
+  bool too_long_ = false;
+  size_t start_ = 0;  // bytes of the start seen while looking for a byte-order mark
+  bool started_ = false;
+  bool stopped_ = false;
+  uint64_t line_ = 0;
+};
+
+}  // namespace terrainmap

@@ -1,0 +1,350 @@
+// Lines into sections, line by line; the fast path is in fast_sections.cpp.
+#include "terrainmap/section_reader.h"
+
+#include <cstring>
+
+namespace terrainmap {
+namespace {
+
+bool Holds(std::string_view text, char c) {
+  return std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+constexpr size_t kTerrainTypeKey = KeyIndex(kHeaderKeys, "TerrainType");
+constexpr size_t kElevationFilesKey = KeyIndex(kHeaderKeys, "TotalElevationFiles");
+constexpr size_t kTextureMapsKey = KeyIndex(kHeaderKeys, "TotalTextureMapFiles");
+constexpr size_t kPlacementsKey = KeyIndex(kHeaderKeys, "TotalTexturePlacements");
+constexpr size_t kWidthKey = KeyIndex(kHeaderKeys, "TotalTargetWidth");
+constexpr size_t kBreadthKey = KeyIndex(kHeaderKeys, "TotalTargetBreadth");
+constexpr size_t kTextureFormatKey = KeyIndex(kHeaderKeys, "TextureFormat");
+constexpr size_t kElevationPathKey = KeyIndex(kHeaderKeys, "ElevationPath");
+constexpr size_t kTextureMapPathKey = KeyIndex(kHeaderKeys, "TextureMapPath");
+constexpr size_t kColoursKey = KeyIndex(kPaletteKeys, "NumberOfColors");
+constexpr size_t kMapNameKey = KeyIndex(kMapKeys, "Name");
+constexpr size_t kCoverageKey = KeyIndex(kMapKeys, "CoverageInGrids");
+constexpr size_t kPixelsKey = KeyIndex(kMapKeys, "PixelsPerGrid");
+constexpr size_t kMapIdKey = KeyIndex(kPlacementKeys, "MapId");
+constexpr size_t kXIndexKey = KeyIndex(kPlacementKeys, "XIndex");
+constexpr size_t kYIndexKey = KeyIndex(kPlacementKeys, "YIndex");
+constexpr size_t kTileWidthKey = KeyIndex(kTileKeys, "Width");
+constexpr size_t kTileBreadthKey = KeyIndex(kTileKeys, "Breadth");
+constexpr size_t kBaseXKey = KeyIndex(kTileKeys, "BaseX");
+constexpr size_t kBaseYKey = KeyIndex(kTileKeys, "BaseY");
+constexpr size_t kTileNameKey = KeyIndex(kTileKeys, "Name");
+constexpr size_t kMultiplierKey = KeyIndex(kTileKeys, "VerticalMultiplier");
+constexpr size_t kForceEdgesKey = KeyIndex(kTileKeys, "ForceEdges");
+
+constexpr size_t Index(SectionKind kind) {
+  return static_cast<size_t>(kind);
+}
+
+}  // namespace
+
+bool IsSectionHeader(std::string_view line) {
+  return line.size() >= 3 && line.front() == '[' && line.back() == ']' && !Holds(line, '\r') &&
+         !Holds(line, '\0');
+}
+
+SectionReader::SectionReader(DocumentChecks& checks, Findings& findings, bool fast_sections)
+    : checks_(checks), findings_(findings), fast_(fast_sections) {}
+
+void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
+  line_ = number;
+  if (!whole) {
+    after_empty_ = false;
+    return;
+  }
+  if (text.empty()) {
+    EmptyLine();
+    return;
+  }
+  if (text[0] == '[') {
+    SectionHeader(text);
+  } else {
+    KeyValue(text);
+  }
+  after_empty_ = false;
+}
+
+void SectionReader::EmptyLine() {
+  if (after_empty_ || !any_section_) {
+    Add(line_, "an empty line out of place");
+  }
+  after_empty_ = true;
+}
+
+void SectionReader::SectionHeader(std::string_view line) {
+  if (!IsSectionHeader(line)) {
+    Add(line_, "not a section header: " + Quoted(line));
+    return;
+  }
+  if (any_section_ && !after_empty_) {
+    Add(line_, "no empty line before the section header");
+  }
+  EndSection();
+  Begin(line.substr(1, line.size() - 2));
+}
+
+void SectionReader::ResetSection() {
+  section_.rule = nullptr;
+  section_.line = line_;
+  section_.number = 0;
+  section_.title.clear();
+  section_.seen = 0;
+  section_.valid = 0;
+  section_.next_key = 0;
+  section_.sound = true;
+  section_.family = 0;
+  section_.family_in_order = true;
+}
+
+void SectionReader::Begin(std::string_view name) {
+  ResetSection();
+  section_.title.assign(name);
+  const std::string shown = Printable("[" + section_.title + "]");
+  bool known = false;
+  for (const SectionRule& rule : kSections) {
+    const size_t kind = Index(rule.kind);
+    if (!rule.numbered && name == rule.name) {
+      known = true;
+      if (seen_once_[kind]) {
+        Add(line_, shown + " given twice");
+      } else {
+        seen_once_[kind] = true;
+        section_.rule = &rule;
+      }
+      break;
+    }
+    if (rule.numbered && name.size() > rule.name.size() && name.starts_with(rule.name) &&
+        name[rule.name.size()] == '_') {
+      known = true;
+      section_.rule = &rule;
+      Numbering(rule, name.substr(rule.name.size() + 1), shown);
+      break;
+    }
+  }
+  if (!known) {
+    Add(line_, "an unknown section: " + shown);
+  }
+  const bool header = section_.rule != nullptr && section_.rule->kind == SectionKind::kHeader;
+  if (header) {
+    header_line_ = line_;
+  }
+  if (!any_section_ && !header) {
+    Add(line_, "the first section is not [ElevationData]");
+  }
+  any_section_ = true;
+}
+
+void SectionReader::Numbering(const SectionRule& rule, std::string_view digits,
+                              const std::string& shown) {
+  const size_t kind = Index(rule.kind);
+  const int64_t expected = ++counts_[kind];
+  const Number parsed = ParseWhole(digits, &section_.number);
+  if (parsed != Number::kOk || section_.number < 1 || digits[0] == '-') {
+    Add(line_,
+        "the number of " + shown +
+            (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up"));
+    section_.number = expected;
+    misnumbered_[kind] = true;
+  } else if (section_.number != expected && !misnumbered_[kind]) {
+    Add(line_, shown + " stands where [" + std::string(rule.name) + "_" + std::to_string(expected) +
+                   "] should");
+    misnumbered_[kind] = true;
+  }
+}
+
+void SectionReader::KeyValue(std::string_view line) {
+  const SectionRule* rule = section_.rule;
+  // The keys mostly come in the order of their rules, as terraindesc writes them: try the one
+  // after the last first, which also finds the equals sign without a search.
+  if (rule != nullptr && section_.next_key < rule->keys.size() && !after_empty_) {
+    const size_t i = section_.next_key;
+    const std::string_view name = rule->keys[i].name;
+    if (line.size() > name.size() && line[name.size()] == '=' && line.starts_with(name) &&
+        (section_.seen & (1u << i)) == 0) {
+      SetKey(i, line.substr(name.size() + 1));
+      return;
+    }
+  }
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    Add(line_, Holds(line, '\r') ? "a carriage return inside the line"
+                                 : "not a key=value line: " + Quoted(line));
+    return;
+  }
+  if (!any_section_) {
+    Add(line_, "a line before the first section");
+    return;
+  }
+  if (after_empty_) {
+    Add(line_, "an empty line inside a section");
+  }
+  if (rule == nullptr) {
+    return;  // a section that is not read
+  }
+  const std::string_view key = line.substr(0, equals);
+  const std::string_view value = line.substr(equals + 1);
+  const size_t i = FindKey(rule->keys, key);
+  if (i < rule->keys.size()) {
+    if ((section_.seen & (1u << i)) != 0) {
+      Add(line_, std::string(key) + " given twice in " + Title());
+    } else {
+      SetKey(i, value);
+    }
+    return;
+  }
+  if (!rule->family.empty() && key.size() > rule->family.size() && key.starts_with(rule->family) &&
+      key[rule->family.size()] == '_') {
+    FamilyKey(key, value);
+    return;
+  }
+  Add(line_, Title() + " has an unknown key: " + Quoted(key));
+}
+
+void SectionReader::SetKey(size_t index, std::string_view value) {
+  const KeyRule& key = section_.rule->keys[index];
+  section_.seen |= 1u << index;
+  section_.key_lines[index] = line_;
+  section_.next_key = index + 1;
+  if (Holds(value, '\r')) {
+    Add(line_, "a carriage return inside the line");
+    return;
+  }
+  const std::string_view fault = ValueFault(key.type, value, &section_.values[index]);
+  if (!fault.empty()) {
+    Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + Quoted(value));
+    return;
+  }
+  section_.valid |= 1u << index;
+  section_.views[index] = section_.texts[index].assign(value);
+}
+
+void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
+  const std::string_view family = section_.rule->family;
+  const int64_t expected = ++section_.family;
+  int64_t number = 0;
+  if (ParseWhole(key.substr(family.size() + 1), &number) != Number::kOk || number != expected) {
+    if (section_.family_in_order) {
+      Add(line_, Quoted(key) + " stands where " + std::string(family) + "_" +
+                     std::to_string(expected) + " should");
+    }
+    section_.family_in_order = false;
+    section_.sound = false;
+    return;
+  }
+  Value ignored;
+  if (Holds(value, '\r')) {
+    Add(line_, "a carriage return inside the line");
+  } else if (const std::string_view fault = ValueFault(ValueType::kName, value, &ignored);
+             !fault.empty()) {
+    Add(line_, std::string(key) + " " + std::string(fault) + ": " + Quoted(value));
+  } else {
+    checks_.FileSet({line_, number, value});
+    return;
+  }
+  section_.sound = false;
+}
+
+bool SectionReader::MissingKeys() {
+  bool missing = false;
+  const std::span<const KeyRule> keys = section_.rule->keys;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if ((section_.seen & (1u << i)) == 0 && !keys[i].optional) {
+      Add(section_.line, Title() + " has no " + std::string(keys[i].name));
+      missing = true;
+    }
+  }
+  return missing;
+}
+
+void SectionReader::EndSection() {
+  if (section_.rule == nullptr) {
+    return;
+  }
+  const SectionRule& rule = *section_.rule;
+  const bool whole = !MissingKeys() && section_.valid == section_.seen && section_.sound;
+  if (!rule.family_count.empty()) {
+    // The count of the family's keys, when it was read sound, against those there are.
+    const size_t count = FindKey(rule.keys, rule.family_count);
+    if ((section_.valid & (1u << count)) != 0 && section_.family_in_order &&
+        section_.values[count].whole != section_.family) {
+      // Only the palette has a family of keys: its file sets.
+      Add(section_.key_lines[count],
+          std::string(rule.family_count) + " is " + std::to_string(section_.values[count].whole) +
+              " but the palette lists " + std::to_string(section_.family) +
+              (section_.family == 1 ? " file set" : " file sets"));
+    }
+  }
+  if (whole) {
+    HandOn();
+  } else if (rule.kind == SectionKind::kTile) {
+    checks_.BrokenTile();
+  }
+  section_.rule = nullptr;
+}
+
+void SectionReader::HandOn() {
+  const Section& s = section_;
+  const auto whole = [&](size_t key) { return s.values[key].whole; };
+  switch (s.rule->kind) {
+    case SectionKind::kHeader: {
+      HeaderLines lines{s.key_lines[kWidthKey], {}};
+      for (const SectionRule& rule : kSections) {
+        if (rule.numbered) {
+          lines.counts[Index(rule.kind)] = s.key_lines[FindKey(kHeaderKeys, rule.count_key)];
+        }
+      }
+      checks_.Header(
+          {s.line, s.views[kTerrainTypeKey], whole(kWidthKey), whole(kBreadthKey),
+           whole(kElevationFilesKey), whole(kTextureMapsKey), whole(kPlacementsKey),
+           s.views[kElevationPathKey], s.views[kTextureMapPathKey], whole(kTextureFormatKey)},
+          lines);
+      break;
+    }
+    case SectionKind::kPalette:
+      checks_.Palette({s.line, whole(kColoursKey)});
+      break;
+    case SectionKind::kMap:
+      checks_.Map({s.line, s.number, s.views[kMapNameKey], whole(kCoverageKey), whole(kPixelsKey)});
+      break;
+    case SectionKind::kPlacement:
+      checks_.Placement({s.line, s.number, whole(kMapIdKey), whole(kXIndexKey), whole(kYIndexKey),
+                         s.key_lines[kMapIdKey]});
+      break;
+    case SectionKind::kTile:
+      checks_.Tile({s.line, s.number, whole(kBaseXKey), whole(kBaseYKey), whole(kTileWidthKey),
+                    whole(kTileBreadthKey), s.views[kTileNameKey], s.views[kMultiplierKey],
+                    s.values[kMultiplierKey].fraction,
+                    (s.seen & (1u << kForceEdgesKey)) != 0 ? s.values[kForceEdgesKey].edges : 0});
+      break;
+  }
+}
+
+std::string SectionReader::Title() const {
+  std::string title = "[";
+  if (section_.title.empty()) {
+    title.append(section_.rule->name).append("_").append(std::to_string(section_.number));
+  } else {
+    title += section_.title;
+  }
+  return Printable(title + "]");
+}
+
+void SectionReader::Finish(uint64_t last_line) {
+  EndSection();
+  if (!any_section_) {
+    Add(1, "the first section is not [ElevationData]");
+    return;
+  }
+  if (after_empty_) {
+    Add(last_line, "an empty line at the end");
+  }
+  if (!seen_once_[Index(SectionKind::kPalette)]) {
+    Add(seen_once_[Index(SectionKind::kHeader)] ? header_line_ : 1,
+        "the description has no [TerrainPalette]");
+  }
+  checks_.Finish(counts_);
+}
+
+}  // namespace terrainmap

@@ -1,0 +1,288 @@
+// terrainmap's reader: the broken descriptions of tests/data/reader.test, what a table cannot
+// hold, and every document terraindesc writes read whole, in chunks and line by line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/cases.h"
+#include "support/description.h"
+#include "support/in_process.h"
+#include "support/temp_dir.h"
+#include "terrainmap/cover_faults.h"
+#include "terrainmap/description_reader.h"
+
+namespace terrainmap {
+namespace {
+
+const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
+
+std::string Document(const std::string& width, bool national = false,
+                     const std::string& base = "ter.asc") {
+  std::vector<std::string> args = {"terraindesc", width, "pal.tga", base};
+  if (national) {
+    args.push_back("tile.tga");
+  }
+  return terraindesc::test::RunInProcess(args).out;
+}
+
+// The whole width-3 document the cases edit.
+std::string Width3() {
+  std::string text = terraindesc::test::ReadFile(kData / "width3.txt");
+  return text.replace(text.find("@DIR@"), 5, "C:\\X").replace(text.find("@DIR@"), 5, "C:\\X");
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The findings of text read by the fast path, and the same read line by line.
+void ExpectFindings(const std::string& text, const std::string& findings, const std::string& what) {
+  EXPECT_EQ(CheckDescription(text), findings) << what;
+  EXPECT_EQ(CheckDescription(text, nullptr, {.fast_sections = false}), findings)
+      << what << ", read line by line";
+}
+
+TEST(Reader, BrokenDocumentCases) {
+  using terraindesc::test::Unescape;
+  std::string error;
+  const std::vector<terraindesc::test::Block> cases = terraindesc::test::ReadBlocks(
+      terraindesc::test::ReadFile(kData / "reader.test"), "case", &error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(cases.empty());
+  const std::string whole = Width3();
+  ASSERT_EQ(CheckDescription(whole), "");
+  for (const terraindesc::test::Block& c : cases) {
+    SCOPED_TRACE("the case at tests/data/reader.test:" + std::to_string(c.line));
+    std::string document = whole, findings;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const auto& [key, value] = c.entries[i];
+      if (key == "replace") {
+        const std::string from = Unescape(value);
+        const bool with = i + 1 < c.entries.size() && c.entries[i + 1].first == "with";
+        const size_t at = document.find(from);
+        ASSERT_NE(at, std::string::npos) << value;
+        document.replace(at, from.size(), with ? Unescape(c.entries[++i].second) : "");
+      } else if (key == "append") {
+        document += Unescape(value);
+      } else if (key == "document") {
+        document = Unescape(value);
+      } else if (key == "finding") {
+        findings += Unescape(value) + "\n";
+      } else {
+        ASSERT_EQ(key, "case") << "an unknown key";
+      }
+    }
+    ExpectFindings(document, findings, c.entries[0].second);
+  }
+}
+
+TEST(Reader, WhatATableCannotHold) {
+  const std::string whole = Width3();
+  std::string cr_only;
+  std::copy_if(whole.begin(), whole.end(), std::back_inserter(cr_only),
+               [](char c) { return c != '\n'; });
+  ExpectFindings(cr_only,
+                 "1: the last line has no line end\n"
+                 "1: not a section header: \"[ElevationData]\\x0dGridResolutionInFeet=3.0\\x0d"
+                 "TerrainType=BAJA\\x0dTotalElevatio...\"\n"
+                 "1: the first section is not [ElevationData]\n",
+                 "carriage returns alone");
+  ExpectFindings(std::string((size_t{1} << 24) + 1, 'x') + "\r\n",
+                 "1: the line is longer than 16 MiB\n1: the first section is not [ElevationData]\n",
+                 "a line too long");
+
+  std::string many_faults = "[ElevationData]\r\n";
+  for (int i = 0; i < 150; ++i) {
+    many_faults += "no equals sign\r\n";
+  }
+  const std::string many = CheckDescription(many_faults);
+  EXPECT_EQ(Count(many, ": not a key=value line: \"no equals sign\"\n"), 100u);
+  // 150 such lines, 15 keys missing from the header and no palette: 166 findings in all.
+  EXPECT_TRUE(many.ends_with("\n... and 66 more\n")) << many.substr(many.size() - 100);
+}
+
+TEST(Reader, EveryMapNumberIsChecked) {
+  // Seventy texture maps, and a placement of the last reaching outside: whatever the map's
+  // number, it is checked, before its map is read as after.
+  std::string maps;
+  for (int map = 2; map <= 70; ++map) {
+    maps += "\r\n[TextureMapFile_" + std::to_string(map) +
+            "]\r\nName=more.tga\r\nCoverageInGrids=256\r\nPixelsPerGrid=4\r\n";
+  }
+  std::string document = Width3();
+  document.replace(document.find("TotalTextureMapFiles=1"), 22, "TotalTextureMapFiles=70");
+  for (const bool maps_first : {true, false}) {
+    std::string text = document;
+    const size_t at =
+        maps_first ? text.find("\r\n[TexturePlacement_1]") : text.find("\r\n[ElevationFile_1]");
+    text.insert(at, maps);
+    text.replace(text.find("MapId=1\r\nXIndex=0"), 17, "MapId=70\r\nXIndex=-100000");
+    const size_t placement = maps_first ? 28 + 69 * 5 : 28;
+    EXPECT_EQ(CheckDescription(text),
+              std::to_string(placement) +
+                  ": [TexturePlacement_1] reaches outside the terrain: texture map 70 covers 256 "
+                  "cells from -100000,0\n")
+        << maps_first;
+  }
+}
+
+TEST(Reader, DocumentsOfTheToolPassReadInAnyChunks) {
+  for (int width = 2; width <= 40; ++width) {
+    for (const bool national : {false, true}) {
+      const std::string document = Document(std::to_string(width), national);
+      EXPECT_EQ(terraindesc::test::CheckDocument(document), "") << width << national;
+      // The same, fed a few bytes at a time, so that lines break across chunks.
+      DescriptionReader reader(nullptr, {.strict_line_ends = true});
+      for (size_t at = 0; at < document.size(); at += 7) {
+        reader.Feed(std::string_view(document).substr(at, 7));
+      }
+      EXPECT_EQ(reader.Finish().Report(), "") << width << national;
+    }
+  }
+}
+
+TEST(Reader, FastSectionsHandOnWhatLinesDo) {
+  // The same sections, values and lines handed on whether hot sections are read whole or line
+  // by line, fed whole or in chunks that cut them anywhere.
+  for (const std::string& document :
+       {Document("7"), Document("6", true, "a.b\\c"), Document("12", false, "x")}) {
+    for (const size_t chunk : {size_t{7}, size_t{1000}, document.size()}) {
+      terraindesc::test::Recorder fast, slow;
+      DescriptionReader fast_reader(&fast), slow_reader(&slow, {.fast_sections = false});
+      for (size_t at = 0; at < document.size(); at += chunk) {
+        fast_reader.Feed(std::string_view(document).substr(at, chunk));
+        slow_reader.Feed(std::string_view(document).substr(at, chunk));
+      }
+      EXPECT_EQ(fast_reader.Finish().Report(), "");
+      EXPECT_EQ(slow_reader.Finish().Report(), "");
+      EXPECT_EQ(fast.placements, slow.placements);
+      ASSERT_EQ(fast.tiles.size(), slow.tiles.size());
+      for (size_t i = 0; i < fast.tiles.size(); ++i) {
+        EXPECT_EQ(terraindesc::test::TileText(fast.tiles[i]),
+                  terraindesc::test::TileText(slow.tiles[i]));
+        EXPECT_EQ(fast.tiles[i].line, slow.tiles[i].line);
+      }
+    }
+  }
+}
+
+TEST(Reader, LineEnds) {
+  std::string unix_ends;
+  for (char c : Document("4", true)) {
+    if (c != '\r') {
+      unix_ends += c;
+    }
+  }
+  EXPECT_EQ(CheckDescription(unix_ends), "");  // LF alone will do ...
+  const std::string strict = terraindesc::test::CheckDocument(unix_ends);
+  EXPECT_TRUE(strict.starts_with("1: the line ends in LF alone, not CR LF\n")) << strict;
+}
+
+// The width-w document with its tile sections in a random order, renumbered, and the tile at
+// moved_from laid at moved_to instead. Returns the line of the moved tile in *moved_line.
+std::string Scattered(int width, const std::string& moved_from, const std::string& moved_to,
+                      uint64_t* moved_line) {
+  const std::string document = Document(std::to_string(width));
+  const size_t first = document.find("\r\n[ElevationFile_1]");
+  std::vector<std::string> tiles;
+  for (size_t at = first; at != std::string::npos;) {
+    const size_t next = document.find("\r\n[ElevationFile_", at + 2);
+    std::string tile = document.substr(at, next == std::string::npos ? next : next - at);
+    tiles.push_back(tile.substr(tile.find("]\r\n") + 1));  // its keys, without its header
+    at = next;
+  }
+  std::mt19937 random(7);
+  std::shuffle(tiles.begin(), tiles.end(), random);
+  std::string text = document.substr(0, first);
+  uint64_t line = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')) + 2;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    std::string& tile = tiles[i];
+    if (const size_t at = tile.find(moved_from); at != std::string::npos) {
+      tile.replace(at, moved_from.size(), moved_to);
+      *moved_line = line;
+    }
+    text += "\r\n[ElevationFile_" + std::to_string(i + 1) + "]" + tile;
+    line += static_cast<uint64_t>(std::count(tile.begin(), tile.end(), '\n')) + 1;
+  }
+  return text;
+}
+
+TEST(Cover, FaultsNamedInAnyOrder) {
+  // Width 30 in a scattered order: tens of thousands of corners stay open until the end. The
+  // interior tile at 512,512 moved half a block east, onto its neighbour: a gap where it was, an
+  // overlap where it lies, and both name it.
+  uint64_t moved = 0;
+  const std::string text =
+      Scattered(30, "BaseX=512\r\nBaseY=512\r\n", "BaseX=640\r\nBaseY=512\r\n", &moved);
+  const std::string findings = CheckDescription(text);
+  const std::string line = std::to_string(moved);
+  EXPECT_NE(findings.find("cells 512..639 by 512..767 are covered by no tile; the tiles around "
+                          "them are on lines "),
+            std::string::npos)
+      << findings;
+  EXPECT_NE(findings.find(line + ": cells 768..895 by 512..767 are covered twice, by the tiles on "
+                                 "lines "),
+            std::string::npos)
+      << findings;
+  EXPECT_EQ(Count(findings, "\n"), 2u) << findings;
+  EXPECT_EQ(Count(findings, line), 3u) << "each place names the moved tile\n" << findings;
+
+  // From a pipe, where it goes wrong, but not which tiles.
+  class Pipe : public TextSource {
+   public:
+    using TextSource::TextSource;
+    bool Rewind(std::string*) override { return false; }
+  } pipe(text);
+  Findings from_pipe;
+  std::string error;
+  EXPECT_TRUE(Check(pipe, nullptr, {}, &from_pipe, &error)) << error;
+  const std::string report = from_pipe.Report();
+  EXPECT_NE(report.find("the tiles do not cover the terrain exactly once somewhere in cells "),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("read from a file rather than a pipe, terrainmap names the tiles there"),
+            std::string::npos)
+      << report;
+}
+
+TEST(Cover, PlacesFromTheirCorners) {
+  // One place a row: the weighted corners, and the places they bound.
+  struct Row {
+    const char* what;
+    std::vector<WeightedPoint> points;
+    std::vector<std::string> places;  // "x0,y0 x1,y1 tiles"
+  };
+  const Row rows[] = {
+      {"an overlap", {{0, 0, 1}, {2, 0, -1}, {0, 3, -1}, {2, 3, 1}}, {"0,0 2,3 2"}},
+      {"a gap", {{0, 0, -1}, {2, 0, 1}, {0, 3, 1}, {2, 3, -1}}, {"0,0 2,3 0"}},
+      {"an L of a gap",
+       {{0, 0, -1}, {2, 0, 1}, {1, 1, -1}, {2, 1, -1}, {0, 2, 1}, {1, 2, 1}},
+       {"0,0 1,2 0", "1,0 2,1 0"}},
+      {"two tiles side by side laid twice",
+       {{0, 0, 1}, {4, 0, -1}, {0, 1, -1}, {4, 1, 1}},
+       {"0,0 4,1 2"}},
+      {"three times", {{0, 0, 2}, {1, 0, -2}, {0, 1, -2}, {1, 1, 2}}, {"0,0 1,1 3"}},
+  };
+  for (const Row& row : rows) {
+    bool more = true;
+    std::vector<std::string> places;
+    for (const CoverFault& fault : FaultsOf(row.points, kMostCoverFaults, &more)) {
+      places.push_back(std::to_string(fault.cells.x0) + "," + std::to_string(fault.cells.y0) + " " +
+                       std::to_string(fault.cells.x1) + "," + std::to_string(fault.cells.y1) + " " +
+                       std::to_string(fault.tiles));
+    }
+    EXPECT_EQ(places, row.places) << row.what;
+    EXPECT_FALSE(more) << row.what;
+  }
+}
+
+}  // namespace
+}  // namespace terrainmap
