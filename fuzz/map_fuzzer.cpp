@@ -1,8 +1,10 @@
 // libFuzzer target for terrainmap: reads the input as a terrain description, fed in two chunks
-// split where the input's first byte says, and when it is found whole, draws it and lists its
-// files. Checks that there are at most 100 findings, each naming a line of the input and saying
-// something printable; that a picture is well-formed text: an XML prolog, no control characters
-// but line feeds, the closing tag at its end; and that the file list is printable.
+// split where the input's first byte says (and again, to name where a cover goes wrong), and
+// when it is found whole, draws it and lists its files. Checks that there are at most 100
+// findings, each naming a line of the input and saying something safe to show: UTF-8 without
+// control characters; that the same comes of reading line by line; that a picture is
+// well-formed text: an XML prolog, UTF-8 without control characters but line feeds, finite
+// numbers, the closing tag at its end; and that the file list keeps one line to a file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +13,9 @@
 #include <string_view>
 
 #include "terrainmap/description_reader.h"
+#include "terrainmap/file_checks.h"
 #include "terrainmap/file_list.h"
+#include "terrainmap/names.h"
 #include "terrainmap/picture.h"
 
 namespace {
@@ -23,17 +27,34 @@ void Check(bool ok, const char* what) {
   }
 }
 
-bool Printable(std::string_view text) {
+// UTF-8 without control characters but line feeds.
+bool Shown(std::string_view text) {
+  char32_t c = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = terrainmap::NextUtf8(text.substr(at), &c);
+    if (length == 0 || (c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F)) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// Lines for programs: no control byte but line feeds.
+bool OneLineEach(std::string_view text) {
   return std::none_of(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) < 0x20 && c != '\n') ||
-           static_cast<unsigned char>(c) > 0x7E;
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
   });
 }
 
 // Draws with both listeners at once.
 class Both : public terrainmap::Listener {
  public:
-  void Header(const terrainmap::HeaderInfo& x) override { picture.Header(x); }
+  void Header(const terrainmap::HeaderInfo& x) override {
+    picture.Header(x);
+    files.Header(x);
+  }
+  void Palette(const terrainmap::PaletteInfo& x) override { files.Palette(x); }
   void FileSet(const terrainmap::FileSetInfo& x) override { files.FileSet(x); }
   void Map(const terrainmap::MapInfo& x) override {
     picture.Map(x);
@@ -47,7 +68,8 @@ class Both : public terrainmap::Listener {
     picture.Tile(x);
     files.Tile(x);
   }
-  terrainmap::Picture picture;
+  terrainmap::Names names;
+  terrainmap::Picture picture{names};
   terrainmap::FileList files;
 };
 
@@ -94,22 +116,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const terrainmap::Finding& finding : findings.kept()) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");
-    Check(Printable(finding.what), "a finding is printable");
+    Check(Shown(finding.what), "a finding is safe to show");
   }
   if (findings.empty()) {
     const std::string svg = both.picture.Svg("fuzz");
     Check(slow.picture.Svg("fuzz") == svg, "the same picture line by line");
-    Check(svg.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg ", 0) == 0, "prolog");
+    Check(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) == 0, "prolog");
     Check(svg.ends_with("</svg>\n"), "closing tag");
-    Check(std::none_of(svg.begin(), svg.end(),
-                       [](char c) {
-                         return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
-                       }),
-          "no control characters");
+    Check(Shown(svg), "UTF-8 without control characters");
     for (const char* bad : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {
       Check(svg.find(bad) == std::string::npos, "finite numbers");
     }
-    Check(Printable(both.files.Report(nullptr)), "a printable file list");
+    // The list as it is before any file is looked for, which the fuzzer leaves alone.
+    terrainmap::FileChecks unchecked;
+    unchecked.files.resize(both.files.files().size());
+    const std::string people = FileListText(both.files, unchecked, both.names, true);
+    const std::string programs = FileListText(both.files, unchecked, both.names, false);
+    const auto lines = [](const std::string& text) {
+      return std::count(text.begin(), text.end(), '\n');
+    };
+    Check(Shown(people), "a file list for people safe to show");
+    Check(OneLineEach(programs), "a file list for programs without control bytes");
+    Check(lines(people) == static_cast<long>(both.files.files().size()) &&
+              lines(programs) == lines(people),
+          "a line to each file");
   }
   return 0;
 }

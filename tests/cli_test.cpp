@@ -43,6 +43,9 @@ void RunCase(const Case& c) {
   for (const auto& [name, text] : c.files) {
     WriteFile(dir / PathFromUtf8(name), text);
   }
+  for (const auto& [name, args] : c.made) {
+    WriteFile(dir / PathFromUtf8(name), RunTool(args, dir).out);
+  }
   const ProcessResult result = RunProgram(
       c.program, c.args, dir,
       c.stdin_file.empty() ? ProcessSetup() : WithInput(dir / PathFromUtf8(c.stdin_file)));
@@ -127,16 +130,22 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
   EXPECT_EQ(Replace(failed.err, "\r\n", "\n"),
             "4: TotalElevationFiles is 51 but there are 52 [ElevationFile_n] sections\n");
 
+  // The files are looked for in the description's own folder, which holds none of them yet.
   const ProcessResult files = RunProgram("terrainmap", {"--files", "width4.txt"}, dir.path());
-  EXPECT_EQ(files.status, 0);
-  EXPECT_EQ(Replace(files.out, "\r\n", "\n").substr(0, 66),
-            "pal.tga: palette; texture map 1 (256 cells a side), 1 placement\nti");
-  WriteFile(dir.path() / "pal.tga", "");
-  const ProcessResult missing =
-      RunProgram("terrainmap", {"--files", "--dir", dir.path().string(), "width4.txt"}, dir.path());
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.out.find("1 placement [present]"), std::string::npos);
-  EXPECT_NE(missing.out.find("terF.asc: elevation, 128-cell tiles, 28 tiles [missing]"),
+  EXPECT_EQ(files.status, 1);
+  EXPECT_EQ(Replace(files.out, "\r\n", "\n").substr(0, files.out.find('\n') + 1),
+            PlatformName(dir.path() / "pal.tga") +
+                ": palette; texture map 1 (256 cells a side), 1 placement [missing]\n");
+  EXPECT_EQ(Replace(files.err, "\r\n", "\n"),
+            "terrainmap: of 12 files, 12 missing and 0 not as the description expects\n");
+  std::filesystem::create_directory(dir.path() / "elsewhere");
+  WriteFile(dir.path() / "elsewhere" / "pal.tga", "");
+  const ProcessResult elsewhere =
+      RunProgram("terrainmap", {"--files", "--dir", "elsewhere", "width4.txt"}, dir.path());
+  EXPECT_EQ(elsewhere.status, 1);
+  EXPECT_NE(elsewhere.out.find("1 placement [present] but not a Targa image: 0 bytes"),
+            std::string::npos);
+  EXPECT_NE(elsewhere.out.find("terF.asc: elevation, 128-cell tiles, 28 tiles [missing]"),
             std::string::npos);
 }
 

@@ -92,7 +92,7 @@ TEST(Reader, WhatATableCannotHold) {
   ExpectFindings(cr_only,
                  "1: the last line has no line end\n"
                  "1: not a section header: \"[ElevationData]\\x0dGridResolutionInFeet=3.0\\x0d"
-                 "TerrainType=BAJA\\x0dTotalElevatio...\"\n"
+                 "TerrainType=BAJA\\x0dTotalElevationFiles=33...\"\n"
                  "1: the first section is not [ElevationData]\n",
                  "carriage returns alone");
   ExpectFindings(std::string((size_t{1} << 24) + 1, 'x') + "\r\n",

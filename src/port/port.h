@@ -1,7 +1,8 @@
-// Everything the tools ask of the operating system: the command line, the working directory,
-// the standard streams and files. Each platform has its own implementation file beside this
-// header (port_posix.cpp, port_windows.cpp); nothing else in the tools knows which platform it
-// runs on.
+// What the tools ask of the operating system about their run: the command line, the working
+// directory and the standard streams. With files.h (files and folders) and decoder.h (text of a
+// code page), this is all that differs between platforms: each has its own implementation files
+// beside these headers (*_posix.cpp, *_windows.cpp), and nothing else in the tools knows which
+// platform it runs on.
 #pragma once
 
 #include <bitset>
@@ -37,62 +38,30 @@ struct CommandLine {
   NameEncoding encoding;
 };
 
-enum class Stream { kOutput, kError };
+enum class Stream { kInput, kOutput, kError };
 
 // Reads the process's current directory in the encoding names are in, whatever its length.
 // Returns false with the cause in *error when the platform cannot tell, or when that encoding
 // cannot hold the directory's name.
 bool CurrentDirectory(std::string* dir, std::string* error);
 
-// Writes all size bytes to the stream, byte for byte, or returns false with the cause in
-// *error. A stream left non-blocking by the parent is waited on, not failed. A write to a pipe
-// whose reader has gone may end the process, as it does for any console tool.
+// Writes all size bytes to the stream (standard output or error), byte for byte, or returns
+// false with the cause in *error. A stream left non-blocking by the parent is waited on, not
+// failed. A write to a pipe whose reader has gone may end the process, as it does for any console
+// tool.
 bool WriteAll(Stream stream, const char* data, size_t size, std::string* error);
 
 // True when the stream is an interactive terminal (a console on Windows).
 bool IsTerminal(Stream stream);
 
-// A file, or standard input, read from its start to its end in chunks copied into a buffer. The
-// file is never mapped into memory, so a file that shrinks while it is read cannot end the
-// process with a signal; a file that changes while it is read is told as such.
-class Input {
- public:
-  Input() = default;
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-  ~Input();
+// Writes text in UTF-8, its lines ending in \n, to the stream as text for people: on Windows a
+// console shows it through its wide characters, whatever its code page, and a file or a pipe gets
+// it in the ANSI code page with CR LF line ends (a character that code page lacks as ?); elsewhere
+// it is written as it is. Returns false with the cause in *error.
+bool WriteText(Stream stream, std::string_view text, std::string* error);
 
-  // Opens the file at path, or standard input when path is empty. Returns false with the cause
-  // in *error: "is a directory", or the system's own words.
-  bool Open(const std::filesystem::path& path, std::string* error);
-  // The next bytes, in *chunk, which stays valid until the next call; an empty chunk at the end.
-  // Returns false with the cause in *error when reading fails, or when at its end a regular
-  // file is not as it was when opened (its size, or the time it was last written).
-  bool Next(std::string_view* chunk, std::string* error);
-  // Goes back to the first byte of a regular file. Returns false with *error empty for input
-  // that cannot go back (a pipe, a terminal), and with the cause when going back fails or the
-  // file has changed since it was opened.
-  bool Rewind(std::string* error);
-
- private:
-  // The file's size and the time it was last written, as when it was opened.
-  struct Stamp {
-    uint64_t size = 0;
-    int64_t seconds = 0, nanoseconds = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  bool StampNow(Stamp* stamp) const;
-
-  int fd_ = -1;
-  bool owned_ = false;
-  bool regular_ = false;
-  Stamp opened_;
-  uint64_t read_ = 0;  // bytes read since the start
-  std::vector<char> buffer_;
-};
-
-// Whether dir holds a regular file of name, a name in the encoding names are in, whose
-// separators may be / or \.
-bool IsFileIn(const std::filesystem::path& dir, std::string_view name);
+// Writes lines of bytes, each ending in \n, to the stream for programs to read: as they are, with
+// CR LF line ends on Windows. Returns false with the cause in *error.
+bool WriteLines(Stream stream, std::string_view lines, std::string* error);
 
 }  // namespace terraindesc::port

@@ -1,5 +1,6 @@
-// The port on Windows: names in the ANSI code page, taken exactly or refused, standard output
-// written by WriteFile so that every byte reaches it as written.
+// The run on Windows: names in the ANSI code page, taken exactly or refused, standard output
+// written by WriteFile so that every byte reaches it as written, and text for people through a
+// console's wide characters.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -21,7 +22,9 @@ namespace {
 constexpr DWORD kConsoleChunk = DWORD{1} << 15;
 
 HANDLE Handle(Stream stream) {
-  return GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  return GetStdHandle(stream == Stream::kInput    ? STD_INPUT_HANDLE
+                      : stream == Stream::kOutput ? STD_OUTPUT_HANDLE
+                                                  : STD_ERROR_HANDLE);
 }
 
 bool IsConsole(HANDLE handle) {
@@ -31,7 +34,8 @@ bool IsConsole(HANDLE handle) {
 
 // The system's words for a Windows error code, on one line.
 std::string ErrorText(DWORD code) {
-  if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) {
+  // The reader of a pipe that went away, however the pipe was made.
+  if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) {
     return "the program reading the output closed the pipe";
   }
   char* text = nullptr;
@@ -69,6 +73,29 @@ bool ToAnsi(std::wstring_view wide, std::string* narrow) {
   WideCharToMultiByte(CP_ACP, flags, wide.data(), length, narrow->data(), size, nullptr,
                       flags == 0 ? nullptr : &used_default);
   return !used_default && static_cast<size_t>(length) == wide.size() && FromAnsi(*narrow) == wide;
+}
+
+std::wstring FromUtf8(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+  return wide;
+}
+
+std::string ToUtf8(std::wstring_view wide) {
+  if (wide.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(std::max(size, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+  return text;
 }
 
 std::wstring FromAnsi(std::string_view narrow) {
@@ -150,94 +177,64 @@ bool IsTerminal(Stream stream) {
 
 namespace {
 
-// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
-// checked, and cost few system calls.
-constexpr size_t kReadChunk = size_t{1} << 18;
+// Writes to the stream's handle as it is, in pieces a console takes.
+bool WriteHandle(Stream stream, std::string_view bytes, std::string* error) {
+  const HANDLE handle = Handle(stream);
+  const DWORD chunk = IsConsole(handle) ? kConsoleChunk : MAXDWORD;
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min<size_t>(bytes.size(), chunk)),
+                   &written, nullptr)) {
+      *error = ErrorText(GetLastError());
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
 
-constexpr char kChanged[] = "it changed while it was read";
+std::string WithCrLf(std::string_view lines) {
+  std::string out;
+  out.reserve(lines.size() + lines.size() / 16);
+  for (const char c : lines) {
+    if (c == '\n') {
+      out += '\r';
+    }
+    out += c;
+  }
+  return out;
+}
 
 }  // namespace
 
-Input::~Input() {
-  if (owned_) {
-    _close(fd_);
-  }
-}
-
-bool Input::StampNow(Stamp* stamp) const {
-  BY_HANDLE_FILE_INFORMATION info;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
-    return false;
-  }
-  *stamp = {uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
-            static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime),
-            static_cast<int64_t>(info.ftLastWriteTime.dwLowDateTime)};
-  return true;
-}
-
-bool Input::Open(const std::filesystem::path& path, std::string* error) {
-  buffer_.resize(kReadChunk);
-  if (path.empty()) {
-    fd_ = 0;
-    _setmode(fd_, _O_BINARY);
-  } else {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      *error = "is a directory";
-      return false;
+bool WriteText(Stream stream, std::string_view text, std::string* error) {
+  const HANDLE handle = Handle(stream);
+  const std::wstring wide = FromUtf8(text);
+  if (IsConsole(handle)) {
+    for (size_t at = 0; at < wide.size();) {
+      DWORD written = 0;
+      const DWORD size = static_cast<DWORD>(std::min<size_t>(wide.size() - at, kConsoleChunk / 2));
+      if (!WriteConsoleW(handle, wide.data() + at, size, &written, nullptr) || written == 0) {
+        *error = ErrorText(GetLastError());
+        return false;
+      }
+      at += written;
     }
-    fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd_ < 0) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    owned_ = true;
+    return true;
   }
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
-  regular_ =
-      handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK && StampNow(&opened_);
-  return true;
+  std::string ansi;
+  if (!wide.empty()) {
+    const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    ansi.resize(static_cast<size_t>(std::max(size, 0)));
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), size, nullptr, nullptr);
+  }
+  return WriteHandle(stream, WithCrLf(ansi), error);
 }
 
-bool Input::Next(std::string_view* chunk, std::string* error) {
-  const int got = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
-  if (got < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  if (got == 0) {
-    Stamp now;
-    if (regular_ && (read_ != opened_.size || !StampNow(&now) || !(now == opened_))) {
-      *error = kChanged;
-      return false;
-    }
-  }
-  read_ += static_cast<uint64_t>(got);
-  *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
-  return true;
-}
-
-bool Input::Rewind(std::string* error) {
-  if (!regular_) {
-    return false;
-  }
-  Stamp now;
-  if (!StampNow(&now) || !(now == opened_)) {
-    *error = kChanged;
-    return false;
-  }
-  if (_lseeki64(fd_, 0, SEEK_SET) != 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  read_ = 0;
-  return true;
-}
-
-bool IsFileIn(const std::filesystem::path& dir, std::string_view name) {
-  const DWORD attributes = GetFileAttributesW((dir / FromAnsi(name)).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
+  return WriteHandle(stream, WithCrLf(lines), error);
 }
 
 }  // namespace terraindesc::port

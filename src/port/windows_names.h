@@ -16,6 +16,10 @@ bool ToAnsi(std::wstring_view wide, std::string* narrow);
 // Converts narrow text of the ANSI code page to wide text.
 std::wstring FromAnsi(std::string_view narrow);
 
+// Converts between UTF-8 and wide text.
+std::wstring FromUtf8(std::string_view text);
+std::string ToUtf8(std::wstring_view wide);
+
 // The ANSI code page as NameEncoding: "code page N" and its lead bytes.
 NameEncoding AnsiEncoding();
 

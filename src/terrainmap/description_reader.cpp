@@ -8,7 +8,8 @@ namespace terrainmap {
 DescriptionReader::DescriptionReader(Listener* listener, ReaderOptions options)
     : findings_(options.max_findings),
       checks_(listener, findings_, options.check_cover),
-      sections_(checks_, findings_, options.fast_sections),
+      sections_(checks_, findings_, options.names != nullptr ? *options.names : default_names_,
+                options.fast_sections),
       lines_(sections_, findings_, options.strict_line_ends) {}
 
 void DescriptionReader::Feed(std::string_view bytes) {

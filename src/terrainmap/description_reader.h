@@ -11,6 +11,7 @@
 #include "terrainmap/document_checks.h"
 #include "terrainmap/findings.h"
 #include "terrainmap/line_source.h"
+#include "terrainmap/names.h"
 #include "terrainmap/section_reader.h"
 #include "terrainmap/sections.h"
 
@@ -25,6 +26,8 @@ struct ReaderOptions {
   bool fast_sections = true;
   // Whether the tiles are added up to check the cover.
   bool check_cover = true;
+  // How text of the description shows in findings; nullptr for Names().
+  const Names* names = nullptr;
 };
 
 // One reading of a description, fed in chunks of any size.
@@ -46,6 +49,7 @@ class DescriptionReader {
   uint64_t width_line() const { return checks_.width_line(); }
 
  private:
+  Names default_names_;
   Findings findings_;
   DocumentChecks checks_;
   SectionReader sections_;

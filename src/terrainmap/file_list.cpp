@@ -1,119 +1,98 @@
-// The list of files a description names.
+// Collecting the files a description names.
 #include "terrainmap/file_list.h"
 
-#include <algorithm>
-
-#include "port/port.h"
+#include <functional>
 
 namespace terrainmap {
 namespace {
 
-std::string Count(uint64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+size_t HashOf(Folder folder, std::string_view name) {
+  return std::hash<std::string_view>()(name) ^ static_cast<size_t>(folder);
 }
 
 }  // namespace
 
-FileList::File* FileList::Find(std::string_view name) {
-  if (last_ < files_.size() && files_[last_].name == name) {
-    return &files_[last_];
-  }
+void FileList::Grow() {
+  std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
   for (size_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].name == name) {
-      last_ = i;
-      return &files_[i];
+    size_t at = HashOf(files_[i].folder, NameOf(files_[i])) & mask;
+    while (slots[at] != 0) {
+      at = (at + 1) & mask;
+    }
+    slots[at] = static_cast<uint32_t>(i + 1);
+  }
+  slots_.swap(slots);
+}
+
+NamedFile& FileList::Find(Folder folder, std::string_view name) {
+  if (last_ < files_.size() && files_[last_].folder == folder && NameOf(files_[last_]) == name) {
+    return files_[last_];
+  }
+  if ((files_.size() + 1) * 2 > slots_.size()) {  // keep at most half the slots full
+    Grow();
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t at = HashOf(folder, name) & mask;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    const NamedFile& file = files_[slots_[at] - 1];
+    if (file.folder == folder && NameOf(file) == name) {
+      last_ = slots_[at] - 1;
+      return files_[last_];
     }
   }
-  if (files_.size() == kMaxFiles) {
-    unlisted_ = true;
-    return nullptr;
-  }
-  File file;
-  file.name = name;
-  files_.push_back(std::move(file));
+  NamedFile file{folder};
+  file.name_at = names_.size();
+  file.name_size = static_cast<uint32_t>(name.size());
+  names_.append(name);
+  files_.push_back(file);
   last_ = files_.size() - 1;
-  return &files_.back();
+  slots_[at] = static_cast<uint32_t>(files_.size());
+  return files_.back();
+}
+
+void FileList::Header(const HeaderInfo& header) {
+  elevation_path_ = header.elevation_path;
+  texture_map_path_ = header.texture_map_path;
+  texture_format_ = header.texture_format;
+}
+
+void FileList::Palette(const PaletteInfo& palette) {
+  colours_ = palette.colours;
 }
 
 void FileList::FileSet(const FileSetInfo& file_set) {
-  if (File* file = Find(file_set.name)) {
-    file->palette = true;
-  }
+  Find(Folder::kTextures, file_set.name).palette = true;
 }
 
 void FileList::Map(const MapInfo& map) {
-  if (File* file = Find(map.name)) {
-    if (file->maps.empty()) {
-      file->coverage = map.coverage;
-    }
-    file->maps.push_back(map.number);
-    map_files_.emplace_back(map.number, static_cast<size_t>(file - files_.data()));
+  NamedFile& file = Find(Folder::kTextures, map.name);
+  if (file.maps++ == 0) {
+    file.first_map = map.number;
+    file.coverage = map.coverage;
+    file.pixels_per_grid = map.pixels_per_grid;
+  } else if (map.coverage * map.pixels_per_grid != file.coverage * file.pixels_per_grid) {
+    file.maps_differ = true;
   }
 }
 
 void FileList::Placement(const PlacementInfo& placement) {
-  for (const auto& [number, index] : map_files_) {
-    if (number == placement.map) {
-      ++files_[index].placements;
-      return;
-    }
-  }
+  ++placements_[placement.map];
+}
+
+uint64_t FileList::PlacementsOf(int64_t map) const {
+  const auto found = placements_.find(map);
+  return found == placements_.end() ? 0 : found->second;
 }
 
 void FileList::Tile(const TileInfo& tile) {
-  if (File* file = Find(tile.name)) {
-    ++file->tiles;
-    for (const int64_t size : {tile.width, tile.breadth}) {
-      if (std::find(file->sizes.begin(), file->sizes.end(), size) == file->sizes.end()) {
-        file->sizes.push_back(size);
-      }
-    }
+  NamedFile& file = Find(Folder::kElevation, tile.name);
+  if (file.tiles++ == 0) {
+    file.tile_side = tile.width;
   }
-}
-
-std::string FileList::Report(const std::filesystem::path* dir, size_t* missing) const {
-  std::string report;
-  size_t lacked = 0;
-  for (const File& file : files_) {
-    std::vector<std::string> roles;
-    if (file.palette) {
-      roles.push_back("palette");
-    }
-    if (!file.maps.empty()) {
-      std::string maps = file.maps.size() == 1 ? "texture map " : "texture maps ";
-      for (size_t i = 0; i < file.maps.size(); ++i) {
-        maps += (i > 0 ? ", " : "") + std::to_string(file.maps[i]);
-      }
-      roles.push_back(maps + " (" + std::to_string(file.coverage) + " cells a side), " +
-                      Count(file.placements, "placement", "placements"));
-    }
-    if (file.tiles > 0) {
-      std::vector<int64_t> sizes = file.sizes;
-      std::sort(sizes.begin(), sizes.end());
-      std::string cells;
-      for (size_t i = 0; i < sizes.size(); ++i) {
-        cells += (i > 0 ? " and " : "") + std::to_string(sizes[i]);
-      }
-      roles.push_back("elevation, " + cells + "-cell tiles, " + Count(file.tiles, "tile", "tiles"));
-    }
-    report += Printable(file.name, 4096) + ":";
-    for (size_t i = 0; i < roles.size(); ++i) {
-      report += (i > 0 ? "; " : " ") + roles[i];
-    }
-    if (dir != nullptr) {
-      const bool present = terraindesc::port::IsFileIn(*dir, file.name);
-      report += present ? " [present]" : " [missing]";
-      lacked += present ? 0 : 1;
-    }
-    report += "\n";
+  if (tile.width != tile.breadth || tile.width != file.tile_side) {
+    file.tile_sides_differ = true;
   }
-  if (unlisted_) {
-    report += "... and more files: the list stops at " + std::to_string(kMaxFiles) + "\n";
-  }
-  if (missing != nullptr) {
-    *missing = lacked;
-  }
-  return report;
 }
 
 }  // namespace terrainmap

@@ -1,5 +1,5 @@
-// The findings of a check: what is wrong with a description and on which line, in words that
-// are safe to print on a terminal.
+// The findings of a check: what is wrong with a description and on which line. Text of the
+// description in them is shown as names.h shows it, safe to print on a terminal.
 #pragma once
 
 #include <cstddef>
@@ -14,17 +14,6 @@ struct Finding {
   uint64_t line;  // 1-based
   std::string what;
 };
-
-// Appends byte to out as \xHH: how a byte that is not printed as it is shows.
-void AppendEscaped(std::string* out, unsigned char byte);
-
-// Text from a description, made safe to print and short: a tab as \t, every other byte below
-// 0x20, 0x7F and every byte above 0x7E as \xHH, and only about the first max bytes, then "...".
-std::string Printable(std::string_view text, size_t max = 80);
-
-// Printable text in double quotes, a quote inside as \", so that what a finding complains about
-// shows to its last space: "BAJA ".
-std::string Quoted(std::string_view text, size_t max = 80);
 
 // Keeps the first `limit` findings and counts the rest.
 class Findings {

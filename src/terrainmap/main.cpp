@@ -1,20 +1,22 @@
 // terrainmap's entry: checks a terrain description as it streams in, then draws it as SVG or
-// lists the files it names.
+// lists the files it names, looked for and checked.
+#include <optional>
 #include <string>
 
+#include "format/facts.h"
+#include "port/decoder.h"
 #include "port/entry.h"
+#include "port/files.h"
 #include "port/port.h"
 #include "terrainmap/description_reader.h"
+#include "terrainmap/file_checks.h"
 #include "terrainmap/file_list.h"
+#include "terrainmap/options.h"
 #include "terrainmap/picture.h"
 
 namespace {
 
 using terraindesc::port::Stream;
-
-constexpr int kDone = terrain::kStatusWhole;
-constexpr int kFilesMissing = terrain::kStatusFilesLacking;
-constexpr int kFailed = terrain::kStatusFailed;
 
 // The input as the reader's Source.
 class InputSource : public terrainmap::Source {
@@ -29,26 +31,62 @@ class InputSource : public terrainmap::Source {
   terraindesc::port::Input& input_;
 };
 
-constexpr char kUsage[] =
-    "Usage: terrainmap [--files [--dir DIR]] [DESCRIPTION | -]\n"
-    "Checks a terrain description (the file DESCRIPTION, or standard input) against every rule\n"
-    "of its format. When it is whole, writes an SVG picture of its layout to standard output,\n"
-    "or with --files the files it names, one a line with their roles; with --dir, whether DIR\n"
-    "holds each. Otherwise writes its findings, one \"LINE: what is wrong\" a line, to standard\n"
-    "error. Exit status: 0 done; 1 --dir lacks some files; 2 findings or another failure.\n";
-
 int Fail(const std::string& message) {
   std::string ignored;
-  terraindesc::port::WriteAll(Stream::kError, message.data(), message.size(), &ignored);
-  return kFailed;
+  terraindesc::port::WriteText(Stream::kError, message, &ignored);
+  return terrain::kStatusFailed;
 }
 
-int Write(const std::string& text, int status) {
-  std::string error;
-  if (!terraindesc::port::WriteAll(Stream::kOutput, text.data(), text.size(), &error)) {
-    return Fail("terrainmap: cannot write: " + error + "\n");
+int Done(bool written, const std::string& error, int status) {
+  return written ? status : Fail("terrainmap: cannot write: " + error + "\n");
+}
+
+// An argument as text for people.
+std::string Shown(const terraindesc::port::Argument& arg) {
+  const std::u8string text = arg.path.u8string();
+  return terrainmap::Names(terrainmap::NextUtf8).Show(std::string(text.begin(), text.end()), 200);
+}
+
+// The folder an option gives, which must be one.
+bool GivenFolder(const terraindesc::port::Argument* arg,
+                 std::optional<std::filesystem::path>* folder, std::string* message) {
+  if (arg == nullptr) {
+    return true;
   }
-  return status;
+  if (!terraindesc::port::IsFolder(arg->path)) {
+    *message = "terrainmap: " + Shown(*arg) + " is not a folder\n";
+    return false;
+  }
+  *folder = arg->path;
+  return true;
+}
+
+// Writes the files list and what could not be looked for; the status says whether every file
+// was found and is as the description expects.
+int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folders,
+              const terrainmap::Names& names) {
+  const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, names);
+  std::string error;
+  const bool written =
+      terraindesc::port::IsTerminal(Stream::kOutput)
+          ? terraindesc::port::WriteText(
+                Stream::kOutput, terrainmap::FileListText(list, checks, names, true), &error)
+          : terraindesc::port::WriteLines(
+                Stream::kOutput, terrainmap::FileListText(list, checks, names, false), &error);
+  std::string notes;
+  for (const std::string& note : checks.notes) {
+    notes += "terrainmap: " + note + "\n";
+  }
+  const size_t files = list.files().size();
+  if (checks.missing + checks.wrong > 0) {
+    notes += "terrainmap: of " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+             std::to_string(checks.missing) + " missing and " + std::to_string(checks.wrong) +
+             " not as the description expects\n";
+  }
+  std::string ignored;
+  terraindesc::port::WriteText(Stream::kError, notes, &ignored);
+  const bool whole = checks.missing + checks.wrong + checks.not_looked_for == 0;
+  return Done(written, error, whole ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
 }
 
 }  // namespace
@@ -56,56 +94,59 @@ int Write(const std::string& text, int status) {
 const char kToolName[] = "terrainmap";
 
 int ToolMain(const terraindesc::port::CommandLine& command_line) {
-  const auto& args = command_line.args;
-  bool files = false;
-  const terraindesc::port::Argument* dir = nullptr;
-  const terraindesc::port::Argument* source = nullptr;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i].text;
-    if (arg == "--help") {
-      return Write(kUsage, kDone);
-    } else if (arg == "--files") {
-      files = true;
-    } else if (arg == "--dir" && i + 1 < args.size()) {
-      dir = &args[++i];
-    } else if ((arg.size() > 1 && arg[0] == '-') || source != nullptr) {
-      return Fail(kUsage);
-    } else {
-      source = &args[i];
-    }
+  const terrainmap::Options options = terrainmap::ReadOptions(command_line.args);
+  if (options.help) {
+    std::string error;
+    return Done(terraindesc::port::WriteText(Stream::kOutput, terrainmap::kUsage, &error), error,
+                terrain::kStatusWhole);
   }
-  if (dir != nullptr && !files) {
-    return Fail(kUsage);
+  if (!options.error.empty()) {
+    return Fail("terrainmap: " + options.error + "\n" + terrainmap::kUsage);
   }
-  const bool from_input = source == nullptr || source->text == "-";
-  const std::string name = from_input ? "standard input" : source->text;
-
-  terrainmap::Picture picture;
-  terrainmap::FileList file_list;
-  terraindesc::port::Input input;
+  // Nobody pipes a description into a terminal: say how to give one rather than wait.
+  if (!options.named && terraindesc::port::IsTerminal(Stream::kInput)) {
+    return Fail(terrainmap::kUsage);
+  }
+  terraindesc::port::Decoder decoder;
   std::string error;
-  if (!input.Open(from_input ? std::filesystem::path() : source->path, &error)) {
-    return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
-                "\n");
+  if (!decoder.Open(options.encoding, &error) && !error.empty()) {
+    return Fail("terrainmap: " + error + "\n");
+  }
+  const terrainmap::Names names =
+      decoder.is_open() ? terrainmap::Names([&decoder](std::string_view bytes, char32_t* c) {
+        return decoder.Next(bytes, c);
+      })
+                        : terrainmap::Names();
+  terrainmap::Folders folders;
+  if (!GivenFolder(options.texture_dir, &folders.textures, &error) ||
+      !GivenFolder(options.elevation_dir, &folders.elevation, &error)) {
+    return Fail(error);
+  }
+
+  const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
+  terraindesc::port::Input input;
+  if (!input.Open(options.source == nullptr ? std::filesystem::path() : options.source->path,
+                  &error)) {
+    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
   }
   InputSource description(input);
+  terrainmap::Picture picture(names);
+  terrainmap::FileList list;
   terrainmap::Findings findings;
+  terrainmap::ReaderOptions reading;
+  reading.names = &names;
   if (!terrainmap::Check(description,
-                         files ? static_cast<terrainmap::Listener*>(&file_list) : &picture, {},
-                         &findings, &error)) {
-    return Fail("terrainmap: cannot read " + terrainmap::Printable(name, 4096) + ": " + error +
-                "\n");
+                         options.files ? static_cast<terrainmap::Listener*>(&list) : &picture,
+                         reading, &findings, &error)) {
+    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
   }
   if (!findings.empty()) {
     return Fail(findings.Report());
   }
-  if (!files) {
-    return Write(picture.Svg(name), kDone);
+  if (options.files) {
+    return ListFiles(list, folders, names);
   }
-  if (dir == nullptr) {
-    return Write(file_list.Report(nullptr), kDone);
-  }
-  size_t missing = 0;
-  const std::string report = file_list.Report(&dir->path, &missing);
-  return Write(report, missing > 0 ? kFilesMissing : kDone);
+  const std::string svg = picture.Svg(source);
+  return Done(terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
+              terrain::kStatusWhole);
 }

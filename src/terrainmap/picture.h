@@ -1,7 +1,8 @@
-// The picture of a description: its layout as an SVG drawing, collected while the description
-// is read and drawn once it is found whole.
+// The picture of a description: its layout as an SVG drawing, collected while the description is
+// read (picture.cpp) and drawn once it is found whole (picture_svg.cpp).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,101 +10,135 @@
 #include <string_view>
 #include <vector>
 
-#include "terrainmap/findings.h"
+#include "terrainmap/names.h"
 #include "terrainmap/sections.h"
 
 namespace terrainmap {
 
-// Collects what the picture shows, in memory that stops growing with the number of tiles: every
-// tile and placement while there are few enough to draw one by one (kMaxDrawn), and always the
-// groups of the rings and the interior's multipliers averaged onto a grid of at most
-// kGrid × kGrid cells.
+// Text (UTF-8) for XML: its markup characters escaped.
+std::string Xml(std::string_view text);
+
+// Collects what the picture shows, in memory that stops growing with the number of tiles: each
+// tile and placement while the drawing can hold them one by one, and always the tiles averaged
+// onto a grid of squares (no finer than the drawing shows) and the rings of terraindesc's layout
+// as bands.
 class Picture : public Listener {
  public:
+  // Names are cut to this many characters in the drawing.
+  static constexpr size_t kShownName = 60;
   // The drawing's longer side, in pixels.
   static constexpr double kSquare = 800;
-  // Tiles are drawn one by one while a 128-cell tile takes at least 4 pixels (widths up to 100):
-  // below that, outlines and labels would blur the drawing into a block of colour.
-  static constexpr double kLeastTilePixels = 4;
-  // Drawing more than this many items one by one would make the SVG too large to render
-  // quickly (it stays under 5 MB at every width).
-  static constexpr size_t kMaxDrawn = 30000;
-  static constexpr int kGrid = 200;
-  // Distinct names beyond this many are drawn in one colour, as "other files".
-  static constexpr size_t kMaxNames = 64;
+  // Tiles are drawn one by one while each takes at least this many pixels a side ...
+  static constexpr double kLeastTilePixels = 3.5;
+  // ... and the SVG would stay below this many bytes; otherwise they are averaged onto a grid
+  // of at most kGrid squares a side, each no smaller than the largest tile, so that the SVG
+  // stays under 5 MB for any description. They are collected on a grid of at most kFineGrid
+  // squares a side, a power of two cells each, which the drawing joins into its own.
+  static constexpr size_t kMostBytes = size_t{9} << 19;  // 4.5 MiB
+  static constexpr int64_t kGrid = 200;
+  static constexpr int64_t kFineGrid = 400;
+  // Files with a colour of their own; the rest share one, as "other files".
+  static constexpr size_t kColours = 20;
+  // Placements drawn one by one beside the grid, when they are no more than this.
+  static constexpr size_t kFewPlacements = 64;
+  // The grid's file for the centre tile, which is drawn on its own.
+  static constexpr uint32_t kCentreFile = UINT32_MAX;
+
+  // names shows the description's names in the drawing.
+  explicit Picture(const Names& names) : names_(names) {}
 
   void Header(const HeaderInfo& header) override;
   void Map(const MapInfo& map) override;
   void Placement(const PlacementInfo& placement) override;
   void Tile(const TileInfo& tile) override;
 
-  // The SVG document of what was collected from a whole description read from source (the
-  // file's name, for the caption): to scale with south at the bottom, a caption, scale ticks in
-  // cells and a north mark, one colour per elevation file with a legend of their tile counts,
-  // the interior's random multipliers as a shade from dark (low) to light (high), ForceEdges as
-  // heavy red lines, the texture placements as a dashed grid, and the centre tile ringed.
+  // The SVG document, UTF-8, of what was collected from a whole description read from source
+  // (its name, as text in UTF-8, for the caption). See picture_svg.cpp for what it shows.
   std::string Svg(std::string_view source) const;
 
- private:
+  // A file's tiles: the elevation files in the order first named.
   struct File {
-    std::string name;
+    std::string name;   // "" for all the files not kept by name
+    std::string drawn;  // its name as the drawing shows it: text for XML
     uint64_t tiles = 0;
+    uint64_t shaded = 0;  // those drawn by their multiplier
+    uint64_t centre = 0;  // the centre tile, drawn on its own
+    int colour = -1;      // in the palette, for the rest of its tiles; -1 for none yet,
+                          // kColours for "other files"
   };
   struct DrawnTile {
     uint64_t line;
     int64_t number;
-    int32_t x, y, width, breadth;
+    int64_t x, y, width, breadth;
     uint32_t file;
     double multiplier;
     std::string multiplier_text;
     unsigned force_edges;
+    bool shaded;
   };
   struct DrawnPlacement {
     uint64_t line;
-    int64_t number, map;
-    int32_t x, y;
+    int64_t number, map, x, y;
   };
   struct MapSummary {
     int64_t number;
     std::string name;
     int64_t coverage = 0;
     uint64_t placements = 0;
-    int64_t low_x = 0, low_y = 0, high_x = 0, high_y = 0;  // the placements' corners' extent
+    int64_t low_x = 0, low_y = 0, high_x = 0, high_y = 0;  // the placements' extent, in cells
   };
-  // A ring's tiles on one side or at one corner, for widths whose tiles are drawn as bands.
+  // A ring's tiles on one side or at one corner, drawn as a band when they are too thin.
   struct Band {
     uint32_t file = 0;
     uint64_t tiles = 0;
     int64_t size = 0;
     unsigned force_edges = 0;
   };
-  struct Cell {
-    double sum = 0;
-    uint32_t count = 0;
+  // A square of the grid: the area its tiles cover there, that of the shaded ones with their
+  // multipliers' area-weighted sum, and the two files that cover most of the rest (the heavy
+  // hitters of a weighted count), enough to tell a file that covers more than a third of it.
+  struct Square {
+    double area = 0, shaded = 0, sum = 0;
+    std::array<uint32_t, 2> files{};
+    std::array<double, 2> weights{};
   };
 
-  uint32_t FileOf(std::string_view name);
-  bool IsCentre(const TileInfo& tile) const;
+ private:
+  friend class SvgDrawing;
 
+  uint32_t FileOf(std::string_view name);
+  // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.
+  void Spend(size_t bytes);
+  bool IsCentre(const TileInfo& tile) const;
+  void AddToGrid(const TileInfo& tile, uint32_t file, bool shaded);
+  void AddToBands(const TileInfo& tile, uint32_t file);
+
+  const Names& names_;
   std::string terrain_type_;
   int64_t width_ = 0, breadth_ = 0;
-  int64_t centre_block_ = -1;  // BaseX and BaseY of the centre tile; -1 for none
-  double grid_scale_ = 0;      // grid cells per terrain cell
+  int64_t centre_ = -1;  // BaseX and BaseY of the centre tile; -1 when there is none
   std::vector<File> files_;
   uint32_t last_file_ = 0;
+  int colours_used_ = 0;
   std::vector<MapSummary> maps_;
+  uint64_t more_maps_ = 0;  // maps beyond those kept
   std::vector<DrawnTile> tiles_;
   std::vector<DrawnPlacement> placements_;
-  bool too_many_tiles_ = false, too_many_placements_ = false;
-  int64_t least_tile_ = INT64_MAX;  // the smallest tile side seen, in cells
-  Band bands_[2][8];                // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
-  std::vector<Cell> grid_;          // kGrid × kGrid, row by row from the south
-  // The random multipliers' range: empty (low above high) until the first.
-  double low_ = HUGE_VAL, high_ = -HUGE_VAL;
-  uint64_t random_tiles_ = 0;
-  bool has_centre_ = false;
-  DrawnTile centre_{};
   uint64_t placements_total_ = 0;
+  size_t bytes_ = 0;  // what drawing each tile and placement would take, about
+  bool one_by_one_ = true;
+  int64_t least_side_ = INT64_MAX;  // the smallest tile side, in cells
+  int64_t most_side_ = 0;           // the largest
+  // The fine grid: squares of cell_ cells a side, columns_ by rows_, row by row from the south.
+  int64_t cell_ = 1, columns_ = 0, rows_ = 0;
+  std::vector<Square> grid_;
+  double covered_ = 0;  // the tiles' areas added up, to stop at more than the terrain's
+  Band bands_[2][8];    // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
+  // The shaded multipliers' range, with their text as written: empty until the first.
+  double low_ = HUGE_VAL, high_ = -HUGE_VAL;
+  std::string low_text_, high_text_;
+  bool has_centre_ = false;
+  DrawnTile centre_tile_{};
 };
 
 }  // namespace terrainmap

@@ -45,8 +45,9 @@ bool IsSectionHeader(std::string_view line) {
          !Holds(line, '\0');
 }
 
-SectionReader::SectionReader(DocumentChecks& checks, Findings& findings, bool fast_sections)
-    : checks_(checks), findings_(findings), fast_(fast_sections) {}
+SectionReader::SectionReader(DocumentChecks& checks, Findings& findings, const Names& names,
+                             bool fast_sections)
+    : checks_(checks), findings_(findings), names_(names), fast_(fast_sections) {}
 
 void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
   line_ = number;
@@ -75,7 +76,7 @@ void SectionReader::EmptyLine() {
 
 void SectionReader::SectionHeader(std::string_view line) {
   if (!IsSectionHeader(line)) {
-    Add(line_, "not a section header: " + Quoted(line));
+    Add(line_, "not a section header: " + names_.Quoted(line));
     return;
   }
   if (any_section_ && !after_empty_) {
@@ -101,7 +102,7 @@ void SectionReader::ResetSection() {
 void SectionReader::Begin(std::string_view name) {
   ResetSection();
   section_.title.assign(name);
-  const std::string shown = Printable("[" + section_.title + "]");
+  const std::string shown = names_.Show("[" + section_.title + "]");
   bool known = false;
   for (const SectionRule& rule : kSections) {
     const size_t kind = Index(rule.kind);
@@ -170,7 +171,7 @@ void SectionReader::KeyValue(std::string_view line) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos || equals == 0) {
     Add(line_, Holds(line, '\r') ? "a carriage return inside the line"
-                                 : "not a key=value line: " + Quoted(line));
+                                 : "not a key=value line: " + names_.Quoted(line));
     return;
   }
   if (!any_section_) {
@@ -199,7 +200,7 @@ void SectionReader::KeyValue(std::string_view line) {
     FamilyKey(key, value);
     return;
   }
-  Add(line_, Title() + " has an unknown key: " + Quoted(key));
+  Add(line_, Title() + " has an unknown key: " + names_.Quoted(key));
 }
 
 void SectionReader::SetKey(size_t index, std::string_view value) {
@@ -213,7 +214,7 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
   }
   const std::string_view fault = ValueFault(key.type, value, &section_.values[index]);
   if (!fault.empty()) {
-    Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + Quoted(value));
+    Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + names_.Quoted(value));
     return;
   }
   section_.valid |= 1u << index;
@@ -226,7 +227,7 @@ void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
   int64_t number = 0;
   if (ParseWhole(key.substr(family.size() + 1), &number) != Number::kOk || number != expected) {
     if (section_.family_in_order) {
-      Add(line_, Quoted(key) + " stands where " + std::string(family) + "_" +
+      Add(line_, names_.Quoted(key) + " stands where " + std::string(family) + "_" +
                      std::to_string(expected) + " should");
     }
     section_.family_in_order = false;
@@ -238,7 +239,7 @@ void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
     Add(line_, "a carriage return inside the line");
   } else if (const std::string_view fault = ValueFault(ValueType::kName, value, &ignored);
              !fault.empty()) {
-    Add(line_, std::string(key) + " " + std::string(fault) + ": " + Quoted(value));
+    Add(line_, std::string(key) + " " + std::string(fault) + ": " + names_.Quoted(value));
   } else {
     checks_.FileSet({line_, number, value});
     return;
@@ -328,7 +329,7 @@ std::string SectionReader::Title() const {
   } else {
     title += section_.title;
   }
-  return Printable(title + "]");
+  return names_.Show(title + "]");
 }
 
 void SectionReader::Finish(uint64_t last_line) {

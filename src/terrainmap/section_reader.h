@@ -13,6 +13,7 @@
 #include "terrainmap/findings.h"
 #include "terrainmap/format_table.h"
 #include "terrainmap/line_source.h"
+#include "terrainmap/names.h"
 #include "terrainmap/values.h"
 
 namespace terrainmap {
@@ -22,11 +23,12 @@ bool IsSectionHeader(std::string_view line);
 
 class SectionReader : public LineSink {
  public:
-  // Findings go to findings, sound sections to checks. With fast_sections, [ElevationFile_n] and
+  // Findings go to findings, with text of the description in them shown by names; sound
+  // sections go to checks. With fast_sections, [ElevationFile_n] and
   // [TexturePlacement_n] sections written exactly as terraindesc writes them are read whole,
   // many times faster than line by line; the findings and what is handed on are the same either
   // way.
-  SectionReader(DocumentChecks& checks, Findings& findings, bool fast_sections);
+  SectionReader(DocumentChecks& checks, Findings& findings, const Names& names, bool fast_sections);
 
   void Line(uint64_t number, std::string_view text, bool whole) override;
   // Reads whole [ElevationFile_n] and [TexturePlacement_n] sections from the start of bytes, each
@@ -88,6 +90,7 @@ class SectionReader : public LineSink {
 
   DocumentChecks& checks_;
   Findings& findings_;
+  const Names& names_;
   bool fast_;
 
   uint64_t line_ = 0;

@@ -126,6 +126,11 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
         c.files.emplace_back(value.substr(0, name_end), name_end == std::string::npos
                                                             ? ""
                                                             : Unescape(value.substr(name_end + 2)));
+      } else if (key == "made") {
+        const size_t name_end = value.find(": ");
+        c.made.emplace_back(value.substr(0, name_end), name_end == std::string::npos
+                                                           ? std::vector<std::string>{}
+                                                           : Words(value.substr(name_end + 2)));
       } else if (key == "stdin file") {
         c.stdin_file = value;
       } else if (key == "stdout" || key == "stdout file" || key == "stdout has" ||

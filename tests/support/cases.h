@@ -18,7 +18,9 @@ struct Case {
   std::string platform;           // "on:": "", "posix" or "windows"
   int code_page = 0;              // "code page:": 0 for any
   int status = -1;
-  std::vector<std::pair<std::string, std::string>> files;   // "file: NAME: TEXT", made in dir
+  std::vector<std::pair<std::string, std::string>> files;  // "file: NAME: TEXT", made in dir
+  // "made: NAME: ARG ...": what terraindesc writes with these arguments, in dir
+  std::vector<std::pair<std::string, std::vector<std::string>>> made;
   std::string stdin_file;                                   // "stdin file: NAME", in dir
   std::vector<std::pair<std::string, std::string>> checks;  // the other keys, in order
 };

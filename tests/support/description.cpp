@@ -62,4 +62,39 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
+                          const std::vector<std::pair<int64_t, int64_t>>& placements,
+                          int64_t map_coverage) {
+  const std::string n = std::to_string(side);
+  std::string text = "[ElevationData]\r\nGridResolutionInFeet=3.0\r\nTerrainType=BAJA\r\n";
+  text +=
+      "TotalElevationFiles=" + std::to_string(tiles.size()) +
+      "\r\nTotalTextureMapFiles=1\r\nTotalTexturePlacements=" + std::to_string(placements.size()) +
+      "\r\nTotalTargetWidth=" + n + "\r\nTotalTargetBreadth=" + n +
+      "\r\nElevationFormat=ASC\r\nElevationDefault=0\r\nElevationAtEdge=15.0\r\n"
+      "TextureFormat=8\r\nShareTextures=1\r\nUpPropagateTextures=1\r\n"
+      "ElevationPath=C:\\X\\\r\nTextureMapPath=C:\\X\\\r\n";
+  text += "\r\n[TerrainPalette]\r\nTotalFileSets=1\r\nNumberOfColors=256\r\nFileSet_1=pal.tga\r\n";
+  text +=
+      "\r\n[TextureMapFile_1]\r\nName=pal.tga\r\nCoverageInGrids=" + std::to_string(map_coverage) +
+      "\r\nPixelsPerGrid=4\r\n";
+  for (size_t i = 0; i < placements.size(); ++i) {
+    text += "\r\n[TexturePlacement_" + std::to_string(i + 1) +
+            "]\r\nMapId=1\r\nXIndex=" + std::to_string(placements[i].first) +
+            "\r\nYIndex=" + std::to_string(placements[i].second) + "\r\nTransform=NONE\r\n";
+  }
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const TileSpec& tile = tiles[i];
+    const std::string size = std::to_string(tile.side);
+    text += "\r\n[ElevationFile_" + std::to_string(i + 1) + "]\r\nWidth=" + size +
+            "\r\nBreadth=" + size + "\r\nBaseX=" + std::to_string(tile.x) +
+            "\r\nBaseY=" + std::to_string(tile.y) + "\r\nName=" + tile.name +
+            "\r\nBase=15.0\r\nVerticalMultiplier=" + tile.multiplier + "\r\n";
+    if (!tile.edges.empty()) {
+      text += "ForceEdges=" + tile.edges + "\r\n";
+    }
+  }
+  return text;
+}
+
 }  // namespace terraindesc::test

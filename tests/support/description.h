@@ -47,4 +47,19 @@ std::string TileText(const RecordedTile& tile);
 // The document's lines with their CR LF ends removed.
 std::vector<std::string> Lines(std::string_view text);
 
+// A tile of a description made for a test.
+struct TileSpec {
+  int64_t x, y, side;
+  std::string name;
+  std::string multiplier = "1.5";
+  std::string edges;  // ForceEdges, "" for none
+};
+
+// A whole BAJA description of a square side cells wide, with one texture map, pal.tga, of
+// map_coverage cells placed at each of placements, and the tiles given, in the form terraindesc
+// writes; the directory C:\X.
+std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
+                          const std::vector<std::pair<int64_t, int64_t>>& placements,
+                          int64_t map_coverage);
+
 }  // namespace terraindesc::test

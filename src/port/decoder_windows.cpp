@@ -1,0 +1,71 @@
+// Text of a code page decoded by MultiByteToWideChar: code pages by number, as Windows knows them.
+#include <windows.h>
+
+#include <cctype>
+#include <string>
+
+#include "port/decoder.h"
+#include "port/windows_names.h"
+
+namespace terraindesc::port {
+namespace {
+
+// The code page that encoding names: "1251", "CP1251", "windows-1251", "UTF-8"; 0 for none.
+unsigned CodePageOf(std::string_view encoding) {
+  std::string lower;
+  for (const char c : encoding) {
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (lower == "utf-8" || lower == "utf8") {
+    return CP_UTF8;
+  }
+  for (const std::string_view prefix : {"cp", "windows-", "ibm", ""}) {
+    if (lower.starts_with(prefix) && lower.size() > prefix.size() &&
+        lower.size() - prefix.size() <= 5 &&
+        lower.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+      return static_cast<unsigned>(std::stoul(lower.substr(prefix.size())));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+Decoder::~Decoder() = default;
+
+bool Decoder::Open(std::string_view encoding, std::string* error) {
+  code_page_ = encoding.empty() ? GetACP() : CodePageOf(encoding);
+  if (code_page_ == 0 || !IsValidCodePage(code_page_)) {
+    *error = "the encoding " + std::string(encoding) +
+             " is not a code page Windows has: give its number, such as 1252 or 932";
+    return false;
+  }
+  return true;
+}
+
+size_t Decoder::Next(std::string_view bytes, char32_t* c) const {
+  const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  size_t length = 1;
+  if (code_page_ == CP_UTF8) {
+    length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+  } else if (IsDBCSLeadByteEx(code_page_, first)) {
+    length = 2;
+  }
+  if (bytes.size() < length) {
+    return 0;
+  }
+  wchar_t wide[2] = {};
+  const int count = MultiByteToWideChar(code_page_, MB_ERR_INVALID_CHARS, bytes.data(),
+                                        static_cast<int>(length), wide, 2);
+  if (count == 1 && (wide[0] < 0xD800 || wide[0] > 0xDFFF)) {
+    *c = wide[0];
+  } else if (count == 2 && wide[0] >= 0xD800 && wide[0] <= 0xDBFF && wide[1] >= 0xDC00 &&
+             wide[1] <= 0xDFFF) {
+    *c = 0x10000 + ((static_cast<char32_t>(wide[0]) - 0xD800) << 10) + (wide[1] - 0xDC00);
+  } else {
+    return 0;
+  }
+  return length;
+}
+
+}  // namespace terraindesc::port

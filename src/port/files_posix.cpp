@@ -1,0 +1,217 @@
+// Files and folders on POSIX systems: names are bytes, and a description's backslashes are
+// separators, as on the Windows machine that reads it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "port/files.h"
+
+namespace terraindesc::port {
+namespace {
+
+// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
+// checked, and cost few system calls.
+constexpr size_t kReadChunk = size_t{1} << 18;
+
+constexpr char kChanged[] = "it changed while it was read";
+
+}  // namespace
+
+Input::~Input() {
+  if (owned_) {
+    close(fd_);
+  }
+}
+
+bool Input::StampNow(Stamp* stamp) const {
+  struct stat status;
+  if (fstat(fd_, &status) != 0) {
+    return false;
+  }
+  *stamp = {static_cast<uint64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
+            static_cast<int64_t>(status.st_mtim.tv_nsec)};
+  return true;
+}
+
+bool Input::Open(const std::filesystem::path& path, std::string* error) {
+  if (path.empty()) {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = open(path.c_str(), O_RDONLY);
+    if (fd_ < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    owned_ = true;
+  }
+  struct stat status;
+  if (fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    *error = "is a directory";
+    return false;
+  }
+  regular_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && StampNow(&opened_);
+  if (regular_) {
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  buffer_.resize(kReadChunk);
+  return true;
+}
+
+bool Input::Next(std::string_view* chunk, std::string* error) {
+  for (;;) {
+    const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      read_ += static_cast<uint64_t>(got);
+      *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
+      return true;
+    }
+    if (got == 0) {
+      Stamp now;
+      if (regular_ && (read_ != opened_.size || !StampNow(&now) || !(now == opened_))) {
+        *error = kChanged;
+        return false;
+      }
+      *chunk = {};
+      return true;
+    }
+    if (errno != EINTR) {
+      *error = std::strerror(errno);
+      return false;
+    }
+  }
+}
+
+bool Input::Rewind(std::string* error) {
+  if (!regular_) {
+    return false;
+  }
+  Stamp now;
+  if (!StampNow(&now) || !(now == opened_)) {
+    *error = kChanged;
+    return false;
+  }
+  if (lseek(fd_, 0, SEEK_SET) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  read_ = 0;
+  return true;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+FolderIndex::FolderIndex(const std::filesystem::path& folder) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    bool file = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat status;
+      file = fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+    }
+    if (file) {
+      names_.insert(entry->d_name);
+    }
+  }
+  closedir(dir);
+}
+
+bool FolderIndex::Holds(const std::filesystem::path& name) const {
+  return names_.count(name.native()) != 0;
+}
+
+bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
+               std::string* error) {
+  // Not blocking, so that a pipe put where the file was cannot hold the check up.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat status;
+  bool ok = fstat(fd, &status) == 0;
+  if (ok && !S_ISREG(status.st_mode)) {
+    close(fd);
+    *error = "it is not a regular file";
+    return false;
+  }
+  *size = ok ? static_cast<uint64_t>(status.st_size) : 0;
+  bytes->resize(max);
+  size_t got = 0;
+  while (ok && got < max) {
+    const ssize_t n = read(fd, bytes->data() + got, max - got);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    ok = n >= 0;
+    if (n <= 0) {
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  if (!ok) {
+    *error = std::strerror(errno);
+  }
+  bytes->resize(got);
+  close(fd);
+  return ok;
+}
+
+namespace {
+
+// A drive letter or a server's share: a Windows path this machine cannot have.
+bool IsWindowsOnly(std::string_view text) {
+  const bool drive =
+      text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+  return drive || text.starts_with("\\\\");
+}
+
+std::filesystem::path PathOf(const std::filesystem::path& folder, std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name.starts_with('/') ? std::filesystem::path(name) : folder / name;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FolderOf(std::string_view text, std::string_view) {
+  if (text.empty() || IsWindowsOnly(text)) {
+    return std::nullopt;
+  }
+  if (text.size() > 1 && text.back() == '\\') {
+    text.remove_suffix(1);
+  }
+  return std::filesystem::path(std::string(text == "\\" ? "/" : text));
+}
+
+std::vector<NamePath> NamePaths(const std::filesystem::path& folder, std::string_view bytes,
+                                std::string_view text) {
+  if (IsWindowsOnly(bytes)) {
+    return {};
+  }
+  const std::filesystem::path as_bytes = PathOf(folder, std::string(bytes));
+  if (text.empty()) {
+    return {{as_bytes, as_bytes.native()}};
+  }
+  const std::filesystem::path as_text = PathOf(folder, std::string(text));
+  if (text == bytes) {
+    return {{as_bytes, as_text.native()}};
+  }
+  return {{as_bytes, as_text.native()}, {as_text, as_text.native()}};
+}
+
+std::string PathBytes(const std::filesystem::path& path) {
+  return path.native();
+}
+
+}  // namespace terraindesc::port

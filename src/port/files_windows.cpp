@@ -1,0 +1,181 @@
+// Files and folders on Windows: names of a description in the ANSI code page (or the encoding
+// given), opened by their wide names; folders compare names ignoring case, as Windows does.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "port/files.h"
+#include "port/windows_names.h"
+
+namespace terraindesc::port {
+namespace {
+
+// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
+// checked, and cost few system calls.
+constexpr size_t kReadChunk = size_t{1} << 18;
+
+constexpr char kChanged[] = "it changed while it was read";
+
+}  // namespace
+
+Input::~Input() {
+  if (owned_) {
+    _close(fd_);
+  }
+}
+
+bool Input::StampNow(Stamp* stamp) const {
+  BY_HANDLE_FILE_INFORMATION info;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+    return false;
+  }
+  *stamp = {uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
+            static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime),
+            static_cast<int64_t>(info.ftLastWriteTime.dwLowDateTime)};
+  return true;
+}
+
+bool Input::Open(const std::filesystem::path& path, std::string* error) {
+  buffer_.resize(kReadChunk);
+  if (path.empty()) {
+    fd_ = 0;
+    _setmode(fd_, _O_BINARY);
+  } else {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      *error = "is a directory";
+      return false;
+    }
+    fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd_ < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    owned_ = true;
+  }
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+  regular_ =
+      handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK && StampNow(&opened_);
+  return true;
+}
+
+bool Input::Next(std::string_view* chunk, std::string* error) {
+  const int got = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+  if (got < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (got == 0) {
+    Stamp now;
+    if (regular_ && (read_ != opened_.size || !StampNow(&now) || !(now == opened_))) {
+      *error = kChanged;
+      return false;
+    }
+  }
+  read_ += static_cast<uint64_t>(got);
+  *chunk = std::string_view(buffer_.data(), static_cast<size_t>(got));
+  return true;
+}
+
+bool Input::Rewind(std::string* error) {
+  if (!regular_) {
+    return false;
+  }
+  Stamp now;
+  if (!StampNow(&now) || !(now == opened_)) {
+    *error = kChanged;
+    return false;
+  }
+  if (_lseeki64(fd_, 0, SEEK_SET) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  read_ = 0;
+  return true;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+
+std::wstring Upper(std::wstring name) {
+  if (!name.empty()) {
+    CharUpperBuffW(name.data(), static_cast<DWORD>(std::min<size_t>(name.size(), MAXDWORD)));
+  }
+  return name;
+}
+
+}  // namespace
+
+FolderIndex::FolderIndex(const std::filesystem::path& folder) {
+  WIN32_FIND_DATAW found;
+  const std::wstring pattern = (folder.empty() ? std::filesystem::path(L".") : folder) / L"*";
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      names_.insert(Upper(found.cFileName));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool FolderIndex::Holds(const std::filesystem::path& name) const {
+  return names_.count(Upper(name.native())) != 0;
+}
+
+bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
+               std::string* error) {
+  const int fd = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  *size = static_cast<uint64_t>(std::max<int64_t>(_lseeki64(fd, 0, SEEK_END), 0));
+  _lseeki64(fd, 0, SEEK_SET);
+  bytes->resize(max);
+  const int got = _read(fd, bytes->data(), static_cast<unsigned>(std::min<size_t>(max, INT_MAX)));
+  if (got < 0) {
+    *error = std::strerror(errno);
+  }
+  bytes->resize(got < 0 ? 0 : static_cast<size_t>(got));
+  _close(fd);
+  return got >= 0;
+}
+
+std::optional<std::filesystem::path> FolderOf(std::string_view, std::string_view text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  return std::filesystem::path(FromUtf8(text));
+}
+
+std::vector<NamePath> NamePaths(const std::filesystem::path& folder, std::string_view,
+                                std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const std::filesystem::path name(FromUtf8(text));
+  const std::filesystem::path path =
+      name.has_root_name() || name.has_root_directory() ? name : folder / name;
+  return {{path, ToUtf8(path.native())}};
+}
+
+std::string PathBytes(const std::filesystem::path& path) {
+  std::string bytes;
+  ToAnsi(path.native(), &bytes);
+  return bytes;
+}
+
+}  // namespace terraindesc::port

@@ -1,0 +1,152 @@
+// Text of a description decoded for people.
+#include "terrainmap/names.h"
+
+namespace terrainmap {
+namespace {
+
+// Windows-1252's characters at 0x80..0x9F; 0 where it has none.
+constexpr char16_t k1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Characters that are shown as the bytes they came from: controls, and the marks that turn the
+// direction of text around or hide it.
+bool IsHidden(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  char32_t c = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = NextUtf8(bytes.substr(at), &c);
+    if (length == 0) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AppendEscaped(std::string* out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *out += "\\x";
+  *out += kHex[byte >> 4];
+  *out += kHex[byte & 0xF];
+}
+
+void AppendUtf8(std::string* out, char32_t c) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+size_t NextUtf8(std::string_view bytes, char32_t* c) {
+  const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  if (first < 0x80) {
+    *c = first;
+    return 1;
+  }
+  // The length a lead byte gives, and the least code point that needs it (shorter forms are
+  // not UTF-8).
+  const size_t length = first >= 0xF0 && first <= 0xF4 ? 4
+                        : first >= 0xE0                ? 3
+                        : first >= 0xC2                ? 2
+                                                       : 0;
+  if (length == 0 || first > 0xF4 || bytes.size() < length) {
+    return 0;
+  }
+  char32_t value = first & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0) != 0x80) {
+      return 0;
+    }
+    value = value << 6 | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return 0;
+  }
+  *c = value;
+  return length;
+}
+
+size_t Next1252(std::string_view bytes, char32_t* c) {
+  const unsigned char byte = static_cast<unsigned char>(bytes[0]);
+  *c = byte >= 0x80 && byte < 0xA0 ? k1252High[byte - 0x80] : byte;
+  return *c == 0 && byte != 0 ? 0 : 1;
+}
+
+std::string Names::Show(std::string_view bytes, size_t max) const {
+  const CharDecoder& next =
+      decoder_ ? decoder_ : (IsUtf8(bytes) ? CharDecoder(NextUtf8) : CharDecoder(Next1252));
+  std::string shown;
+  size_t characters = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    if (characters++ == max) {
+      shown += "...";
+      break;
+    }
+    char32_t c = 0;
+    const size_t length = next(bytes.substr(at), &c);
+    if (length == 0 || IsHidden(c)) {
+      for (size_t i = 0; i < (length == 0 ? 1 : length); ++i) {
+        if (bytes[at + i] == '\t') {
+          shown += "\\t";
+        } else {
+          AppendEscaped(&shown, static_cast<unsigned char>(bytes[at + i]));
+        }
+      }
+      at += length == 0 ? 1 : length;
+    } else {
+      AppendUtf8(&shown, c);
+      at += length;
+    }
+  }
+  return shown;
+}
+
+std::string Names::Decode(std::string_view bytes) const {
+  const CharDecoder& next =
+      decoder_ ? decoder_ : (IsUtf8(bytes) ? CharDecoder(NextUtf8) : CharDecoder(Next1252));
+  std::string text;
+  for (size_t at = 0; at < bytes.size();) {
+    char32_t c = 0;
+    const size_t length = next(bytes.substr(at), &c);
+    if (length == 0) {
+      return "";
+    }
+    AppendUtf8(&text, c);
+    at += length;
+  }
+  return text;
+}
+
+std::string Names::Quoted(std::string_view bytes, size_t max) const {
+  std::string quoted = "\"";
+  for (const char c : Show(bytes, max)) {
+    if (c == '"') {
+      quoted += '\\';
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace terrainmap

@@ -1,0 +1,49 @@
+// Names and other text of a description shown to people: its bytes decoded from the code page
+// the description is written in into UTF-8, every control character and every byte that is no
+// character of that code page shown as \xHH (a tab as \t), so that nothing shown can move a
+// terminal's cursor, change its colours or turn text around.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace terrainmap {
+
+// Decodes the character at the start of bytes (which is not empty): returns its length in bytes
+// with its code point in *c, or 0 when the bytes there are no character of the encoding.
+using CharDecoder = std::function<size_t(std::string_view bytes, char32_t* c)>;
+
+class Names {
+ public:
+  // Without a decoder, each text is read as UTF-8 when its bytes are valid UTF-8 and as
+  // Windows-1252 otherwise.
+  Names() = default;
+  explicit Names(CharDecoder decoder) : decoder_(std::move(decoder)) {}
+
+  // The text of bytes for people, cut after about max characters, then "...".
+  std::string Show(std::string_view bytes, size_t max = 80) const;
+  // The text of bytes in UTF-8, as it is, for a path to be made of; "" when some byte is no
+  // character of the code page.
+  std::string Decode(std::string_view bytes) const;
+  // Shown text in double quotes, a quote inside as \", so that what a finding complains about
+  // shows to its last space: "BAJA ".
+  std::string Quoted(std::string_view bytes, size_t max = 80) const;
+
+ private:
+  CharDecoder decoder_;
+};
+
+// The character at the start of bytes as UTF-8: its length, or 0 when it is not one.
+size_t NextUtf8(std::string_view bytes, char32_t* c);
+// The byte at the start of bytes as Windows-1252: 1, or 0 for the five bytes it leaves unused.
+size_t Next1252(std::string_view bytes, char32_t* c);
+
+// Appends c to *out as UTF-8.
+void AppendUtf8(std::string* out, char32_t c);
+
+// Appends byte to *out as \xHH: how a byte that is not shown as it is shows.
+void AppendEscaped(std::string* out, unsigned char byte);
+
+}  // namespace terrainmap

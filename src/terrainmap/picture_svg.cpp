@@ -1,0 +1,698 @@
+// The picture drawn as SVG, one layer after another: the caption, the tiles (one by one, or
+// averaged onto a grid with the rings as bands), their ForceEdges, the texture placements, the
+// centre tile, the scale and the legend.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "format/facts.h"
+#include "terrainmap/picture.h"
+
+namespace terrainmap {
+namespace {
+
+// Where things go, in pixels.
+struct Layout {
+  static constexpr double kMargin = 24;
+  static constexpr double kCaption = 48;     // the caption's two lines
+  static constexpr double kLeftAxis = 64;    // room for the y scale's labels
+  static constexpr double kBottomAxis = 40;  // room for the x scale's labels
+  static constexpr double kLegendGap = 48;   // between the terrain and the legend, the north mark
+  static constexpr double kLegendRow = 22;
+  static constexpr double kSwatch = 14;
+  static constexpr double kCharWidth = 7.4;   // of 13-pixel sans-serif text, about
+  static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
+  static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
+  static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
+  static constexpr double kLabelRoom = 48;    // a placement this large is labelled
+};
+
+// Colours a person tells apart, one for each of the first files; none is grey, as the shading
+// of the multipliers is.
+// The reds come last, as ForceEdges are drawn in red.
+constexpr const char* kColours[Picture::kColours] = {
+    "#3cb44b", "#4363d8", "#ffe119", "#f58231", "#911eb4", "#42d4f4", "#f032e6",
+    "#bfef45", "#fabed4", "#469990", "#dcbeff", "#9a6324", "#fffac8", "#aaffc3",
+    "#808000", "#ffd8b1", "#000075", "#c2b280", "#800000", "#e6194b"};
+constexpr const char* kOtherFiles = "url(#other)";  // white with a hatch
+constexpr const char* kCentreFill = "#ffffff";
+constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
+
+// A coordinate as the drawing writes it: rounded to a tenth.
+double Rounded(double value) {
+  return static_cast<double>(std::llround(value * 10)) / 10;
+}
+
+// A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
+std::string Number(double value) {
+  const int64_t tenths = std::llround(value * 10);
+  const uint64_t magnitude = static_cast<uint64_t>(tenths < 0 ? -tenths : tenths);
+  std::string number = tenths < 0 ? "-" : "";
+  number += std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) {
+    number += '.';
+    number += static_cast<char>('0' + magnitude % 10);
+  }
+  return number;
+}
+
+}  // namespace
+
+std::string Xml(std::string_view text) {
+  std::string xml;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      case '"':
+        xml += "&quot;";
+        break;
+      case '\'':
+        xml += "&apos;";
+        break;
+      default:
+        xml += c;
+    }
+  }
+  return xml;
+}
+
+namespace {
+
+// The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
+// lightest is still well apart from the centre tile's white.
+std::string Shade(double t) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const long level = std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40));
+  std::string colour = "#";
+  for (int i = 0; i < 3; ++i) {
+    colour += kHex[level >> 4];
+    colour += kHex[level & 0xF];
+  }
+  return colour;
+}
+
+// A round step for scale ticks: 1, 2 or 5 times a power of ten, giving at most six ticks.
+int64_t TickStep(int64_t side) {
+  for (int64_t power = 1;; power *= 10) {
+    for (const int64_t factor : {1, 2, 5}) {
+      if (side / (power * factor) <= 6) {
+        return power * factor;
+      }
+    }
+  }
+}
+
+const char* const kPlaces[] = {"south",
+                               "north",
+                               "west",
+                               "east",
+                               "south-west corner",
+                               "south-east corner",
+                               "north-west corner",
+                               "north-east corner"};
+
+}  // namespace
+
+// One drawing of a Picture, layer by layer, into svg.
+class SvgDrawing {
+ public:
+  SvgDrawing(const Picture& picture, std::string_view source)
+      : p_(picture), source_(Xml(Names(NextUtf8).Show(source, 200))) {
+    longer_ = std::max<int64_t>(std::max(p_.width_, p_.breadth_), 1);
+    scale_ = Picture::kSquare / static_cast<double>(longer_);
+    ox_ = Layout::kMargin + Layout::kLeftAxis;
+    oy_ = Layout::kMargin + Layout::kCaption;
+    sx_ = static_cast<double>(p_.width_) * scale_;
+    sy_ = static_cast<double>(p_.breadth_) * scale_;
+    tile_pixels_ = static_cast<double>(std::clamp<int64_t>(p_.least_side_, 1, longer_)) * scale_;
+    one_by_one_ = p_.one_by_one_ && tile_pixels_ >= Picture::kLeastTilePixels;
+    low_ = p_.low_;
+    high_ = p_.high_;
+    low_text_ = Xml(p_.low_text_);
+    high_text_ = Xml(p_.high_text_);
+    ring_pixels_ = terrain::kRingTileCells * scale_;
+  }
+
+  std::string Draw() {
+    Prolog();
+    Caption();
+    if (one_by_one_) {
+      Tiles();
+      ForceEdges();
+    } else {
+      Grid();
+      Bands();
+    }
+    Placements();
+    Centre();
+    Scale();
+    Legend();
+    svg_ += "</svg>\n";
+    return std::move(svg_);
+  }
+
+ private:
+  double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
+  double Y(int64_t y) const { return oy_ + static_cast<double>(p_.breadth_ - y) * scale_; }
+  const std::string& Name(uint32_t file) const {
+    return p_.files_[std::min<size_t>(file, p_.files_.size() - 1)].drawn;
+  }
+  std::string FileColour(uint32_t file) const {
+    const int colour = file < p_.files_.size() ? p_.files_[file].colour : -1;
+    return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
+                                                                       : kOtherFiles;
+  }
+  // How far m lies from the lowest to the highest multiplier drawn.
+  double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
+  void Rect(double x, double y, double width, double height, std::string_view attributes) {
+    svg_ += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) +
+            "\" height=\"" + Number(height) + "\" " + std::string(attributes);
+  }
+  void Text(double x, double y, const std::string& text, std::string_view attributes = "") {
+    svg_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" +
+            (attributes.empty() ? "" : " " + std::string(attributes)) + ">" + text + "</text>\n";
+  }
+
+  void Prolog();
+  void Caption();
+  void Tiles();
+  void ForceEdges();
+  void Grid();
+  void Bands();
+  void Placements();
+  void Centre();
+  void Scale();
+  void Legend();
+  // A row of the legend: what it shows, and its words.
+  struct LegendRow {
+    enum Kind { kSwatches, kShades, kRing, kEdge, kPlacement, kNote } kind;
+    std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
+    std::string text;
+  };
+  std::vector<LegendRow> LegendRows() const;
+  // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in.
+  Picture::Square Joined(int64_t column, int64_t row, int64_t k) const;
+  std::string Fill(const Picture::Square& square) const;
+  // The side of the grid's squares drawn, in cells.
+  int64_t GridSquareCells() const;
+
+  const Picture& p_;
+  std::string source_;
+  std::string svg_;
+  int64_t longer_;
+  double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
+  bool one_by_one_;
+  double ring_pixels_;
+  double edge_width_ = 0;
+  // The range of the multipliers drawn, with its ends as written: the tiles' own, or the
+  // averages of the grid's squares.
+  double low_, high_;
+  std::string low_text_, high_text_;
+};
+
+void SvgDrawing::Prolog() {
+  const std::vector<LegendRow> rows = LegendRows();
+  size_t longest = 40;
+  for (const LegendRow& row : rows) {
+    longest = std::max(longest, row.text.size() + 4 * row.fills.size());
+  }
+  const double legend_width = std::max(300.0, static_cast<double>(longest) * Layout::kCharWidth);
+  const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 3);
+  const double width = ox_ + sx_ + Layout::kLegendGap + legend_width + Layout::kMargin;
+  const double height =
+      std::max(oy_ + sy_ + Layout::kBottomAxis + Layout::kMargin, oy_ + legend_height);
+  svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(width) + " " +
+          Number(height) + "\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
+          "\">\n";
+  svg_ += "<title>" + source_ + ": " + Xml(p_.terrain_type_) + " terrain</title>\n";
+  const double tile_stroke = std::clamp(tile_pixels_ / 16, 0.1, 0.6);
+  edge_width_ = std::clamp(tile_pixels_ / 20, 0.3, 1.5);
+  svg_ += "<style>text{font-family:sans-serif;font-size:13px}.t{stroke:#333;stroke-width:" +
+          Number(tile_stroke) +
+          "}.f{fill:none;stroke:#d00000;stroke-opacity:0.8;stroke-width:" + Number(edge_width_) +
+          "}.p{fill:none;stroke:#1d4ed8;stroke-width:1.5;stroke-dasharray:6 3}</style>\n";
+  svg_ +=
+      "<defs><pattern id=\"other\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">"
+      "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><path d=\"M0 6L6 0\" stroke=\"#555\" "
+      "stroke-width=\"1\"/></pattern></defs>\n";
+  svg_ += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+}
+
+void SvgDrawing::Caption() {
+  const int64_t block = terrain::kBlockCells;
+  const std::string blocks = p_.width_ % block == 0 && p_.breadth_ % block == 0
+                                 ? std::to_string(p_.width_ / block) + " by " +
+                                       std::to_string(p_.breadth_ / block) + " blocks, "
+                                 : "";
+  std::string maps;
+  for (size_t i = 0; i < p_.maps_.size() && i < 4; ++i) {
+    maps += (i == 0 ? "" : ", ") + std::to_string(p_.maps_[i].number) + " " +
+            Xml(p_.names_.Show(p_.maps_[i].name, Picture::kShownName));
+  }
+  const uint64_t more = p_.more_maps_ + (p_.maps_.size() > 4 ? p_.maps_.size() - 4 : 0);
+  maps += more > 0 ? " and " + std::to_string(more) + " more" : "";
+  svg_ += "<g id=\"caption\">\n";
+  Text(Layout::kMargin, Layout::kMargin + 4, source_, "font-weight=\"bold\"");
+  Text(Layout::kMargin, Layout::kMargin + 24,
+       "TerrainType " + Xml(p_.terrain_type_) + "; " + blocks + std::to_string(p_.width_) + " by " +
+           std::to_string(p_.breadth_) + " cells; texture maps: " + (maps.empty() ? "none" : maps));
+  svg_ += "</g>\n";
+}
+
+void SvgDrawing::Tiles() {
+  svg_ += "<g id=\"tiles\">\n";
+  for (const Picture::DrawnTile& t : p_.tiles_) {
+    const bool centre = p_.has_centre_ && t.line == p_.centre_tile_.line;
+    const std::string fill = centre     ? kCentreFill
+                             : t.shaded ? Shade(ShadeOf(t.multiplier))
+                                        : FileColour(t.file);
+    // From corner to corner as the drawing rounds them, so that neighbours meet exactly.
+    const double left = Rounded(X(t.x)), top = Rounded(Y(t.y + t.breadth));
+    Rect(left, top, Rounded(X(t.x + t.width)) - left, Rounded(Y(t.y)) - top,
+         "class=\"t\" fill=\"" + fill + "\">");
+    svg_ += "<title>[ElevationFile_" + std::to_string(t.number) + "] line " +
+            std::to_string(t.line) + ": " + Name(t.file) + ", " + std::to_string(t.width) + " by " +
+            std::to_string(t.breadth) + " at " + std::to_string(t.x) + "," + std::to_string(t.y) +
+            ", multiplier " + Xml(t.multiplier_text) +
+            (t.force_edges != 0 ? ", ForceEdges " + std::string(terrain::EdgeLetters(t.force_edges))
+                                : "") +
+            "</title></rect>\n";
+  }
+  svg_ += "</g>\n";
+}
+
+void SvgDrawing::ForceEdges() {
+  // A line inside the tile along each edge it forces, so that the edges two tiles force on
+  // either side of their common edge show as two lines.
+  svg_ += "<g id=\"edges\">\n";
+  for (const Picture::DrawnTile& t : p_.tiles_) {
+    if (t.force_edges == 0) {
+      continue;
+    }
+    const double inset =
+        edge_width_ / 2 + std::max(0.5, std::min(t.width, t.breadth) * scale_ * 0.06);
+    const double left = X(t.x) + inset, right = X(t.x + t.width) - inset;
+    const double top = Y(t.y + t.breadth) + inset, bottom = Y(t.y) - inset;
+    if (t.force_edges == kAllEdges) {
+      Rect(left, top, right - left, bottom - top, "class=\"f\"/>\n");
+      continue;
+    }
+    std::string path;
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+      path += "M" + Number(x1) + " " + Number(y1) + "L" + Number(x2) + " " + Number(y2);
+    };
+    if ((t.force_edges & kNorth) != 0)
+      line(left, top, right, top);
+    if ((t.force_edges & kSouth) != 0)
+      line(left, bottom, right, bottom);
+    if ((t.force_edges & kEast) != 0)
+      line(right, top, right, bottom);
+    if ((t.force_edges & kWest) != 0)
+      line(left, top, left, bottom);
+    svg_ += "<path class=\"f\" d=\"" + path + "\"/>\n";
+  }
+  svg_ += "</g>\n";
+}
+
+int64_t SvgDrawing::GridSquareCells() const {
+  const int64_t k =
+      std::max({int64_t{1}, (p_.most_side_ + p_.cell_ - 1) / p_.cell_,
+                (std::max(p_.columns_, p_.rows_) + Picture::kGrid - 1) / Picture::kGrid});
+  return p_.cell_ * k;
+}
+
+Picture::Square SvgDrawing::Joined(int64_t column, int64_t row, int64_t k) const {
+  // The fine squares' areas add up; their heaviest files are added up too, and the two heaviest
+  // of those kept.
+  Picture::Square joined;
+  std::vector<std::pair<uint32_t, double>> files;
+  for (int64_t r = row * k; r < std::min((row + 1) * k, p_.rows_); ++r) {
+    for (int64_t c = column * k; c < std::min((column + 1) * k, p_.columns_); ++c) {
+      const Picture::Square& fine = p_.grid_[static_cast<size_t>(r * p_.columns_ + c)];
+      joined.area += fine.area;
+      joined.shaded += fine.shaded;
+      joined.sum += fine.sum;
+      for (size_t i = 0; i < 2; ++i) {
+        if (fine.weights[i] <= 0) {
+          continue;
+        }
+        const auto at = std::find_if(files.begin(), files.end(),
+                                     [&](const auto& file) { return file.first == fine.files[i]; });
+        if (at == files.end()) {
+          files.emplace_back(fine.files[i], fine.weights[i]);
+        } else {
+          at->second += fine.weights[i];
+        }
+      }
+    }
+  }
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (size_t i = 0; i < 2 && i < files.size(); ++i) {
+    joined.files[i] = files[i].first;
+    joined.weights[i] = files[i].second;
+  }
+  return joined;
+}
+
+std::string SvgDrawing::Fill(const Picture::Square& square) const {
+  if (square.area <= 0) {
+    return "";
+  }
+  if (square.shaded * 2 >= square.area) {
+    const double t = ShadeOf(square.sum / square.shaded);
+    return Shade(std::round(t * (kShades - 1)) / (kShades - 1));
+  }
+  const uint32_t file = square.weights[1] > square.weights[0] ? square.files[1] : square.files[0];
+  return file == Picture::kCentreFile ? kCentreFill : FileColour(file);
+}
+
+void SvgDrawing::Grid() {
+  // The fine squares joined k by k into squares no smaller than the largest tile and no more
+  // than kGrid a side; each in the colour of what covers most of it: the shade of the average
+  // multiplier when shaded tiles cover half of it or more, else the colour of the file that
+  // covers most. Runs of one colour along a row are drawn as one.
+  const int64_t k = GridSquareCells() / p_.cell_;
+  const int64_t square_cells = p_.cell_ * k;
+  const int64_t columns = (p_.columns_ + k - 1) / k, rows = (p_.rows_ + k - 1) / k;
+  const double side = static_cast<double>(square_cells) * scale_;
+  svg_ += "<g id=\"grid\"><title>tiles averaged on squares of " + std::to_string(square_cells) +
+          " cells a side</title>\n";
+  // The shades span the squares' averages: averages of many tiles lie closer together than
+  // the tiles' multipliers do.
+  std::vector<Picture::Square> squares;
+  squares.reserve(static_cast<size_t>(columns * rows));
+  low_ = HUGE_VAL;
+  high_ = -HUGE_VAL;
+  for (int64_t row = 0; row < rows; ++row) {
+    for (int64_t column = 0; column < columns; ++column) {
+      const Picture::Square& square = squares.emplace_back(Joined(column, row, k));
+      if (square.area > 0 && square.shaded * 2 >= square.area) {
+        low_ = std::min(low_, square.sum / square.shaded);
+        high_ = std::max(high_, square.sum / square.shaded);
+      }
+    }
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", low_);
+  low_text_ = text;
+  std::snprintf(text, sizeof text, "%.6f", high_);
+  high_text_ = text;
+  std::vector<std::string> colours(static_cast<size_t>(columns));
+  for (int64_t row = 0; row < rows; ++row) {
+    for (int64_t column = 0; column < columns; ++column) {
+      colours[static_cast<size_t>(column)] =
+          Fill(squares[static_cast<size_t>(row * columns + column)]);
+    }
+    const double top = std::max(oy_, oy_ + sy_ - static_cast<double>(row + 1) * side);
+    const double height = oy_ + sy_ - static_cast<double>(row) * side - top;
+    for (int64_t column = 0; column < columns;) {
+      const std::string& colour = colours[static_cast<size_t>(column)];
+      int64_t end = column + 1;
+      while (end < columns && colours[static_cast<size_t>(end)] == colour) {
+        ++end;
+      }
+      if (!colour.empty()) {
+        // Each a little larger than its squares, so that no seam of the background shows
+        // between neighbours drawn with smoothed edges.
+        const double left = ox_ + static_cast<double>(column) * side;
+        const double right = std::min(ox_ + sx_, ox_ + static_cast<double>(end) * side);
+        Rect(left, top - Layout::kOverlap, right - left + Layout::kOverlap,
+             height + Layout::kOverlap, "fill=\"" + colour + "\"/>\n");
+      }
+      column = end;
+    }
+  }
+  svg_ += "</g>\n";
+}
+
+void SvgDrawing::Bands() {
+  // The rings of terraindesc's layout, which the grid's squares are too large to show: a band
+  // along each side and a square at each corner, to scale or, when thinner, kThinnestBand.
+  const double t = std::max(ring_pixels_, Layout::kThinnestBand);
+  svg_ += "<g id=\"rings\">\n";
+  for (int ring = 0; ring < 2; ++ring) {
+    const double inset = ring * t;
+    const double left = ox_ + inset, right = ox_ + sx_ - inset - t;
+    const double top = oy_ + inset, bottom = oy_ + sy_ - inset - t;
+    // S, N, W, E, then the corners SW, SE, NW, NE, as x, y, width, height.
+    const double places[8][4] = {{left + t, bottom, right - left - t, t},
+                                 {left + t, top, right - left - t, t},
+                                 {left, top + t, t, bottom - top - t},
+                                 {right, top + t, t, bottom - top - t},
+                                 {left, bottom, t, t},
+                                 {right, bottom, t, t},
+                                 {left, top, t, t},
+                                 {right, top, t, t}};
+    for (int place = 0; place < 8; ++place) {
+      const Picture::Band& band = p_.bands_[ring][place];
+      if (band.tiles == 0) {
+        continue;
+      }
+      Rect(places[place][0], places[place][1], places[place][2], places[place][3],
+           "fill=\"" + FileColour(band.file) + "\"" +
+               (band.force_edges != 0 ? " stroke=\"#d00000\" stroke-width=\"0.8\"" : "") + ">");
+      svg_ += std::string("<title>") + (ring == 0 ? "border ring, " : "inner ring, ") +
+              kPlaces[place] + ": " + Name(band.file) + ", " + std::to_string(band.tiles) +
+              (band.tiles == 1 ? " tile" : " tiles") + " of " + std::to_string(band.size) +
+              " cells" +
+              (band.force_edges != 0
+                   ? ", ForceEdges " + std::string(terrain::EdgeLetters(band.force_edges))
+                   : "") +
+              "</title></rect>\n";
+    }
+  }
+  svg_ += "</g>\n";
+}
+
+void SvgDrawing::Placements() {
+  svg_ += "<g id=\"placements\">\n";
+  const auto coverage = [&](int64_t map) {
+    for (const Picture::MapSummary& summary : p_.maps_) {
+      if (summary.number == map) {
+        return std::max<int64_t>(summary.coverage, 1);
+      }
+    }
+    return int64_t{1};
+  };
+  const bool each = one_by_one_ || p_.placements_total_ <= Picture::kFewPlacements;
+  if (!each) {
+    // Too many to draw each: the extent of each map's placements.
+    for (const Picture::MapSummary& map : p_.maps_) {
+      if (map.placements == 0) {
+        continue;
+      }
+      Rect(X(map.low_x), Y(map.high_y), static_cast<double>(map.high_x - map.low_x) * scale_,
+           static_cast<double>(map.high_y - map.low_y) * scale_, "class=\"p\">");
+      svg_ += "<title>texture map " + std::to_string(map.number) + " (" +
+              Xml(p_.names_.Show(map.name, Picture::kShownName)) +
+              "): " + std::to_string(map.placements) + " placements</title></rect>\n";
+    }
+  }
+  for (const Picture::DrawnPlacement& placement : p_.placements_) {
+    if (!each) {
+      break;
+    }
+    const int64_t reach = coverage(placement.map);
+    // Drawn no smaller than a mark a person sees, about its middle.
+    const double size = std::max(static_cast<double>(reach) * scale_, Layout::kLeastMark);
+    const double middle_x = X(placement.x) + static_cast<double>(reach) * scale_ / 2;
+    const double middle_y = Y(placement.y + reach) + static_cast<double>(reach) * scale_ / 2;
+    Rect(middle_x - size / 2, middle_y - size / 2, size, size, "class=\"p\">");
+    svg_ += "<title>[TexturePlacement_" + std::to_string(placement.number) + "] line " +
+            std::to_string(placement.line) + ": texture map " + std::to_string(placement.map) +
+            " at " + std::to_string(placement.x) + "," + std::to_string(placement.y) +
+            "</title></rect>\n";
+    if (size >= Layout::kLabelRoom) {
+      Text(middle_x - size / 2 + 4, middle_y - size / 2 + 15,
+           "map " + std::to_string(placement.map), "fill=\"#1d4ed8\"");
+    }
+  }
+  svg_ += "</g>\n";
+}
+
+void SvgDrawing::Centre() {
+  if (!p_.has_centre_) {
+    return;
+  }
+  const Picture::DrawnTile& c = p_.centre_tile_;
+  const double r = std::clamp(static_cast<double>(c.width) * scale_ * 0.3, 4.0, 9.0);
+  svg_ += "<g id=\"centre\"><circle cx=\"" + Number(X(c.x + c.width / 2)) + "\" cy=\"" +
+          Number(Y(c.y + c.breadth / 2)) + "\" r=\"" + Number(r) +
+          "\" fill=\"none\" stroke=\"#111\" stroke-width=\"2.5\"><title>centre tile, "
+          "[ElevationFile_" +
+          std::to_string(c.number) + "] line " + std::to_string(c.line) + ", multiplier " +
+          Xml(c.multiplier_text) + "</title></circle></g>\n";
+}
+
+void SvgDrawing::Scale() {
+  // Ticks in cells along the south and west edges, and a north mark.
+  svg_ += "<g id=\"scale\" stroke=\"#333\">\n";
+  const double base = oy_ + sy_ + 4;
+  svg_ += "<path d=\"M" + Number(ox_) + " " + Number(base) + "H" + Number(ox_ + sx_) + "M" +
+          Number(ox_ - 4) + " " + Number(oy_) + "V" + Number(oy_ + sy_) + "\"/>\n";
+  const int64_t step = TickStep(longer_);
+  for (int64_t at = 0; at <= p_.width_; at += step) {
+    svg_ += "<path d=\"M" + Number(X(at)) + " " + Number(base) + "v5\"/>";
+    Text(X(at), base + 19, std::to_string(at), "stroke=\"none\" text-anchor=\"middle\"");
+  }
+  for (int64_t at = 0; at <= p_.breadth_; at += step) {
+    svg_ += "<path d=\"M" + Number(ox_ - 9) + " " + Number(Y(at)) + "h5\"/>";
+    Text(ox_ - 12, Y(at) + 4, std::to_string(at), "stroke=\"none\" text-anchor=\"end\"");
+  }
+  Text(ox_ + sx_, base + 33, "cells", "stroke=\"none\" text-anchor=\"end\"");
+  const double nx = ox_ + sx_ + Layout::kLegendGap / 2;
+  svg_ += "<path d=\"M" + Number(nx) + " " + Number(oy_ + 6) + "l-6 14h12z\" fill=\"#333\"/>";
+  Text(nx, oy_ + 36, "N", "stroke=\"none\" text-anchor=\"middle\" font-weight=\"bold\"");
+  svg_ += "</g>\n";
+}
+
+std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
+  std::vector<LegendRow> rows;
+  const auto count = [](uint64_t tiles) {
+    return std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles");
+  };
+  // Each file kept by name, with its colour, the shades of its multipliers, or both.
+  uint64_t others = 0;
+  for (size_t i = 0; i < p_.files_.size(); ++i) {
+    const Picture::File& file = p_.files_[i];
+    const uint64_t coloured = file.tiles - file.shaded - file.centre;
+    const bool own_colour = file.colour >= 0 && file.colour < static_cast<int>(Picture::kColours);
+    if (coloured > 0 && !own_colour) {
+      others += coloured;
+    }
+    if (file.name.empty() || (file.shaded == 0 && file.centre == 0 && !own_colour)) {
+      continue;
+    }
+    LegendRow row{
+        LegendRow::kSwatches, {}, Name(static_cast<uint32_t>(i)) + ": " + count(file.tiles)};
+    if (coloured > 0 && own_colour) {
+      row.fills.push_back(FileColour(static_cast<uint32_t>(i)));
+    }
+    if (file.shaded > 0) {
+      row.fills.push_back("shades");
+      row.text += ", " + std::to_string(file.shaded) + " shaded by their multiplier";
+    }
+    if (file.centre > 0) {
+      row.fills.push_back(kCentreFill);
+      row.text += ", the centre tile among them";
+    }
+    rows.push_back(row);
+  }
+  if (others > 0) {
+    rows.push_back({LegendRow::kSwatches, {kOtherFiles}, "other files: " + count(others)});
+  }
+  if (p_.high_ >= p_.low_) {
+    rows.push_back({LegendRow::kNote,
+                    {},
+                    one_by_one_
+                        ? "the interior's multipliers, from the lowest to the highest:"
+                        : "their averages on the squares, from the lowest to the highest:"});
+    rows.push_back({LegendRow::kShades, {}, ""});
+  }
+  if (p_.has_centre_) {
+    rows.push_back(
+        {LegendRow::kRing,
+         {},
+         "the centre tile, its multiplier fixed at " + Xml(p_.centre_tile_.multiplier_text)});
+  }
+  rows.push_back(one_by_one_
+                     ? LegendRow{LegendRow::kEdge,
+                                 {},
+                                 "ForceEdges: a line inside a tile along each edge it names"}
+                     : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
+  std::string placements = std::to_string(p_.placements_total_) + " texture placement" +
+                           (p_.placements_total_ == 1 ? "" : "s");
+  if (!one_by_one_ && p_.placements_total_ > Picture::kFewPlacements) {
+    placements += ", drawn as the extent of each map's";
+  }
+  rows.push_back({LegendRow::kPlacement, {}, placements});
+  if (!one_by_one_) {
+    rows.push_back({LegendRow::kNote, {}, "tiles too small to draw one by one: averaged on"});
+    rows.push_back({LegendRow::kNote,
+                    {},
+                    "squares of " + std::to_string(GridSquareCells()) + " cells a side"});
+  }
+  if (!one_by_one_ && ring_pixels_ < Layout::kThinnestBand) {
+    rows.push_back(
+        {LegendRow::kNote,
+         {},
+         "the rings drawn as bands of " + Number(Layout::kThinnestBand) + " px, not to scale"});
+  }
+  return rows;
+}
+
+void SvgDrawing::Legend() {
+  const double lx = ox_ + sx_ + Layout::kLegendGap;
+  double ly = oy_ + 4;
+  svg_ += "<g id=\"legend\">\n";
+  Text(lx, ly, "Elevation files", "font-weight=\"bold\"");
+  for (const LegendRow& row : LegendRows()) {
+    ly += Layout::kLegendRow;
+    const double top = ly - 12;
+    double text_x = lx + Layout::kSwatch + 8;
+    switch (row.kind) {
+      case LegendRow::kSwatches:
+        for (size_t i = 0; i < row.fills.size(); ++i) {
+          const double x = lx + static_cast<double>(i) * (Layout::kSwatch + 4);
+          if (row.fills[i] == "shades") {
+            for (int k = 0; k < 3; ++k) {  // a swatch of three shades
+              Rect(x, top + k * Layout::kSwatch / 3, Layout::kSwatch, Layout::kSwatch / 3,
+                   "fill=\"" + Shade(k / 2.0) + "\"/>");
+            }
+            Rect(x, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
+          } else {
+            Rect(x, top, Layout::kSwatch, Layout::kSwatch,
+                 "class=\"t\" fill=\"" + row.fills[i] + "\"/>");
+          }
+          text_x = x + Layout::kSwatch + 8;
+        }
+        break;
+      case LegendRow::kShades: {
+        constexpr int kSwatches = 8;
+        for (int i = 0; i < kSwatches; ++i) {
+          Rect(lx + i * 22, top, 22, Layout::kSwatch,
+               "fill=\"" + Shade(p_.high_ > p_.low_ ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
+        }
+        ly += Layout::kLegendRow - 4;
+        Text(lx, ly, low_text_);
+        Text(lx + kSwatches * 22, ly, high_text_, "text-anchor=\"end\"");
+        continue;
+      }
+      case LegendRow::kRing:
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
+             "class=\"t\" fill=\"" + std::string(kCentreFill) + "\"/>");
+        svg_ += "<circle cx=\"" + Number(lx + 7) + "\" cy=\"" + Number(top + 7) +
+                "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
+        break;
+      case LegendRow::kEdge:
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"#fff\"/>");
+        svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Number(lx + 2) + " " +
+                Number(top + 2.5) + "H" + Number(lx + 12) + "\"/>";
+        break;
+      case LegendRow::kPlacement:
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
+        break;
+      case LegendRow::kNote:
+        text_x = lx;
+        break;
+    }
+    Text(text_x, ly, row.text);
+  }
+  svg_ += "</g>\n";
+}
+
+std::string Picture::Svg(std::string_view source) const {
+  return SvgDrawing(*this, source).Draw();
+}
+
+}  // namespace terrainmap

@@ -1,0 +1,264 @@
+// terrainmap's file list: each file looked for where the reading program looks, and its header
+// held against what the description expects; the headers read on their own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/description.h"
+#include "support/temp_dir.h"
+#include "terrainmap/description_reader.h"
+#include "terrainmap/file_checks.h"
+#include "terrainmap/file_list.h"
+#include "terrainmap/preflight.h"
+
+namespace terrainmap {
+namespace {
+
+using terraindesc::test::TempDir;
+using terraindesc::test::WriteFile;
+
+// A Targa image's bytes: colour-mapped with colours entries of 24 bits unless colours is 0,
+// bits a pixel, uncompressed, cut to at most size bytes.
+std::string Targa(int width, int height, int bits = 8, int colours = 256, size_t size = SIZE_MAX) {
+  std::string bytes(18, '\0');
+  bytes[1] = colours > 0 ? 1 : 0;
+  bytes[2] = colours > 0 ? 1 : 2;
+  bytes[5] = static_cast<char>(colours & 0xFF);
+  bytes[6] = static_cast<char>(colours >> 8);
+  bytes[7] = colours > 0 ? 24 : 0;
+  bytes[12] = static_cast<char>(width & 0xFF);
+  bytes[13] = static_cast<char>(width >> 8);
+  bytes[14] = static_cast<char>(height & 0xFF);
+  bytes[15] = static_cast<char>(height >> 8);
+  bytes[16] = static_cast<char>(bits);
+  bytes.append(static_cast<size_t>(colours) * 3, '\x10');
+  bytes.append(static_cast<size_t>(width) * static_cast<size_t>(height) * (bits / 8), '\x01');
+  return bytes.substr(0, size);
+}
+
+// An ASCII grid of columns by rows points, its header as given or the usual one.
+std::string Grid(int columns, int rows, const std::string& header = "") {
+  std::string text = header.empty() ? "ncols " + std::to_string(columns) + "\r\nnrows " +
+                                          std::to_string(rows) +
+                                          "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3.0\r\n"
+                                          "NODATA_value -9999\r\n"
+                                    : header;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      text += column == 0 ? "15" : " 15";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// A 512-cell square: a.asc and b.asc for 128-cell tiles, c.asc for 256-cell ones, and pal.tga
+// as the palette and a texture map of 16 cells at 4 pixels a cell: 64 by 64.
+std::string Description(const std::string& texture_path, const std::string& elevation_path) {
+  const auto tile = [](int64_t x, int64_t y, int64_t side, const char* name) {
+    return terraindesc::test::TileSpec{x, y, side, name, "1.5", ""};
+  };
+  std::string text = terraindesc::test::DescriptionOf(
+      512,
+      {tile(0, 0, 128, "a.asc"), tile(128, 0, 128, "a.asc"), tile(0, 128, 128, "b.asc"),
+       tile(128, 128, 128, "b.asc"), tile(256, 0, 256, "c.asc"), tile(0, 256, 256, "c.asc"),
+       tile(256, 256, 256, "c.asc")},
+      {{0, 0}}, 16);
+  text.replace(text.find("ElevationPath=C:\\X\\"), 19, "ElevationPath=" + elevation_path);
+  text.replace(text.find("TextureMapPath=C:\\X\\"), 20, "TextureMapPath=" + texture_path);
+  return text;
+}
+
+// The file list of description, its files checked in the folders given.
+std::string List(const std::string& description, const Folders& folders = {},
+                 FileChecks* checks = nullptr) {
+  const Names names;
+  FileList list;
+  EXPECT_EQ(CheckDescription(description, &list), "");
+  const FileChecks checked = CheckFiles(list, folders, names);
+  if (checks != nullptr) {
+    *checks = checked;
+  }
+  std::string text = FileListText(list, checked, names, true);
+  for (const std::string& note : checked.notes) {
+    text += "note: " + note + "\n";
+  }
+  return text;
+}
+
+std::string Text(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+TEST(FileChecks, EachFileHeldAgainstTheDescription) {
+  // One row a fault; each row's files are the sound ones with its own in their place.
+  const std::map<std::string, std::string> sound = {{"pal.tga", Targa(64, 64)},
+                                                    {"a.asc", Grid(129, 129)},
+                                                    {"b.asc", Grid(129, 129)},
+                                                    {"c.asc", Grid(257, 257)}};
+  struct Row {
+    const char* what;
+    std::map<std::string, std::string> files;  // "" removes the file
+    std::string file, line;                    // the line of file that changes, after its path
+  };
+  const Row rows[] = {
+      {"all sound", {}, "c.asc", ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid"},
+      {"a grid of cells rather than points",
+       {{"c.asc", Grid(258, 258)}},
+       "c.asc",
+       ": elevation, 256-cell tiles, 3 tiles [present] 258x258 grid"},
+      {"a grid of the larger tiles of another size",
+       {{"c.asc", Grid(300, 300)}},
+       "c.asc",
+       ": elevation, 256-cell tiles, 3 tiles [present] 300x300 grid, but the 129x129 grids of "
+       "128-cell tiles want 258x258 or 257x257 for 256-cell tiles"},
+      {"two sizes for one tile size",
+       {{"b.asc", Grid(131, 131)}},
+       "b.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] 131x131 grid, but a.asc, also for "
+       "128-cell tiles, is a 129x129 grid"},
+      {"a grid that is not square",
+       {{"a.asc", Grid(129, 130)}},
+       "a.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] 129x130 grid, but its tiles are square"},
+      {"a header without nrows",
+       {{"a.asc", Grid(3, 3, "ncols 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3\r\n")}},
+       "a.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] but not an ASCII grid: its header has no "
+       "nrows"},
+      {"x and y of two kinds",
+       {{"a.asc",
+         Grid(3, 3, "ncols 3\r\nnrows 3\r\nxllcenter 0\r\nyllcorner 0\r\ncellsize 3\r\n")}},
+       "a.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] but not an ASCII grid: xllcenter with "
+       "yllcorner"},
+      {"an image of another size",
+       {{"pal.tga", Targa(32, 32)}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] 32x32, 8-bit, 256 "
+       "colours, but texture map 1 wants 64x64 (CoverageInGrids=16 x PixelsPerGrid=4)"},
+      {"an image of true colour",
+       {{"pal.tga", Targa(64, 64, 24, 0)}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 24-bit, no "
+       "colour map, but TextureFormat=8 wants 8 bits a pixel; the palette wants a colour-mapped "
+       "image"},
+      {"a colour map of another size",
+       {{"pal.tga", Targa(64, 64, 8, 128)}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 128 "
+       "colours, but NumberOfColors=256 wants a colour map of 256 entries"},
+      {"an image cut short",
+       {{"pal.tga", Targa(64, 64, 8, 256, 2000)}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 256 "
+       "colours, but the file is 2000 bytes, too short for its pixels"},
+      {"no image at all",
+       {{"pal.tga", "GIF89a"}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] but not a Targa image: "
+       "6 bytes, less than a header"},
+      {"a file missing",
+       {{"b.asc", ""}},
+       "b.asc",
+       ": elevation, 128-cell tiles, 2 tiles [missing]"},
+  };
+  for (const Row& row : rows) {
+    const TempDir dir;
+    std::map<std::string, std::string> files = sound;
+    for (const auto& [name, bytes] : row.files) {
+      files[name] = bytes;
+    }
+    for (const auto& [name, bytes] : files) {
+      if (!bytes.empty()) {
+        WriteFile(dir.path() / name, bytes);
+      }
+    }
+    const std::string folder = Text(dir.path()) + "\\";
+    FileChecks checks;
+    const std::string list = List(Description(folder, folder), {}, &checks);
+    const std::string line = Text(dir.path() / row.file) + row.line + "\n";
+    EXPECT_NE(list.find(line), std::string::npos) << row.what << "\n" << line << list;
+    const bool whole =
+        row.files.empty() || std::string(row.what) == "a grid of cells rather than points";
+    EXPECT_EQ(checks.missing + checks.wrong == 0, whole) << row.what;
+  }
+}
+
+TEST(FileChecks, LookedForWhereTheReadingProgramLooks) {
+  const TempDir dir;
+  const std::filesystem::path textures = dir.path() / "tex", elevation = dir.path() / "elev";
+  std::filesystem::create_directories(textures);
+  std::filesystem::create_directories(elevation / "maps");
+  WriteFile(textures / "pal.tga", Targa(64, 64));
+  for (const char* name : {"a.asc", "b.asc", "c.asc"}) {
+    WriteFile(elevation / "maps" / name, Grid(3, 3));
+  }
+  const std::string tex = Text(textures) + "\\", elev = Text(elevation) + "\\";
+  // The elevation files in a subfolder, named with a backslash as on Windows.
+  std::string named_in_maps = Description(tex, elev);
+  for (const char* name : {"a.asc", "b.asc", "c.asc"}) {
+    for (size_t at = named_in_maps.find(std::string("Name=") + name); at != std::string::npos;
+         at = named_in_maps.find(std::string("Name=") + name, at + 1)) {
+      named_in_maps.insert(at + 5, "maps\\");
+    }
+  }
+  struct Row {
+    const char* what;
+    std::string description;
+    Folders folders;
+    std::string found;  // a line the list holds
+    size_t not_looked_for;
+  };
+  const Row rows[] = {
+      {"the description's own folders, each its own",
+       named_in_maps,
+       {},
+       Text(elevation / "maps" / "a.asc") + ": elevation, 128-cell tiles, 2 tiles [present]",
+       0},
+      {"folders given for both kinds",
+       Description("C:\\X\\", "C:\\X\\"),
+       {textures, elevation / "maps"},
+       Text(textures / "pal.tga") + ": palette; texture map 1 (16 cells a side), 1 placement "
+                                    "[present]",
+       0},
+      {"a folder this machine does not have",
+       Description(tex, "C:\\X\\"),
+       {},
+       "a.asc: elevation, 128-cell tiles, 2 tiles [not looked for]\n",
+       3},
+      {"the folder of both missing",
+       Description(Text(dir.path() / "gone") + "\\", Text(dir.path() / "gone") + "\\"),
+       {},
+       "note: TextureMapPath and ElevationPath \"",
+       4},
+  };
+  for (const Row& row : rows) {
+    FileChecks checks;
+    const std::string list = List(row.description, row.folders, &checks);
+    EXPECT_NE(list.find(row.found), std::string::npos) << row.what << "\n" << list;
+    EXPECT_EQ(checks.not_looked_for, row.not_looked_for) << row.what << "\n" << list;
+    EXPECT_EQ(checks.notes.size(), row.not_looked_for == 0 ? 0u : 1u) << row.what;
+  }
+}
+
+TEST(FileList, EveryDistinctNameWhateverTheirNumber) {
+  // Five thousand elevation files, each named once, and all of them listed.
+  std::vector<terraindesc::test::TileSpec> tiles;
+  for (int64_t i = 0; i < 5000; ++i) {
+    tiles.push_back({i % 100, i / 100, 1, std::to_string(i).append(".asc"), "1.5", ""});
+  }
+  std::string description = terraindesc::test::DescriptionOf(100, tiles, {{0, 0}}, 16);
+  description.replace(description.find("TotalTargetBreadth=100"), 22, "TotalTargetBreadth=50");
+  FileList list;
+  EXPECT_EQ(CheckDescription(description, &list), "");
+  EXPECT_EQ(list.files().size(), 5001u);
+  EXPECT_EQ(list.NameOf(list.files().back()), "4999.asc");
+}
+
+}  // namespace
+}  // namespace terrainmap

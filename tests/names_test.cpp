@@ -1,0 +1,92 @@
+// Text of a description shown to people: decoded from its code page, its controls escaped; and
+// findings kept and counted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/decoder.h"
+#include "terrainmap/findings.h"
+#include "terrainmap/names.h"
+
+namespace terrainmap {
+namespace {
+
+TEST(Names, ShownAsText) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"ASCII", "terF.asc", "terF.asc"},
+      {"UTF-8", "t\xc3\xa9rF.asc", "t\xc3\xa9rF.asc"},
+      {"not UTF-8: Windows-1252",
+       "Donn\xe9"
+       "es.tga",
+       "Donn\xc3\xa9"
+       "es.tga"},
+      {"1252 at 0x80..0x9F", "\x80\x8c\x96\x92", "\xe2\x82\xac\xc5\x92\xe2\x80\x93\xe2\x80\x99"},
+      {"a byte 1252 leaves unused",
+       "a\x81"
+       "b",
+       "a\\x81b"},
+      {"control bytes", "\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
+      {"a tab", "a\tb", "a\\tb"},
+      {"a C1 control in UTF-8",
+       "a\xc2\x9b"
+       "b",
+       "a\\xc2\\x9bb"},
+      {"text turned around",
+       "a\xe2\x80\xae"
+       "b",
+       "a\\xe2\\x80\\xaeb"},
+      {"cut", std::string(100, 'a'), std::string(80, 'a') + "..."},
+  };
+  const Names names;
+  for (const Row& row : rows) {
+    EXPECT_EQ(names.Show(row.bytes), row.shown) << row.what;
+  }
+  EXPECT_EQ(names.Quoted("BAJA "), "\"BAJA \"");
+  EXPECT_EQ(names.Quoted("a\"b"), "\"a\\\"b\"");
+  EXPECT_EQ(names.Decode("Donn\xe9"
+                         "es"),
+            "Donn\xc3\xa9"
+            "es");
+  EXPECT_EQ(names.Decode("a\x81"), "");
+}
+
+TEST(Names, InTheEncodingGiven) {
+  // The platform's converter by name and by number.
+  struct Row {
+    const char* encoding;
+    std::string bytes;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"CP932", "\x95\x5c\x5cter.asc", "\xe8\xa1\xa8\\ter.asc"},  // 表 then a backslash
+      {"1251", "\xea\xe0\xf0\xf2\xe0.tga", "\xd0\xba\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.tga"},
+      {"1252", "\x80", "\xe2\x82\xac"},
+  };
+  for (const Row& row : rows) {
+    terraindesc::port::Decoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(row.encoding, &error)) << error;
+    const Names names([&](std::string_view bytes, char32_t* c) { return decoder.Next(bytes, c); });
+    EXPECT_EQ(names.Show(row.bytes), row.shown) << row.encoding;
+  }
+  terraindesc::port::Decoder unknown;
+  std::string error;
+  EXPECT_FALSE(unknown.Open("no-such-encoding", &error));
+  EXPECT_NE(error, "");
+}
+
+TEST(Findings, KeptInLineOrderAndCounted) {
+  Findings findings(2);
+  findings.Add(9, "c");
+  findings.Add(3, "a");
+  findings.Add(5, "b");
+  EXPECT_EQ(findings.Report(), "3: a\n9: c\n... and 1 more\n");
+}
+
+}  // namespace
+}  // namespace terrainmap

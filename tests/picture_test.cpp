@@ -1,0 +1,185 @@
+// terrainmap's picture of whole descriptions: each tile while they are large enough, a grid
+// without holes beyond, a legend for every colour drawn, and a size bound for any description.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/description.h"
+#include "support/in_process.h"
+#include "terrainmap/description_reader.h"
+#include "terrainmap/picture.h"
+
+namespace terrainmap {
+namespace {
+
+std::string Document(const std::string& width, bool national = false,
+                     const std::string& base = "ter.asc") {
+  std::vector<std::string> args = {"terraindesc", width, "pal.tga", base};
+  if (national) {
+    args.push_back("tile.tga");
+  }
+  return terraindesc::test::RunInProcess(args).out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string Draw(const std::string& document, const std::string& source = "doc.txt") {
+  const Names names;
+  terrainmap::Picture picture(names);
+  EXPECT_EQ(CheckDescription(document, &picture), "");
+  return picture.Svg(source);
+}
+
+// The part of svg inside <g id="id">.
+std::string Group(const std::string& svg, const std::string& id) {
+  const size_t start = svg.find("<g id=\"" + id + "\"");
+  return start == std::string::npos ? "" : svg.substr(start, svg.find("</g>", start) - start);
+}
+
+TEST(Picture, EachTileWhileTheyAreLargeEnough) {
+  struct Row {
+    std::string width;
+    bool national;
+    size_t tiles, placements, edges;  // edges: tiles with a ForceEdges line
+  };
+  const Row rows[] = {
+      {"2", false, 16, 4, 0},   {"3", false, 33, 9, 9}, {"3", true, 33, 1, 9},
+      {"4", false, 52, 16, 20}, {"4", true, 52, 1, 20}, {"100", false, 11188, 10000, 10388},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(Document(row.width, row.national));
+    EXPECT_EQ(Count(svg, "<title>[ElevationFile_"), row.tiles) << row.width;
+    EXPECT_EQ(Count(svg, "<title>[TexturePlacement_"), row.placements) << row.width;
+    EXPECT_EQ(Count(Group(svg, "edges"), "class=\"f\""), row.edges) << row.width;
+    EXPECT_EQ(Count(svg, "id=\"centre\""), row.width == "2" ? 0u : 1u);
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_TRUE(svg.ends_with("</svg>\n"));
+    EXPECT_LT(svg.size(), size_t{5} << 20) << row.width;
+  }
+}
+
+TEST(Picture, ForceEdgesInsideTheForcingTile) {
+  // Width 3: the south strip's tile at 256,128 forces its north edge; the interior tile above
+  // it all four. Each line lies inside its own tile, so the two are apart.
+  const std::string edges = Group(Draw(Document("3")), "edges");
+  const std::regex path("<path class=\"f\" d=\"M([0-9.]+) ([0-9.]+)L([0-9.]+) ([0-9.]+)\"/>");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(edges, match, path)) << edges;
+  const double strip_line = std::stod(match[2]);
+  const std::regex rect("<rect x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"[0-9.]+\" height=\"[0-9.]+\"");
+  ASSERT_TRUE(std::regex_search(edges, match,
+                                std::regex("y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
+                                           "height=\"([0-9.]+)\" class=\"f\"")));
+  const double interior_bottom = std::stod(match[1]) + std::stod(match[3]);
+  // 768 cells in 800 pixels: the common edge lies at y = 72 + (768 - 256) × 800 / 768.
+  const double common = 72 + 512.0 * 800 / 768;
+  EXPECT_GT(strip_line, common);
+  EXPECT_LT(interior_bottom, common);
+}
+
+// The area of the rectangles of a group, in square pixels.
+double Area(const std::string& group) {
+  const std::regex rect("width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+  double area = 0;
+  for (std::sregex_iterator at(group.begin(), group.end(), rect), end; at != end; ++at) {
+    area += std::stod((*at)[1]) * std::stod((*at)[2]);
+  }
+  return area;
+}
+
+TEST(Picture, NoHolesAtAnyWidth) {
+  // Whether drawn tile by tile or averaged onto a grid (beyond width 101), the terrain's 800 by
+  // 800 pixels are covered whole; the rings too thin for the grid are drawn as bands.
+  for (const char* width : {"101", "150", "199"}) {
+    const std::string svg = Draw(Document(width));
+    const bool grid = Count(svg, "<title>[ElevationFile_") == 0;
+    EXPECT_EQ(grid, std::string(width) != "101") << width;
+    EXPECT_GE(Area(Group(svg, "tiles")) + Area(Group(svg, "grid")), 0.999 * 800 * 800) << width;
+    if (grid) {
+      EXPECT_NE(svg.find("<title>border ring, south: terF.asc"), std::string::npos) << width;
+      EXPECT_NE(svg.find("<title>inner ring, north: terN.asc"), std::string::npos) << width;
+    }
+    EXPECT_NE(svg.find("id=\"centre\""), std::string::npos);
+    EXPECT_LT(svg.size(), size_t{5} << 20);
+  }
+}
+
+TEST(Picture, CaptionScaleAndLegend) {
+  const std::string svg = Draw(Document("4", true), "maps/width4.txt");
+  for (const char* part :
+       {">maps/width4.txt</text>",
+        ">TerrainType NATIONAL; 4 by 4 blocks, 1024 by 1024 cells; texture maps: 1 pal.tga, 2 "
+        "tile.tga</text>",
+        ">terF.asc: 28 tiles<", ">terSW.asc: 1 tile<", ">terS.asc: 4 tiles<",
+        ">ter.asc: 4 tiles, 3 shaded by their multiplier, the centre tile among them<",
+        "text-anchor=\"middle\">1000</text>", "font-weight=\"bold\">N</text>",
+        ">1 texture placement</text>", ">the centre tile, its multiplier fixed at 1.0</text>",
+        // The shading spans the three random multipliers only, labelled as written.
+        ">-0.399249</text>", ">-0.061849</text>"}) {
+    EXPECT_NE(svg.find(part), std::string::npos) << part;
+  }
+  // The lowest multiplier's tile has the darkest shade, the highest the lightest.
+  EXPECT_NE(svg.find("fill=\"#404040\"><title>[ElevationFile_50] line"), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#d0d0d0\"><title>[ElevationFile_51] line"), std::string::npos);
+  // The one placement of the NATIONAL layout is drawn, and labelled.
+  EXPECT_NE(Group(svg, "placements").find(">map 1</text>"), std::string::npos);
+}
+
+TEST(Picture, EveryColourHasALegendAndTheSizeIsBounded) {
+  // A 173-cell square of 1-cell tiles, each with a file of its own and a placement of its own:
+  // twenty files have colours of their own and the rest share one; whatever is drawn, each
+  // colour is in the legend, and the SVG stays under 5 MB.
+  constexpr int64_t kSide = 173;
+  std::vector<terraindesc::test::TileSpec> tiles;
+  std::vector<std::pair<int64_t, int64_t>> placements;
+  for (int64_t y = 0; y < kSide; ++y) {
+    for (int64_t x = 0; x < kSide; ++x) {
+      tiles.push_back({x, y, 1, std::to_string(y * kSide + x).append(".asc"), "1.5", ""});
+      placements.emplace_back(x, y);
+    }
+  }
+  const std::string svg = Draw(terraindesc::test::DescriptionOf(kSide, tiles, placements, 1));
+  EXPECT_LT(svg.size(), size_t{5} << 20);
+  const std::string legend = Group(svg, "legend");
+  EXPECT_NE(legend.find(">other files: 29909 tiles<"), std::string::npos) << legend;
+  EXPECT_NE(legend.find(">0.asc: 1 tile<"), std::string::npos) << legend;
+  const std::regex fill("fill=\"([^\"]+)\"");
+  std::set<std::string> drawn, explained;
+  for (const std::string& group : {Group(svg, "tiles"), Group(svg, "grid")}) {
+    for (std::sregex_iterator at(group.begin(), group.end(), fill), end; at != end; ++at) {
+      drawn.insert((*at)[1]);
+    }
+  }
+  for (std::sregex_iterator at(legend.begin(), legend.end(), fill), end; at != end; ++at) {
+    explained.insert((*at)[1]);
+  }
+  EXPECT_EQ(drawn.size(), 21u);
+  for (const std::string& colour : drawn) {
+    EXPECT_TRUE(explained.count(colour) != 0) << colour;
+  }
+}
+
+TEST(Picture, NamesAreTextInXml) {
+  const std::string document =
+      terraindesc::test::RunInProcess({"terraindesc", "2", "<pal>&\".tga", "a'b<c>&d\x01\xe9.asc"})
+          .out;
+  const std::string svg = Draw(document, "x\x1b.txt");
+  EXPECT_NE(svg.find("a&apos;b&lt;c&gt;&amp;d\\x01\xc3\xa9"
+                     "F.asc: 12 tiles"),
+            std::string::npos);
+  EXPECT_NE(svg.find(">x\\x1b.txt</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("<c>"), std::string::npos);
+  EXPECT_EQ(svg.find('\x01'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace terrainmap
