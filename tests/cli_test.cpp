@@ -133,7 +133,8 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
   // The files are looked for in the description's own folder, which holds none of them yet.
   const ProcessResult files = RunProgram("terrainmap", {"--files", "width4.txt"}, dir.path());
   EXPECT_EQ(files.status, 1);
-  EXPECT_EQ(Replace(files.out, "\r\n", "\n").substr(0, files.out.find('\n') + 1),
+  const std::string listed = Replace(files.out, "\r\n", "\n");
+  EXPECT_EQ(listed.substr(0, listed.find('\n') + 1),
             PlatformName(dir.path() / "pal.tga") +
                 ": palette; texture map 1 (256 cells a side), 1 placement [missing]\n");
   EXPECT_EQ(Replace(files.err, "\r\n", "\n"),

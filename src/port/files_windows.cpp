@@ -107,9 +107,11 @@ bool IsFolder(const std::filesystem::path& path) {
 
 namespace {
 
+// A name in capitals, as Windows compares file names.
 std::wstring Upper(std::wstring name) {
   if (!name.empty()) {
-    CharUpperBuffW(name.data(), static_cast<DWORD>(std::min<size_t>(name.size(), MAXDWORD)));
+    const int length = static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), length, name.data(), length);
   }
   return name;
 }

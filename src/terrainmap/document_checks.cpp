@@ -51,6 +51,7 @@ void DocumentChecks::CheckReach(int64_t map, int64_t coverage, const Extreme& pl
 
 void DocumentChecks::Map(const MapInfo& map) {
   coverage_[map.number] = map.coverage;
+  last_map_ = 0;
   if (const auto pending = reach_.find(map.number); pending != reach_.end()) {
     const Reach& reach = pending->second;
     for (size_t way = 0; way < reach.size(); ++way) {
@@ -75,8 +76,13 @@ void DocumentChecks::Placement(const PlacementInfo& placement) {
     highest_map_line_ = placement.map_line;
   }
   const Extreme here{placement.x, placement.y, placement.line, placement.number};
-  if (const auto map = coverage_.find(placement.map); map != coverage_.end()) {
-    CheckReach(placement.map, map->second, here);
+  if (placement.map != last_map_) {  // placements mostly place the map the last one did
+    const auto map = coverage_.find(placement.map);
+    last_map_ = placement.map;
+    last_coverage_ = map == coverage_.end() ? 0 : map->second;
+  }
+  if (last_coverage_ > 0) {
+    CheckReach(placement.map, last_coverage_, here);
   } else {
     // Its map comes later: keep the placements that reach furthest each way.
     Reach& reach = reach_[placement.map];

@@ -70,6 +70,8 @@ class DocumentChecks {
   SectionCounts declared_{};
   HeaderLines lines_{};
   std::unordered_map<int64_t, int64_t> coverage_;  // of each texture map read, by number
+  // The MapId of the last placement, and its map's CoverageInGrids: 0 for a map not read yet.
+  int64_t last_map_ = 0, last_coverage_ = 0;
   std::unordered_map<int64_t, Reach> reach_;       // of the placements of maps not read yet
   int64_t highest_map_ = 0;                        // the highest MapId of any placement
   uint64_t highest_map_line_ = 0;

@@ -2,7 +2,6 @@
 // written exactly as terraindesc writes them, read whole from the bytes, eight at a time where
 // it pays. The keys and their types come from the format's table, as for the line-by-line
 // reading, which takes everything else.
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -54,53 +53,46 @@ template <SectionKind kKind>
 constexpr Literal kHeaderLiteral{"[", RuleOf(kKind).name, '_'};
 static_assert(kHeaderLiteral<SectionKind::kPlacement>.size() <= 24);
 
+// Whether a record handed on takes the value of key kIndex of kKeys, beyond its text: of the
+// fractions only VerticalMultiplier's (see SectionReader::HandOn), which alone is worked out.
+template <const auto& kKeys, size_t kIndex>
+constexpr bool kValueHandedOn =
+    &kKeys == &kTileKeys && kIndex == KeyIndex(kTileKeys, "VerticalMultiplier");
+
 // "Key=" of each key of a kind's rules.
 template <const auto& kKeys, size_t kIndex>
 constexpr Literal kKeyLiteral{"", kKeys[kIndex].name, '='};
 
-// The run of digits that starts at, read eight bytes at once: how many there are among those
-// eight (*count, 0 to 8), and their value. at must have 8 readable bytes. Little-endian, as
-// Literal.
-inline uint64_t EightDigits(const char* at, int* count) {
-  constexpr uint64_t kHighs = 0x8080808080808080u;
-  uint64_t word;
-  std::memcpy(&word, at, 8);
-  const uint64_t digits = word ^ 0x3030303030303030u;  // '0'..'9' become 0..9
-  // A byte that is 10 or more, or has its high bit set, is no digit.
-  const uint64_t others = (((digits & ~kHighs) + 0x7676767676767676u) | digits) & kHighs;
-  *count = std::countr_zero(others) / 8;  // 8 when there is none
-  if (*count == 0) {
-    return 0;
+// The value of the digit c, or 10 or more when c is no digit.
+inline unsigned Digit(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
+
+// The run of digits from at: its end, and its value in *value; at most max digits, else
+// nullptr. The bytes up to the run's end and one more must be readable.
+inline const char* Digits(const char* at, int max, uint64_t* value) {
+  uint64_t number = 0;
+  const char* const limit = at + max;
+  for (unsigned digit; (digit = Digit(*at)) <= 9; ++at) {
+    if (at == limit) {
+      return nullptr;
+    }
+    number = number * 10 + digit;
   }
-  // The digits moved to the top, as if led by zeros, then combined in pairs, fours and eights.
-  uint64_t value = *count == 8 ? digits : digits << (8 * (8 - *count));
-  value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFu;
-  value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFu;
-  return (value * 10000 + (value >> 32)) & 0xFFFFFFFFu;
+  *value = number;
+  return at;
 }
 
 // Digits from at as a number of 32 bits, no leading zero unless alone. Returns the end of the
-// digits, or nullptr when they are none, too many or not plain. at must have 16 readable bytes.
+// digits, or nullptr when they are none, too many or not plain. at must have 12 readable bytes.
 inline const char* FastDigits(const char* at, int64_t* value) {
-  int count = 0;
-  uint64_t number = EightDigits(at, &count);
-  if (count == 0 || (*at == '0' && count > 1)) {
+  uint64_t number = 0;
+  const char* const end = Digits(at, 10, &number);
+  if (end == nullptr || end == at || (*at == '0' && end - at > 1) || number > INT32_MAX) {
     return nullptr;
   }
-  if (count == 8) {  // 9 or 10 digits reach past 10^8; more are too large
-    int more = 0;
-    const uint64_t rest = EightDigits(at + 8, &more);
-    if (more > 2) {
-      return nullptr;
-    }
-    number = number * (more == 0 ? 1 : more == 1 ? 10 : 100) + rest;
-    count += more;
-    if (number > INT32_MAX) {
-      return nullptr;
-    }
-  }
   *value = static_cast<int64_t>(number);
-  return at + count;
+  return end;
 }
 
 // Whether the line at at, within the bytes up to end, is a section header (IsSectionHeader).
@@ -165,22 +157,21 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
     // Up to seven digits each side of the point: the digits together are then an exact double.
     const bool negative = *at == '-';
     const char* const whole = at + negative;
-    int whole_count = 0, decimals = 0;
-    const uint64_t whole_value = EightDigits(whole, &whole_count);
-    const char* const point = whole + whole_count;
-    if (whole_count == 0 || whole_count == 8 || *point != '.') {
+    uint64_t whole_value = 0, decimal_value = 0;
+    const char* const point = Digits(whole, 7, &whole_value);
+    if (point == nullptr || point == whole || *point != '.') {
       return false;
     }
-    const uint64_t decimal_value = EightDigits(point + 1, &decimals);
-    if (decimals == 0 || decimals == 8) {
+    cr = Digits(point + 1, 7, &decimal_value);
+    if (cr == nullptr || cr == point + 1) {
       return false;
     }
-    cr = point + 1 + decimals;
-    const double magnitude =
-        static_cast<double>(whole_value * static_cast<uint64_t>(kPowersOfTen[decimals]) +
-                            decimal_value) /
-        kPowersOfTen[decimals];
-    value.fraction = negative ? -magnitude : magnitude;
+    if constexpr (kValueHandedOn<kKeys, kIndex>) {
+      const double power = kPowersOfTen[cr - point - 1];
+      const double magnitude =
+          static_cast<double>(whole_value * static_cast<uint64_t>(power) + decimal_value) / power;
+      value.fraction = negative ? -magnitude : magnitude;
+    }
   } else if constexpr (kRule.type == ValueType::kName) {
     cr = at;
     while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') {

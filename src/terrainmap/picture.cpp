@@ -49,10 +49,10 @@ void Picture::Header(const HeaderInfo& header) {
   // Squares of a power of two cells, so that tiles laid at round positions, as terraindesc lays
   // them, fill whole squares.
   const int64_t longer = std::max(width_, breadth_);
-  cell_ = 1;
-  while (cell_ * kFineGrid < longer) {
-    cell_ *= 2;
+  while ((int64_t{1} << shift_) * kFineGrid < longer) {
+    ++shift_;
   }
+  cell_ = int64_t{1} << shift_;
   columns_ = (width_ + cell_ - 1) / cell_;
   rows_ = (breadth_ + cell_ - 1) / cell_;
   grid_.assign(static_cast<size_t>(columns_ * rows_), Square{});
@@ -68,9 +68,12 @@ void Picture::Map(const MapInfo& map) {
 
 void Picture::Placement(const PlacementInfo& placement) {
   ++placements_total_;
-  const auto map = std::find_if(maps_.begin(), maps_.end(), [&](const MapSummary& summary) {
-    return summary.number == placement.map;
-  });
+  auto map = maps_.begin() + static_cast<ptrdiff_t>(std::min(last_map_, maps_.size()));
+  if (map == maps_.end() || map->number != placement.map) {
+    map = std::find_if(maps_.begin(), maps_.end(),
+                       [&](const MapSummary& summary) { return summary.number == placement.map; });
+    last_map_ = static_cast<size_t>(map - maps_.begin());
+  }
   const int64_t reach = map == maps_.end() ? 1 : std::max<int64_t>(map->coverage, 1);
   if (map != maps_.end()) {
     if (map->placements++ == 0) {
@@ -133,24 +136,26 @@ void Picture::Tile(const TileInfo& tile) {
   }
   least_side_ = std::min({least_side_, tile.width, tile.breadth});
   most_side_ = std::max({most_side_, tile.width, tile.breadth});
-  const DrawnTile drawn{tile.line,
-                        tile.number,
-                        tile.x,
-                        tile.y,
-                        tile.width,
-                        tile.breadth,
-                        file,
-                        tile.multiplier_value,
-                        std::string(tile.multiplier),
-                        tile.force_edges,
-                        shaded};
-  if (centre) {
-    has_centre_ = true;
-    centre_tile_ = drawn;
-  }
   Spend(kTileBytes + entry.drawn.size() + (tile.force_edges != 0 ? kEdgeBytes : 0));
-  if (one_by_one_) {
-    tiles_.push_back(drawn);
+  if (one_by_one_ || centre) {
+    const DrawnTile drawn{tile.line,
+                          tile.number,
+                          tile.x,
+                          tile.y,
+                          tile.width,
+                          tile.breadth,
+                          file,
+                          tile.multiplier_value,
+                          std::string(tile.multiplier),
+                          tile.force_edges,
+                          shaded};
+    if (centre) {
+      has_centre_ = true;
+      centre_tile_ = drawn;
+    }
+    if (one_by_one_) {
+      tiles_.push_back(drawn);
+    }
   }
   AddToGrid(tile, centre ? kCentreFile : file, shaded);
   if (!shaded) {
@@ -166,10 +171,11 @@ void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
   }
   // Each square the tile overlaps gets the area of the overlap.
   const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
-  for (int64_t row = tile.y / cell_; row * cell_ < y1; ++row) {
-    const int64_t across = std::min(y1, (row + 1) * cell_) - std::max(tile.y, row * cell_);
-    for (int64_t column = tile.x / cell_; column * cell_ < x1; ++column) {
-      const int64_t along = std::min(x1, (column + 1) * cell_) - std::max(tile.x, column * cell_);
+  for (int64_t row = tile.y >> shift_; row << shift_ < y1; ++row) {
+    const int64_t across = std::min(y1, (row + 1) << shift_) - std::max(tile.y, row << shift_);
+    for (int64_t column = tile.x >> shift_; column << shift_ < x1; ++column) {
+      const int64_t along =
+          std::min(x1, (column + 1) << shift_) - std::max(tile.x, column << shift_);
       const double part = static_cast<double>(along) * static_cast<double>(across);
       Square& square = grid_[static_cast<size_t>(row * columns_ + column)];
       square.area += part;

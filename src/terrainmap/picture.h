@@ -122,6 +122,7 @@ class Picture : public Listener {
   int colours_used_ = 0;
   std::vector<MapSummary> maps_;
   uint64_t more_maps_ = 0;  // maps beyond those kept
+  size_t last_map_ = 0;     // the map the last placement placed
   std::vector<DrawnTile> tiles_;
   std::vector<DrawnPlacement> placements_;
   uint64_t placements_total_ = 0;
@@ -129,7 +130,9 @@ class Picture : public Listener {
   bool one_by_one_ = true;
   int64_t least_side_ = INT64_MAX;  // the smallest tile side, in cells
   int64_t most_side_ = 0;           // the largest
-  // The fine grid: squares of cell_ cells a side, columns_ by rows_, row by row from the south.
+  // The fine grid: squares of cell_ = 2^shift_ cells a side, columns_ by rows_, row by row from
+  // the south.
+  int shift_ = 0;
   int64_t cell_ = 1, columns_ = 0, rows_ = 0;
   std::vector<Square> grid_;
   double covered_ = 0;  // the tiles' areas added up, to stop at more than the terrain's

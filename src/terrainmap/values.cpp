@@ -1,6 +1,7 @@
 // Reading and checking the values of keys.
 #include "terrainmap/values.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -70,12 +71,25 @@ Number ParseFraction(std::string_view text, double* value) {
   return Number::kOk;
 }
 
+namespace {
+
+// The bytes a word is made of: capital letters, digits and _.
+constexpr std::array<bool, 256> kWordBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  return bytes;
+}();
+
+}  // namespace
+
 bool IsWord(std::string_view text) {
   if (text.empty()) {
     return false;
   }
   for (const char c : text) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
+    if (!kWordBytes[static_cast<unsigned char>(c)]) {
       return false;
     }
   }
