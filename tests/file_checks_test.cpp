@@ -78,13 +78,13 @@ std::string List(const std::string& description, const Folders& folders = {},
   const Names names;
   FileList list;
   EXPECT_EQ(CheckDescription(description, &list), "");
-  const FileChecks checked = CheckFiles(list, folders, names);
-  if (checks != nullptr) {
-    *checks = checked;
-  }
+  FileChecks checked = CheckFiles(list, folders, names);
   std::string text = FileListText(list, checked, names, true);
   for (const std::string& note : checked.notes) {
     text += "note: " + note + "\n";
+  }
+  if (checks != nullptr) {
+    *checks = std::move(checked);
   }
   return text;
 }

@@ -56,18 +56,21 @@ class Input {
 // Whether path names a folder (a directory, or a link to one).
 bool IsFolder(const std::filesystem::path& path);
 
+// A name in the platform's own form: bytes on POSIX, wide characters on Windows.
+using NativeName = std::filesystem::path::string_type;
+
 // The files of one folder (regular files, and links to them), listed once, so that whether the
 // folder holds a name is told without asking the system for each name. Names compare as the
 // platform's file system compares them: exactly on POSIX, ignoring case on Windows.
 class FolderIndex {
  public:
   // Lists folder; a folder that does not exist or cannot be read holds nothing.
-  explicit FolderIndex(const std::filesystem::path& folder);
+  explicit FolderIndex(const NativeName& folder);
   // Whether the folder holds a file called name (a name without folders).
-  bool Holds(const std::filesystem::path& name) const;
+  bool Holds(const NativeName& name) const;
 
  private:
-  std::unordered_set<std::filesystem::path::string_type> names_;
+  std::unordered_set<NativeName> names_;
 };
 
 // Reads up to max bytes from the start of the file at path into *bytes, and its size into
@@ -82,21 +85,33 @@ bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes
 // letter (C:\...) or a server's share (\\server\...).
 std::optional<std::filesystem::path> FolderOf(std::string_view bytes, std::string_view text);
 
-// A file name of a description as paths of this machine to look for it at, each with its text
-// in UTF-8 for people: in folder unless the name is absolute; its parts apart by \ or /. The
-// name comes as its bytes and its text in UTF-8 (empty when the bytes are no text of their code
-// page). On POSIX the paths are the name's bytes as they are and, when it differs, its text; on
-// Windows its text. None when the name is one this machine cannot have (a drive letter or a
-// server's share on POSIX).
-struct NamePath {
-  std::filesystem::path path;
-  std::string text;
+// Where a file name of a description leads from the folder it is looked for in: the folder the
+// file is in ("" for that folder itself, for a plain name; else the one the name's parts, apart
+// by \ or /, lead to, or the one an absolute name names) and its name there, both in the
+// platform's own form.
+struct NamePlace {
+  NativeName folder, file;
 };
-std::vector<NamePath> NamePaths(const std::filesystem::path& folder, std::string_view bytes,
-                                std::string_view text);
 
-// A path as bytes in the encoding names are in, for programs (on Windows the ANSI code page,
-// with ? for what it cannot hold).
-std::string PathBytes(const std::filesystem::path& path);
+// The places to look for a file name of a description at, from folder, at most two: on POSIX
+// the name's bytes as they are and, when it differs, its text in UTF-8; on Windows its text.
+// text is "" when the bytes are no text of their code page. Returns how many were put in
+// places; 0 when this machine cannot have the name (a drive letter or a server's share on
+// POSIX).
+size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_view text,
+                  NamePlace places[2]);
+
+// A place from folder (as NamePlaces gave it) as a path to open.
+std::filesystem::path PathOf(const NativeName& folder, const NamePlace& place);
+
+// Whether a file name of a description is absolute here: it names its own folder.
+bool IsAbsoluteName(std::string_view name);
+
+// How a path a description's file name leads to is shown: the folder it is looked for in (unless
+// the name is absolute) followed by a separator (for_people: as text in UTF-8; else as bytes in
+// the encoding names are in, on Windows the ANSI code page with ? for what it cannot hold), then
+// the name with its parts apart by Separator().
+std::string FolderPrefix(const NativeName& folder, bool for_people);
+char Separator();
 
 }  // namespace terraindesc::port

@@ -109,7 +109,7 @@ bool IsFolder(const std::filesystem::path& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-FolderIndex::FolderIndex(const std::filesystem::path& folder) {
+FolderIndex::FolderIndex(const NativeName& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) {
     return;
@@ -127,8 +127,8 @@ FolderIndex::FolderIndex(const std::filesystem::path& folder) {
   closedir(dir);
 }
 
-bool FolderIndex::Holds(const std::filesystem::path& name) const {
-  return names_.count(name.native()) != 0;
+bool FolderIndex::Holds(const NativeName& name) const {
+  return names_.count(name) != 0;
 }
 
 bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
@@ -177,9 +177,22 @@ bool IsWindowsOnly(std::string_view text) {
   return drive || text.starts_with("\\\\");
 }
 
-std::filesystem::path PathOf(const std::filesystem::path& folder, std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name.starts_with('/') ? std::filesystem::path(name) : folder / name;
+// The place of name, its parts apart by / or \, from folder.
+NamePlace PlaceOf(const NativeName& folder, std::string_view name) {
+  size_t last = name.size();
+  while (last > 0 && name[last - 1] != '/' && name[last - 1] != '\\') {
+    --last;
+  }
+  if (last-- == 0) {
+    return {"", std::string(name)};
+  }
+  std::string path(name.substr(0, last == 0 ? 1 : last));  // the folder of /name is /
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return {path.starts_with('/') ? path : folder + "/" + path, std::string(name.substr(last + 1))};
+}
+
+const NativeName& FolderOf(const NativeName& folder, const NamePlace& place) {
+  return place.folder.empty() ? folder : place.folder;
 }
 
 }  // namespace
@@ -194,24 +207,33 @@ std::optional<std::filesystem::path> FolderOf(std::string_view text, std::string
   return std::filesystem::path(std::string(text == "\\" ? "/" : text));
 }
 
-std::vector<NamePath> NamePaths(const std::filesystem::path& folder, std::string_view bytes,
-                                std::string_view text) {
+size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_view text,
+                  NamePlace places[2]) {
   if (IsWindowsOnly(bytes)) {
-    return {};
+    return 0;
   }
-  const std::filesystem::path as_bytes = PathOf(folder, std::string(bytes));
-  if (text.empty()) {
-    return {{as_bytes, as_bytes.native()}};
+  places[0] = PlaceOf(folder, bytes);
+  if (text.empty() || text == bytes) {
+    return 1;
   }
-  const std::filesystem::path as_text = PathOf(folder, std::string(text));
-  if (text == bytes) {
-    return {{as_bytes, as_text.native()}};
-  }
-  return {{as_bytes, as_text.native()}, {as_text, as_text.native()}};
+  places[1] = PlaceOf(folder, text);
+  return 2;
 }
 
-std::string PathBytes(const std::filesystem::path& path) {
-  return path.native();
+std::filesystem::path PathOf(const NativeName& folder, const NamePlace& place) {
+  return std::filesystem::path(FolderOf(folder, place)) / place.file;
+}
+
+bool IsAbsoluteName(std::string_view name) {
+  return name.starts_with('/') || name.starts_with('\\');
+}
+
+std::string FolderPrefix(const NativeName& folder, bool) {
+  return folder.ends_with('/') ? folder : folder + "/";
+}
+
+char Separator() {
+  return '/';
 }
 
 }  // namespace terraindesc::port

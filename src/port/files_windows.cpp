@@ -118,9 +118,10 @@ std::wstring Upper(std::wstring name) {
 
 }  // namespace
 
-FolderIndex::FolderIndex(const std::filesystem::path& folder) {
+FolderIndex::FolderIndex(const NativeName& folder) {
   WIN32_FIND_DATAW found;
-  const std::wstring pattern = (folder.empty() ? std::filesystem::path(L".") : folder) / L"*";
+  const std::wstring pattern =
+      (folder.empty() ? std::filesystem::path(L".") : std::filesystem::path(folder)) / L"*";
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     return;
@@ -133,8 +134,8 @@ FolderIndex::FolderIndex(const std::filesystem::path& folder) {
   FindClose(search);
 }
 
-bool FolderIndex::Holds(const std::filesystem::path& name) const {
-  return names_.count(Upper(name.native())) != 0;
+bool FolderIndex::Holds(const NativeName& name) const {
+  return names_.count(Upper(name)) != 0;
 }
 
 bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
@@ -163,21 +164,48 @@ std::optional<std::filesystem::path> FolderOf(std::string_view, std::string_view
   return std::filesystem::path(FromUtf8(text));
 }
 
-std::vector<NamePath> NamePaths(const std::filesystem::path& folder, std::string_view,
-                                std::string_view text) {
+size_t NamePlaces(const NativeName& folder, std::string_view, std::string_view text,
+                  NamePlace places[2]) {
   if (text.empty()) {
-    return {};
+    return 0;
   }
-  const std::filesystem::path name(FromUtf8(text));
-  const std::filesystem::path path =
-      name.has_root_name() || name.has_root_directory() ? name : folder / name;
-  return {{path, ToUtf8(path.native())}};
+  const std::wstring path = FromUtf8(text);
+  const size_t last = path.find_last_of(L"\\/");
+  const bool drive = path.size() >= 2 && path[1] == L':';
+  if (last == std::wstring::npos) {
+    places[0] = {drive ? path.substr(0, 2) : L"", drive ? path.substr(2) : path};
+    return 1;
+  }
+  // Keep the root of a folder that is one: \, C:\.
+  std::wstring in = path.substr(0, last == 0 || (drive && last == 2) ? last + 1 : last);
+  const bool absolute = drive || path.starts_with(L'\\') || path.starts_with(L'/');
+  places[0] = {absolute ? in : folder + (folder.ends_with(L'\\') ? L"" : L"\\") + in,
+               path.substr(last + 1)};
+  return 1;
 }
 
-std::string PathBytes(const std::filesystem::path& path) {
-  std::string bytes;
-  ToAnsi(path.native(), &bytes);
-  return bytes;
+std::filesystem::path PathOf(const NativeName& folder, const NamePlace& place) {
+  return std::filesystem::path(place.folder.empty() ? folder : place.folder) / place.file;
+}
+
+bool IsAbsoluteName(std::string_view name) {
+  return (name.size() >= 2 && name[1] == ':') || name.starts_with('\\') || name.starts_with('/');
+}
+
+std::string FolderPrefix(const NativeName& folder, bool for_people) {
+  const std::wstring prefix =
+      folder + (folder.ends_with(L'\\') || folder.ends_with(L':') ? L"" : L"\\");
+  std::string text;
+  if (for_people) {
+    text = ToUtf8(prefix);
+  } else {
+    ToAnsi(prefix, &text);
+  }
+  return text;
+}
+
+char Separator() {
+  return '\\';
 }
 
 }  // namespace terraindesc::port

@@ -21,6 +21,7 @@ Findings& DescriptionReader::Finish() {
   if (!lines_.stopped()) {
     sections_.Finish(lines_.lines());
   }
+  checks_.End();
   return findings_;
 }
 

@@ -43,6 +43,12 @@ class DocumentChecks {
 
   // Checks what the whole shows, given how many sections of each kind there were.
   void Finish(const SectionCounts& sections);
+  // Tells the listener that the description has ended.
+  void End() {
+    if (listener_ != nullptr) {
+      listener_->End();
+    }
+  }
 
   // After Finish: the cover check, when the tiles did not cover the terrain exactly once though
   // each was sound and inside it; nullptr otherwise. width_line is where the terrain's size is.
@@ -72,8 +78,8 @@ class DocumentChecks {
   std::unordered_map<int64_t, int64_t> coverage_;  // of each texture map read, by number
   // The MapId of the last placement, and its map's CoverageInGrids: 0 for a map not read yet.
   int64_t last_map_ = 0, last_coverage_ = 0;
-  std::unordered_map<int64_t, Reach> reach_;       // of the placements of maps not read yet
-  int64_t highest_map_ = 0;                        // the highest MapId of any placement
+  std::unordered_map<int64_t, Reach> reach_;  // of the placements of maps not read yet
+  int64_t highest_map_ = 0;                   // the highest MapId of any placement
   uint64_t highest_map_line_ = 0;
   std::optional<CoverCheck> cover_;
   bool cover_sound_ = true;  // every tile so far was sound and inside the terrain

@@ -56,8 +56,8 @@ static_assert(kHeaderLiteral<SectionKind::kPlacement>.size() <= 24);
 // Whether a record handed on takes the value of key kIndex of kKeys, beyond its text: of the
 // fractions only VerticalMultiplier's (see SectionReader::HandOn), which alone is worked out.
 template <const auto& kKeys, size_t kIndex>
-constexpr bool kValueHandedOn =
-    &kKeys == &kTileKeys && kIndex == KeyIndex(kTileKeys, "VerticalMultiplier");
+constexpr bool kValueHandedOn = &kKeys == &kTileKeys&& kIndex ==
+                                KeyIndex(kTileKeys, "VerticalMultiplier");
 
 // "Key=" of each key of a kind's rules.
 template <const auto& kKeys, size_t kIndex>

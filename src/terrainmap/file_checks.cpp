@@ -11,19 +11,12 @@
 namespace terrainmap {
 namespace {
 
-using terraindesc::port::FolderIndex;
-
 std::string Count(uint64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string Size(int64_t width, int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
-}
-
-void AddFault(CheckedFile* file, const std::string& fault) {
-  file->state = FileState::kWrong;
-  file->fault += (file->fault.empty() ? "" : "; ") + fault;
 }
 
 // The folder the description names in key (text), or nullopt with a note when this machine has
@@ -44,6 +37,19 @@ std::optional<std::filesystem::path> DescriptionFolder(std::string_view key, std
   return std::nullopt;
 }
 
+CheckedFile::Found& Found(CheckedFile* file) {
+  if (!file->found) {
+    file->found = std::make_unique<CheckedFile::Found>();
+  }
+  return *file->found;
+}
+
+void AddFault(CheckedFile* file, const std::string& fault) {
+  file->state = FileState::kWrong;
+  std::string& faults = Found(file).fault;
+  faults += (faults.empty() ? "" : "; ") + fault;
+}
+
 // Checks a texture file's header against the palette's colours, TextureFormat and its map.
 void CheckTexture(const FileList& list, const NamedFile& named, std::string_view start,
                   uint64_t size, CheckedFile* file) {
@@ -53,7 +59,7 @@ void CheckTexture(const FileList& list, const NamedFile& named, std::string_view
     AddFault(file, fault);
     return;
   }
-  file->what = DescribeTarga(header);
+  Found(file).what = DescribeTarga(header);
   if (header.bits != list.texture_format()) {
     AddFault(file, "TextureFormat=" + std::to_string(list.texture_format()) + " wants " +
                        std::to_string(list.texture_format()) + " bits a pixel");
@@ -64,14 +70,15 @@ void CheckTexture(const FileList& list, const NamedFile& named, std::string_view
     AddFault(file, "NumberOfColors=" + std::to_string(list.colours()) + " wants a colour map of " +
                        std::to_string(list.colours()) + " entries");
   }
-  if (named.maps > 0) {
-    const int64_t side = named.coverage * named.pixels_per_grid;
+  if (named.map != NamedFile::kNoMap) {
+    const ListedMap& map = list.maps()[named.map];
+    const int64_t side = map.coverage * map.pixels_per_grid;
     if (header.width != side || header.height != side) {
-      AddFault(file, "texture map " + std::to_string(named.first_map) + " wants " +
-                         Size(side, side) + " (CoverageInGrids=" + std::to_string(named.coverage) +
-                         " x PixelsPerGrid=" + std::to_string(named.pixels_per_grid) + ")");
+      AddFault(file, "texture map " + std::to_string(map.number) + " wants " + Size(side, side) +
+                         " (CoverageInGrids=" + std::to_string(map.coverage) +
+                         " x PixelsPerGrid=" + std::to_string(map.pixels_per_grid) + ")");
     }
-    if (named.maps_differ) {
+    if (map.sizes_differ) {
       AddFault(file, "texture maps of other sizes use it too");
     }
   }
@@ -88,11 +95,11 @@ void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, Ch
     AddFault(file, fault);
     return;
   }
-  file->what = Size(header.columns, header.rows) + " grid";
+  Found(file).what = Size(header.columns, header.rows) + " grid";
   if (header.columns != header.rows) {
     AddFault(file, "its tiles are square");
   } else if (!named.tile_sides_differ) {
-    file->grid = header.columns;
+    Found(file).grid = header.columns;
   }
   if (named.tile_sides_differ) {
     AddFault(file, "its tiles are not all squares of one size");
@@ -102,50 +109,67 @@ void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, Ch
 // Holds the grids against each other: every file of one tile size the same size as the first,
 // and the larger tiles' grids k times the smallest's in cells (kn) or in points (k(n − 1) + 1).
 void CheckGridSizes(const FileList& list, const Names& names, std::vector<CheckedFile>* checked) {
+  const auto grid = [&](size_t i) { return (*checked)[i].found ? (*checked)[i].found->grid : 0; };
   std::map<int64_t, size_t> first;  // tile side: the first file of it with a sound grid
   for (size_t i = 0; i < checked->size(); ++i) {
-    CheckedFile& file = (*checked)[i];
-    if (file.grid == 0) {
+    if (grid(i) == 0) {
       continue;
     }
     const int64_t side = list.files()[i].tile_side;
     const auto [at, inserted] = first.emplace(side, i);
-    const CheckedFile& reference = (*checked)[at->second];
-    if (!inserted && file.grid != reference.grid) {
-      AddFault(&file, names.Show(list.NameOf(list.files()[at->second])) + ", also for " +
-                          std::to_string(side) + "-cell tiles, is a " +
-                          Size(reference.grid, reference.grid) + " grid");
+    const int64_t reference = grid(at->second);
+    if (!inserted && grid(i) != reference) {
+      AddFault(&(*checked)[i], names.Show(list.NameOf(list.files()[at->second])) + ", also for " +
+                                   std::to_string(side) + "-cell tiles, is a " +
+                                   Size(reference, reference) + " grid");
     }
   }
   if (first.empty()) {
     return;
   }
   const auto [least_side, least] = *first.begin();
-  const int64_t n = (*checked)[least].grid;
-  for (const auto& [side, index] : first) {
-    if (side == least_side || side % least_side != 0) {
+  const int64_t n = grid(least);
+  for (size_t i = 0; i < checked->size(); ++i) {
+    const int64_t side = list.files()[i].tile_side;
+    if (grid(i) == 0 || side == least_side || side % least_side != 0) {
       continue;
     }
     const int64_t k = side / least_side, cells = k * n, points = k * (n - 1) + 1;
-    for (size_t i = 0; i < checked->size(); ++i) {
-      CheckedFile& file = (*checked)[i];
-      if (file.grid != 0 && list.files()[i].tile_side == side && file.grid != cells &&
-          file.grid != points) {
-        AddFault(&file, "the " + Size(n, n) + " grids of " + std::to_string(least_side) +
-                            "-cell tiles want " + Size(cells, cells) + " or " +
-                            Size(points, points) + " for " + std::to_string(side) + "-cell tiles");
-      }
+    if (grid(i) != cells && grid(i) != points) {
+      AddFault(&(*checked)[i], "the " + Size(n, n) + " grids of " + std::to_string(least_side) +
+                                   "-cell tiles want " + Size(cells, cells) + " or " +
+                                   Size(points, points) + " for " + std::to_string(side) +
+                                   "-cell tiles");
     }
   }
 }
+
+// The folders' listings, each made once, the last one used kept at hand.
+class Indexes {
+ public:
+  // Whether the place from folder holds its file.
+  bool Holds(const terraindesc::port::NativeName& folder,
+             const terraindesc::port::NamePlace& place) {
+    const terraindesc::port::NativeName& in = place.folder.empty() ? folder : place.folder;
+    if (last_ == nullptr || last_folder_ != in) {
+      last_folder_ = in;
+      last_ = &indexes_.try_emplace(in, in).first->second;
+    }
+    return last_->Holds(place.file);
+  }
+
+ private:
+  std::unordered_map<terraindesc::port::NativeName, terraindesc::port::FolderIndex> indexes_;
+  terraindesc::port::NativeName last_folder_;
+  const terraindesc::port::FolderIndex* last_ = nullptr;
+};
 
 }  // namespace
 
 FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names) {
   FileChecks checks;
-  const bool same = list.texture_map_path() == list.elevation_path();
   std::optional<std::filesystem::path> textures = given.textures, elevation = given.elevation;
-  if (!textures && !elevation && same) {
+  if (!textures && !elevation && list.texture_map_path() == list.elevation_path()) {
     textures = elevation =
         DescriptionFolder("TextureMapPath and ElevationPath", list.texture_map_path(), "the files",
                           "--dir", names, &checks.notes);
@@ -160,37 +184,36 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
                                     "--elevation-dir", names, &checks.notes);
     }
   }
+  if (textures) {
+    checks.textures = textures->native();
+  }
+  if (elevation) {
+    checks.elevation = elevation->native();
+  }
 
-  std::unordered_map<std::filesystem::path::string_type, FolderIndex> indexes;
-  const auto holds = [&](const std::filesystem::path& path) {
-    auto at = indexes.find(path.parent_path().native());
-    if (at == indexes.end()) {
-      at = indexes.emplace(path.parent_path().native(), FolderIndex(path.parent_path())).first;
-    }
-    return at->second.Holds(path.filename());
-  };
-  std::string start;
-  for (const NamedFile& named : list.files()) {
-    CheckedFile& file = checks.files.emplace_back();
-    const std::optional<std::filesystem::path>& folder =
-        named.folder == Folder::kTextures ? textures : elevation;
+  Indexes indexes;
+  std::string start, decoded;
+  checks.files.resize(list.files().size());
+  for (size_t i = 0; i < list.files().size(); ++i) {
+    const NamedFile& named = list.files()[i];
+    CheckedFile& file = checks.files[i];
+    const auto& folder = named.folder == Folder::kTextures ? checks.textures : checks.elevation;
     const std::string_view name = list.NameOf(named);
-    const std::vector<terraindesc::port::NamePath> paths =
-        folder ? terraindesc::port::NamePaths(*folder, name, names.Decode(name))
-               : std::vector<terraindesc::port::NamePath>{};
-    if (paths.empty()) {
+    terraindesc::port::NamePlace places[2];
+    if (!IsAscii(name)) {
+      decoded = names.Decode(name);
+    }
+    const std::string_view text = IsAscii(name) ? name : std::string_view(decoded);
+    const size_t count = folder ? terraindesc::port::NamePlaces(*folder, name, text, places) : 0;
+    if (count == 0) {
       ++checks.not_looked_for;
       continue;
     }
     file.state = FileState::kMissing;
-    file.path = paths.front().path;
-    file.path_text = paths.front().text;
-    for (const terraindesc::port::NamePath& path : paths) {
-      if (holds(path.path)) {
+    for (size_t place = 0; place < count && file.state == FileState::kMissing; ++place) {
+      if (indexes.Holds(*folder, places[place])) {
         file.state = FileState::kPresent;
-        file.path = path.path;
-        file.path_text = path.text;
-        break;
+        file.place = static_cast<uint8_t>(place);
       }
     }
     if (file.state == FileState::kMissing) {
@@ -199,7 +222,8 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     }
     uint64_t size = 0;
     std::string error;
-    if (!terraindesc::port::ReadStart(file.path, kHeaderBytes, &start, &size, &error)) {
+    if (!terraindesc::port::ReadStart(terraindesc::port::PathOf(*folder, places[file.place]),
+                                      kHeaderBytes, &start, &size, &error)) {
       AddFault(&file, "it cannot be read: " + error);
     } else if (named.folder == Folder::kTextures) {
       CheckTexture(list, named, start, size, &file);
@@ -216,59 +240,95 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
 
 namespace {
 
-// What a file is to the description: "palette; texture map 1 (256 cells a side), 16
-// placements", "elevation, 128-cell tiles, 28 tiles".
-std::string Roles(const FileList& list, const NamedFile& file) {
-  std::string roles;
+// What a file is to the description, appended to *line: "palette; texture map 1 (256 cells a
+// side), 16 placements", "elevation, 128-cell tiles, 28 tiles".
+void AppendRoles(const FileList& list, const NamedFile& file, std::string* line) {
+  const size_t start = line->size();
   if (file.palette) {
-    roles = "palette";
+    *line += "palette";
   }
-  if (file.maps > 0) {
-    roles += roles.empty() ? "" : "; ";
-    roles += file.maps == 1 ? "texture map " + std::to_string(file.first_map)
-                            : "texture maps " + std::to_string(file.first_map) + " and " +
-                                  Count(file.maps - 1, "more", "more");
-    roles += " (" + std::to_string(file.coverage) + " cells a side), " +
-             Count(list.PlacementsOf(file.first_map), "placement", "placements");
+  if (file.map != NamedFile::kNoMap) {
+    const ListedMap& map = list.maps()[file.map];
+    *line += line->size() == start ? "" : "; ";
+    *line += (map.maps == 1 ? "texture map " : "texture maps ") + std::to_string(map.number);
+    *line += map.maps == 1 ? "" : " and " + std::to_string(map.maps - 1) + " more";
+    *line += " (" + std::to_string(map.coverage) + " cells a side), " +
+             Count(list.PlacementsOf(map.number), "placement", "placements");
   }
   if (file.tiles > 0) {
-    roles = "elevation, " +
-            (file.tile_sides_differ ? std::string("tiles of several sizes")
-                                    : std::to_string(file.tile_side) + "-cell tiles") +
-            ", " + Count(file.tiles, "tile", "tiles");
+    *line += "elevation, ";
+    if (file.tile_sides_differ) {
+      *line += "tiles of several sizes";
+    } else {
+      *line += std::to_string(file.tile_side);
+      *line += "-cell tiles";
+    }
+    *line += ", ";
+    *line += std::to_string(file.tiles);
+    *line += file.tiles == 1 ? " tile" : " tiles";
   }
-  return roles;
 }
 
-// Bytes for programs: as they are, but each control byte as \xHH, so that one line stays one.
-std::string ForPrograms(std::string_view bytes) {
-  std::string text;
+// Bytes for programs, appended to *line: as they are, but each control byte as \xHH, so that
+// one line stays one.
+void AppendForPrograms(std::string_view bytes, std::string* line) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::none_of(bytes.begin(), bytes.end(), control)) {
+    *line += bytes;
+    return;
+  }
   for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      AppendEscaped(&text, static_cast<unsigned char>(c));
+    if (control(c)) {
+      AppendEscaped(line, static_cast<unsigned char>(c));
     } else {
-      text += c;
+      *line += c;
     }
   }
-  return text;
 }
 
 }  // namespace
 
-std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
-                         bool for_people) {
-  std::string text;
+bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
+                   bool for_people, const std::function<bool(std::string_view)>& write) {
+  constexpr size_t kChunk = size_t{1} << 16;
+  const char separator = terraindesc::port::Separator();
+  // The folders' prefixes, made once each.
+  std::string prefixes[2];
+  for (const Folder folder : {Folder::kTextures, Folder::kElevation}) {
+    const auto& in = folder == Folder::kTextures ? checks.textures : checks.elevation;
+    prefixes[static_cast<size_t>(folder)] =
+        in ? terraindesc::port::FolderPrefix(*in, for_people) : "";
+  }
+  std::string text, name_text;
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
     const CheckedFile& file = checks.files[i];
-    if (file.state == FileState::kNotLookedFor) {
-      text +=
-          for_people ? names.Show(list.NameOf(named), SIZE_MAX) : ForPrograms(list.NameOf(named));
-    } else {
-      text += for_people ? Names(NextUtf8).Show(file.path_text, SIZE_MAX)
-                         : ForPrograms(terraindesc::port::PathBytes(file.path));
+    std::string_view name = list.NameOf(named);
+    // Where it was looked for: the folder, unless the name is absolute, then the name as
+    // written, its parts apart as this platform parts them. A file found by the text of its
+    // name is given by that text.
+    if (file.state != FileState::kNotLookedFor) {
+      if (!terraindesc::port::IsAbsoluteName(name)) {
+        text += prefixes[static_cast<size_t>(named.folder)];
+      }
+      if (file.place == 1) {
+        name_text = names.Decode(name);
+        name = name_text;
+      }
     }
-    text += ": " + Roles(list, named);
+    const size_t start = text.size();
+    if (for_people) {
+      text += names.Show(name, SIZE_MAX);
+    } else {
+      AppendForPrograms(name, &text);
+    }
+    if (file.state != FileState::kNotLookedFor) {
+      std::replace_if(
+          text.begin() + static_cast<ptrdiff_t>(start), text.end(),
+          [](char c) { return c == '/' || c == '\\'; }, separator);
+    }
+    text += ": ";
+    AppendRoles(list, named, &text);
     switch (file.state) {
       case FileState::kNotLookedFor:
         text += " [not looked for]";
@@ -279,12 +339,32 @@ std::string FileListText(const FileList& list, const FileChecks& checks, const N
       case FileState::kPresent:
       case FileState::kWrong:
         text += " [present]";
-        text += file.what.empty() ? "" : " " + file.what;
-        text += file.fault.empty() ? "" : (file.what.empty() ? " but " : ", but ") + file.fault;
+        if (file.found) {
+          const std::string& what = file.found->what;
+          const std::string& fault = file.found->fault;
+          text += what.empty() ? "" : " " + what;
+          text += fault.empty() ? "" : (what.empty() ? " but " : ", but ") + fault;
+        }
         break;
     }
     text += "\n";
+    if (text.size() >= kChunk) {
+      if (!write(text)) {
+        return false;
+      }
+      text.clear();
+    }
   }
+  return text.empty() || write(text);
+}
+
+std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
+                         bool for_people) {
+  std::string text;
+  WriteFileList(list, checks, names, for_people, [&](std::string_view chunk) {
+    text += chunk;
+    return true;
+  });
   return text;
 }
 

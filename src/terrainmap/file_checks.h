@@ -6,10 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "port/files.h"
 #include "terrainmap/file_list.h"
 #include "terrainmap/names.h"
 
@@ -21,23 +25,28 @@ struct Folders {
   std::optional<std::filesystem::path> textures, elevation;
 };
 
-enum class FileState {
-  kNotLookedFor,  // its folder is not one this machine has
+enum class FileState : uint8_t {
+  kNotLookedFor,  // its folder is not one this machine has, or its name one it cannot have
   kMissing,
   kPresent,  // there, and as the description expects
   kWrong,    // there, but not as the description expects, or unreadable
 };
 
+// What was found of one file; in memory that stays small for files that are not there.
 struct CheckedFile {
   FileState state = FileState::kNotLookedFor;
-  std::filesystem::path path;  // where it was found, or first looked for
-  std::string path_text;       // that path in UTF-8, for people
-  std::string what;            // what it is: "1024x1024, 8-bit, 256 colours", "129x129 grid"
-  std::string fault;           // what the description expects of it that it is not
-  int64_t grid = 0;            // the columns of a grid that reads cleanly
+  uint8_t place = 0;  // which of its name's places (port::NamePlaces) it was found at
+  struct Found {
+    std::string what;   // what it is: "1024x1024, 8-bit, 256 colours", "129x129 grid"
+    std::string fault;  // what the description expects of it that it is not
+    int64_t grid = 0;   // the columns of a grid that reads cleanly
+  };
+  std::unique_ptr<Found> found;  // for a file that is there
 };
 
 struct FileChecks {
+  // The folders looked in, as paths of this machine; none for one it does not have.
+  std::optional<terraindesc::port::NativeName> textures, elevation;
   std::vector<CheckedFile> files;  // in the order of the list's files
   std::vector<std::string> notes;  // about folders: where files were not looked for, and why
   size_t missing = 0, wrong = 0, not_looked_for = 0;
@@ -48,10 +57,14 @@ struct FileChecks {
 // expects; names decodes the description's text for paths and notes.
 FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names);
 
-// One line for each file: its path (or its name, when it was not looked for), what it is to the
-// description, then " [present]", " [missing]" or " [not looked for]" and what was found. For
-// people, the path is text shown by names; for programs, it is the path's bytes, each control
-// byte as \xHH.
+// Writes one line for each file to write, a few KiB at a time: where it was looked for (its
+// name, when it was not), what it is to the description, then " [present]" with what was found,
+// " [missing]" or " [not looked for]". For people, the path is text shown by names; for
+// programs, it is the path's bytes, each control byte as \xHH. Returns false when write does.
+bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
+                   bool for_people, const std::function<bool(std::string_view)>& write);
+
+// The whole list as one text, for tests.
 std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
                          bool for_people);
 

@@ -20,19 +20,25 @@ namespace terrainmap {
 enum class Folder : uint8_t { kTextures, kElevation };
 
 struct NamedFile {
-  Folder folder;
   uint64_t name_at = 0;  // of its name in the list's names
   uint32_t name_size = 0;
+  uint32_t map = kNoMap;  // the first texture map it is, among the list's maps()
+  // Elevation: its tiles (no more than there can be sections), and the side of its first one.
+  uint32_t tiles = 0;
+  int32_t tile_side = 0;
+  Folder folder;
   bool palette = false;
-  // Texture maps: the first map it is, how many maps it is, and the first map's size.
-  int64_t first_map = 0;
-  uint32_t maps = 0;
-  int64_t coverage = 0, pixels_per_grid = 0;
-  bool maps_differ = false;  // maps of other sizes use it too
-  // Elevation: its tiles, and their side in cells when they all have one.
-  uint64_t tiles = 0;
-  int64_t tile_side = 0;
-  bool tile_sides_differ = false;  // some tile is not square, or another size
+  bool tile_sides_differ = false;  // some tile of it is not square, or of another size
+
+  static constexpr uint32_t kNoMap = UINT32_MAX;
+};
+
+// A texture map, as the list knows it.
+struct ListedMap {
+  int64_t number;
+  int64_t coverage, pixels_per_grid;
+  uint32_t maps = 1;          // how many maps the file of this one is
+  bool sizes_differ = false;  // some of those want another size of image
 };
 
 class FileList : public Listener {
@@ -43,13 +49,15 @@ class FileList : public Listener {
   void Map(const MapInfo& map) override;
   void Placement(const PlacementInfo& placement) override;
   void Tile(const TileInfo& tile) override;
+  void End() override;
 
-  // The files, in the order the description first names each.
+  // After End: the files, in the order the description first names each.
   const std::vector<NamedFile>& files() const { return files_; }
   std::string_view NameOf(const NamedFile& file) const {
     return std::string_view(names_).substr(file.name_at, file.name_size);
   }
-  // How many placements place texture map `map`.
+  // The texture maps, in the order read; and how many placements place map number `map`.
+  const std::vector<ListedMap>& maps() const { return maps_; }
   uint64_t PlacementsOf(int64_t map) const;
 
   // From the header and the palette.
@@ -59,15 +67,37 @@ class FileList : public Listener {
   int64_t colours() const { return colours_; }
 
  private:
-  // The file of name in folder, added when new.
+  // A tile not yet counted, waiting in a batch.
+  struct Waiting {
+    uint64_t hash;
+    size_t name_at;  // in waiting_names_
+    uint32_t name_size;
+    int64_t width, breadth;
+  };
+  // Tiles are looked up a batch at a time: the slots of a whole batch are read first, so that
+  // the memory serves them together rather than one after another.
+  static constexpr size_t kBatch = 64;
+
+  // The file of name in folder, added when new; hash is HashOf(folder, name).
+  NamedFile& Find(Folder folder, std::string_view name, uint64_t hash);
   NamedFile& Find(Folder folder, std::string_view name);
-  void Grow();
+  // Counts the waiting tiles into their files.
+  void Flush();
+  // Makes room for more files while at most half the slots are full.
+  void Reserve(size_t more);
+  static void Count(NamedFile& file, int64_t width, int64_t breadth);
 
   std::vector<NamedFile> files_;
   std::string names_;            // every name once, one after another
-  std::vector<uint32_t> slots_;  // open addressing into files_, index + 1; 0 for none
+  std::vector<uint64_t> slots_;  // open addressing into files_ (see SlotOf in file_list.cpp)
   size_t last_ = SIZE_MAX;       // the file found last: tiles mostly repeat it
+  std::vector<Waiting> waiting_;
+  std::string waiting_names_;
+  uint64_t touched_ = 0;  // what the slots read ahead add up to, so that they are read
+  std::vector<ListedMap> maps_;
   std::unordered_map<int64_t, uint64_t> placements_;  // by texture map
+  int64_t last_map_ = 0;                              // the map the last placement placed,
+  uint64_t* last_placed_ = nullptr;                   // and its count
   std::string elevation_path_, texture_map_path_;
   int64_t texture_format_ = 0, colours_ = 0;
 };

@@ -66,13 +66,14 @@ bool GivenFolder(const terraindesc::port::Argument* arg,
 int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folders,
               const terrainmap::Names& names) {
   const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, names);
+  // To a terminal the names as text; to a file or a pipe their bytes, for scripts.
+  const bool to_terminal = terraindesc::port::IsTerminal(Stream::kOutput);
   std::string error;
   const bool written =
-      terraindesc::port::IsTerminal(Stream::kOutput)
-          ? terraindesc::port::WriteText(
-                Stream::kOutput, terrainmap::FileListText(list, checks, names, true), &error)
-          : terraindesc::port::WriteLines(
-                Stream::kOutput, terrainmap::FileListText(list, checks, names, false), &error);
+      terrainmap::WriteFileList(list, checks, names, to_terminal, [&](std::string_view lines) {
+        return to_terminal ? terraindesc::port::WriteText(Stream::kOutput, lines, &error)
+                           : terraindesc::port::WriteLines(Stream::kOutput, lines, &error);
+      });
   std::string notes;
   for (const std::string& note : checks.notes) {
     notes += "terrainmap: " + note + "\n";

@@ -1,6 +1,8 @@
 // Text of a description decoded for people.
 #include "terrainmap/names.h"
 
+#include <algorithm>
+
 namespace terrainmap {
 namespace {
 
@@ -30,6 +32,11 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 void AppendEscaped(std::string* out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -123,6 +130,9 @@ std::string Names::Show(std::string_view bytes, size_t max) const {
 }
 
 std::string Names::Decode(std::string_view bytes) const {
+  if (IsAscii(bytes)) {  // every code page that names hold reads ASCII as ASCII
+    return std::string(bytes);
+  }
   const CharDecoder& next =
       decoder_ ? decoder_ : (IsUtf8(bytes) ? CharDecoder(NextUtf8) : CharDecoder(Next1252));
   std::string text;

@@ -40,6 +40,9 @@ size_t NextUtf8(std::string_view bytes, char32_t* c);
 // The byte at the start of bytes as Windows-1252: 1, or 0 for the five bytes it leaves unused.
 size_t Next1252(std::string_view bytes, char32_t* c);
 
+// Whether every byte is ASCII, which every code page names are in reads as ASCII.
+bool IsAscii(std::string_view bytes);
+
 // Appends c to *out as UTF-8.
 void AppendUtf8(std::string* out, char32_t c);
 

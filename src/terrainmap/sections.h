@@ -65,6 +65,8 @@ class Listener {
   virtual void Map(const MapInfo&) {}
   virtual void Placement(const PlacementInfo&) {}
   virtual void Tile(const TileInfo&) {}
+  // The description has ended: nothing more comes.
+  virtual void End() {}
 };
 
 }  // namespace terrainmap
