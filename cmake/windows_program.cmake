@@ -1,6 +1,8 @@
 # How a tool becomes a Windows program that runs on every 32-bit Windows from XP SP3 on: wide
-# arguments through wmain, no DLL beyond Windows' own, a PE subsystem version XP accepts, and a
-# version resource and application manifest compiled in.
+# arguments through wmain, no DLL beyond Windows' own, a PE subsystem version XP accepts, a
+# version resource and application manifest compiled in, and no debug information (the static C++
+# runtime brings its own): it is stripped after the link, and the program as linked kept beside it
+# in unstripped/, where the check of its instructions tells code from the data among it.
 enable_language(RC)
 
 # windows_program(TARGET DESCRIPTION)
@@ -18,4 +20,9 @@ function(windows_program target description)
     -municode -static
     -Wl,--major-subsystem-version,5,--minor-subsystem-version,1
     -Wl,--major-os-version,5,--minor-os-version,1)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/unstripped
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}>
+            $<TARGET_FILE_DIR:${target}>/unstripped/$<TARGET_FILE_NAME:${target}>
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>)
 endfunction()

@@ -12,7 +12,7 @@ namespace terraindesc {
 namespace {
 
 // What each argument that plays a part is, by its place on the command line.
-constexpr std::string_view kArgumentNames[] = {"", "the width", "the texture name", "the base name",
+constexpr std::string_view kArgumentNames[] = {"", "", "the texture name", "the base name",
                                                "the tileable name"};
 
 int Fail(Sink& err, std::string_view message) {
@@ -38,8 +38,10 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
 
   RunParams params;
   params.national = args.size() == 5;
-  // A name that the platform's encoding cannot hold would name a file no program can open.
-  for (size_t i = 1; i <= (params.national ? 4u : 3u); ++i) {
+  // A name that the platform's encoding cannot hold would name a file no program can open. The
+  // width is read only as far as its leading blanks, sign and digits, which every encoding
+  // holds; what follows them plays no part.
+  for (size_t i = 2; i <= (params.national ? 4u : 3u); ++i) {
     if (!args[i].exact) {
       std::string message = "argument ";
       message += std::to_string(i);

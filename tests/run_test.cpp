@@ -62,7 +62,8 @@ TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
 
 TEST(Run, ArgumentsTheEncodingCannotHold) {
   // Which arguments the platform's encoding held exactly is the port's to tell (see cli.test for
-  // Windows' code pages); an inexact one is refused when it plays a part, and only then.
+  // Windows' code pages); an inexact one is refused when it plays a part, and only then. The
+  // width plays a part only up to its digits, which every code page holds.
   struct Row {
     std::vector<std::string> args;
     size_t inexact;       // the argument that the encoding could not hold
@@ -70,7 +71,10 @@ TEST(Run, ArgumentsTheEncodingCannotHold) {
   };
   const std::string kTail = " has characters that code page 1252 cannot hold\n";
   const Row rows[] = {
-      {{"td", "?", "pal.tga", "ter.asc"}, 1, "terraindesc: argument 1, the width," + kTail},
+      {{"td", "4?", "pal.tga", "ter.asc"}, 1, ""},
+      {{"td", "?", "pal.tga", "ter.asc"},
+       1,
+       "terraindesc: width must be a whole number from 2 to 46334\n"},
       {{"td", "4", "?.tga", "ter.asc"}, 2, "terraindesc: argument 2, the texture name," + kTail},
       {{"td", "4", "pal.tga", "?.asc"}, 3, "terraindesc: argument 3, the base name," + kTail},
       {{"td", "4", "pal.tga", "ter.asc", "?.tga"},

@@ -5,12 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "port/port.h"
 
 namespace terraindesc::port {
 
@@ -26,7 +27,7 @@ class Input {
 
   // Opens the file at path, or standard input when path is empty. Returns false with the cause
   // in *error: "is a directory", or the system's own words.
-  bool Open(const std::filesystem::path& path, std::string* error);
+  bool Open(const NativeName& path, std::string* error);
   // The next bytes, in *chunk, which stays valid until the next call; an empty chunk at the end.
   // Returns false with the cause in *error when reading fails, or when at its end a regular
   // file is not as it was when opened (its size, or the time it was last written).
@@ -54,10 +55,7 @@ class Input {
 };
 
 // Whether path names a folder (a directory, or a link to one).
-bool IsFolder(const std::filesystem::path& path);
-
-// A name in the platform's own form: bytes on POSIX, wide characters on Windows.
-using NativeName = std::filesystem::path::string_type;
+bool IsFolder(const NativeName& path);
 
 // The files of one folder (regular files, and links to them), listed once, so that whether the
 // folder holds a name is told without asking the system for each name. Names compare as the
@@ -75,7 +73,7 @@ class FolderIndex {
 
 // Reads up to max bytes from the start of the file at path into *bytes, and its size into
 // *size. Returns false with the cause in *error when it cannot be read.
-bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
+bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
                std::string* error);
 
 // The folder that a description's ElevationPath or TextureMapPath names, given as its bytes and
@@ -83,7 +81,7 @@ bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes
 // bytes, on Windows the text, with the one backslash terraindesc writes after the directory
 // taken for a separator. nullopt when this machine has no such folder name: on POSIX a drive
 // letter (C:\...) or a server's share (\\server\...).
-std::optional<std::filesystem::path> FolderOf(std::string_view bytes, std::string_view text);
+std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view text);
 
 // Where a file name of a description leads from the folder it is looked for in: the folder the
 // file is in ("" for that folder itself, for a plain name; else the one the name's parts, apart
@@ -102,7 +100,7 @@ size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_
                   NamePlace places[2]);
 
 // A place from folder (as NamePlaces gave it) as a path to open.
-std::filesystem::path PathOf(const NativeName& folder, const NamePlace& place);
+NativeName PathOf(const NativeName& folder, const NamePlace& place);
 
 // Whether a file name of a description is absolute here: it names its own folder.
 bool IsAbsoluteName(std::string_view name);

@@ -39,7 +39,7 @@ bool Input::StampNow(Stamp* stamp) const {
   return true;
 }
 
-bool Input::Open(const std::filesystem::path& path, std::string* error) {
+bool Input::Open(const NativeName& path, std::string* error) {
   if (path.empty()) {
     fd_ = STDIN_FILENO;
   } else {
@@ -104,7 +104,7 @@ bool Input::Rewind(std::string* error) {
   return true;
 }
 
-bool IsFolder(const std::filesystem::path& path) {
+bool IsFolder(const NativeName& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -131,7 +131,7 @@ bool FolderIndex::Holds(const NativeName& name) const {
   return names_.count(name) != 0;
 }
 
-bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
+bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
                std::string* error) {
   // Not blocking, so that a pipe put where the file was cannot hold the check up.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -197,14 +197,14 @@ const NativeName& FolderOf(const NativeName& folder, const NamePlace& place) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> FolderOf(std::string_view text, std::string_view) {
+std::optional<NativeName> FolderOf(std::string_view text, std::string_view) {
   if (text.empty() || IsWindowsOnly(text)) {
     return std::nullopt;
   }
   if (text.size() > 1 && text.back() == '\\') {
     text.remove_suffix(1);
   }
-  return std::filesystem::path(std::string(text == "\\" ? "/" : text));
+  return NativeName(text == "\\" ? "/" : text);
 }
 
 size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_view text,
@@ -220,8 +220,9 @@ size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_
   return 2;
 }
 
-std::filesystem::path PathOf(const NativeName& folder, const NamePlace& place) {
-  return std::filesystem::path(FolderOf(folder, place)) / place.file;
+NativeName PathOf(const NativeName& folder, const NamePlace& place) {
+  const NativeName& in = FolderOf(folder, place);
+  return in + (in.ends_with('/') ? "" : "/") + place.file;
 }
 
 bool IsAbsoluteName(std::string_view name) {

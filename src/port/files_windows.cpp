@@ -41,7 +41,7 @@ bool Input::StampNow(Stamp* stamp) const {
   return true;
 }
 
-bool Input::Open(const std::filesystem::path& path, std::string* error) {
+bool Input::Open(const NativeName& path, std::string* error) {
   buffer_.resize(kReadChunk);
   if (path.empty()) {
     fd_ = 0;
@@ -100,7 +100,7 @@ bool Input::Rewind(std::string* error) {
   return true;
 }
 
-bool IsFolder(const std::filesystem::path& path) {
+bool IsFolder(const NativeName& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -121,7 +121,7 @@ std::wstring Upper(std::wstring name) {
 FolderIndex::FolderIndex(const NativeName& folder) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern =
-      (folder.empty() ? std::filesystem::path(L".") : std::filesystem::path(folder)) / L"*";
+      folder.empty() ? L"*" : folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     return;
@@ -138,7 +138,7 @@ bool FolderIndex::Holds(const NativeName& name) const {
   return names_.count(Upper(name)) != 0;
 }
 
-bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes, uint64_t* size,
+bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
                std::string* error) {
   const int fd = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
@@ -157,11 +157,11 @@ bool ReadStart(const std::filesystem::path& path, size_t max, std::string* bytes
   return got >= 0;
 }
 
-std::optional<std::filesystem::path> FolderOf(std::string_view, std::string_view text) {
+std::optional<NativeName> FolderOf(std::string_view, std::string_view text) {
   if (text.empty()) {
     return std::nullopt;
   }
-  return std::filesystem::path(FromUtf8(text));
+  return FromUtf8(text);
 }
 
 size_t NamePlaces(const NativeName& folder, std::string_view, std::string_view text,
@@ -184,8 +184,9 @@ size_t NamePlaces(const NativeName& folder, std::string_view, std::string_view t
   return 1;
 }
 
-std::filesystem::path PathOf(const NativeName& folder, const NamePlace& place) {
-  return std::filesystem::path(place.folder.empty() ? folder : place.folder) / place.file;
+NativeName PathOf(const NativeName& folder, const NamePlace& place) {
+  const NativeName& in = place.folder.empty() ? folder : place.folder;
+  return in + (in.ends_with(L'\\') || in.ends_with(L':') ? L"" : L"\\") + place.file;
 }
 
 bool IsAbsoluteName(std::string_view name) {

@@ -8,12 +8,19 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace terraindesc::port {
+
+// A name of a file or folder in the platform's own form: bytes on POSIX, wide characters on
+// Windows, as its file functions take them.
+#ifdef _WIN32
+using NativeName = std::wstring;
+#else
+using NativeName = std::string;
+#endif
 
 // One argument of the command line.
 struct Argument {
@@ -23,7 +30,7 @@ struct Argument {
   // False when that encoding cannot hold the argument as typed, so text is not the argument.
   bool exact = true;
   // The argument as a file to open, in the platform's own form; exact whatever the encoding.
-  std::filesystem::path path;
+  NativeName path;
 };
 
 // The encoding the platform names files in, as far as the tools need to know it.
@@ -53,6 +60,9 @@ bool WriteAll(Stream stream, const char* data, size_t size, std::string* error);
 
 // True when the stream is an interactive terminal (a console on Windows).
 bool IsTerminal(Stream stream);
+
+// A native name as text in UTF-8, for people (on POSIX its bytes as they are).
+std::string NativeText(const NativeName& name);
 
 // Writes text in UTF-8, its lines ending in \n, to the stream as text for people: on Windows a
 // console shows it through its wide characters, whatever its code page, and a file or a pipe gets

@@ -58,6 +58,10 @@ bool IsTerminal(Stream stream) {
   return isatty(Descriptor(stream)) == 1;
 }
 
+std::string NativeText(const NativeName& name) {
+  return name;
+}
+
 bool WriteText(Stream stream, std::string_view text, std::string* error) {
   return WriteAll(stream, text.data(), text.size(), error);
 }

@@ -207,6 +207,10 @@ std::string WithCrLf(std::string_view lines) {
 
 }  // namespace
 
+std::string NativeText(const NativeName& name) {
+  return ToUtf8(name);
+}
+
 bool WriteText(Stream stream, std::string_view text, std::string* error) {
   const HANDLE handle = Handle(stream);
   const std::wstring wide = FromUtf8(text);

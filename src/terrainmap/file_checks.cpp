@@ -21,11 +21,10 @@ std::string Size(int64_t width, int64_t height) {
 
 // The folder the description names in key (text), or nullopt with a note when this machine has
 // no such folder.
-std::optional<std::filesystem::path> DescriptionFolder(std::string_view key, std::string_view text,
-                                                       std::string_view what,
-                                                       std::string_view option, const Names& names,
-                                                       std::vector<std::string>* notes) {
-  std::optional<std::filesystem::path> folder =
+std::optional<terraindesc::port::NativeName> DescriptionFolder(
+    std::string_view key, std::string_view text, std::string_view what, std::string_view option,
+    const Names& names, std::vector<std::string>* notes) {
+  std::optional<terraindesc::port::NativeName> folder =
       terraindesc::port::FolderOf(text, names.Decode(text));
   if (folder && terraindesc::port::IsFolder(*folder)) {
     return folder;
@@ -168,7 +167,8 @@ class Indexes {
 
 FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names) {
   FileChecks checks;
-  std::optional<std::filesystem::path> textures = given.textures, elevation = given.elevation;
+  std::optional<terraindesc::port::NativeName> textures = given.textures;
+  std::optional<terraindesc::port::NativeName> elevation = given.elevation;
   if (!textures && !elevation && list.texture_map_path() == list.elevation_path()) {
     textures = elevation =
         DescriptionFolder("TextureMapPath and ElevationPath", list.texture_map_path(), "the files",
@@ -184,12 +184,8 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
                                     "--elevation-dir", names, &checks.notes);
     }
   }
-  if (textures) {
-    checks.textures = textures->native();
-  }
-  if (elevation) {
-    checks.elevation = elevation->native();
-  }
+  checks.textures = textures;
+  checks.elevation = elevation;
 
   Indexes indexes;
   std::string start, decoded;

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +21,7 @@ namespace terrainmap {
 // The folders the files are looked for in: each one given on the command line, or else the one
 // the description names (TextureMapPath, ElevationPath).
 struct Folders {
-  std::optional<std::filesystem::path> textures, elevation;
+  std::optional<terraindesc::port::NativeName> textures, elevation;
 };
 
 enum class FileState : uint8_t {

@@ -43,13 +43,12 @@ int Done(bool written, const std::string& error, int status) {
 
 // An argument as text for people.
 std::string Shown(const terraindesc::port::Argument& arg) {
-  const std::u8string text = arg.path.u8string();
-  return terrainmap::Names(terrainmap::NextUtf8).Show(std::string(text.begin(), text.end()), 200);
+  return terrainmap::Names(terrainmap::NextUtf8).Show(terraindesc::port::NativeText(arg.path), 200);
 }
 
 // The folder an option gives, which must be one.
 bool GivenFolder(const terraindesc::port::Argument* arg,
-                 std::optional<std::filesystem::path>* folder, std::string* message) {
+                 std::optional<terraindesc::port::NativeName>* folder, std::string* message) {
   if (arg == nullptr) {
     return true;
   }
@@ -126,8 +125,9 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
 
   const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
   terraindesc::port::Input input;
-  if (!input.Open(options.source == nullptr ? std::filesystem::path() : options.source->path,
-                  &error)) {
+  if (!input.Open(
+          options.source == nullptr ? terraindesc::port::NativeName() : options.source->path,
+          &error)) {
     return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
   }
   InputSource description(input);

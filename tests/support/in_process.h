@@ -1,6 +1,7 @@
 // Runs terraindesc's own code in the test's process, with its streams kept in memory.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace terraindesc::test {
 inline port::CommandLine CommandLineOf(const std::vector<std::string>& args) {
   port::CommandLine command_line;
   for (const std::string& arg : args) {
-    command_line.args.push_back({arg, true, arg});
+    command_line.args.push_back({arg, true, std::filesystem::path(arg).native()});
   }
   return command_line;
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Checks that Windows XP SP3 can start each executable given: that it imports from KERNEL32.dll
-# and msvcrt.dll only, that MinGW-w64's own headers declare every function it imports when
-# compiling for XP, and that its PE subsystem version is 5.01 or lower. Fails naming each import
-# that XP lacks.
+# Checks that Windows XP SP3 on an i686 processor (Pentium Pro or later) can run each executable
+# given: that it imports from KERNEL32.dll and msvcrt.dll only, that MinGW-w64's own headers
+# declare every function it imports when compiling for XP, that its PE subsystem version is 5.01
+# or lower, that its code uses no instruction beyond the i686's (no MMX, no SSE or later), and
+# that it carries no debug section. Fails naming each import that XP lacks and each instruction
+# that the processor lacks.
 #
-# Usage: xp_imports.sh OBJDUMP CXX EXE...
+# Usage: xp_floor.sh OBJDUMP CXX EXE...
 #   OBJDUMP  i686-w64-mingw32-objdump
 #   CXX      a MinGW-w64 C++ compiler, whose headers are asked
+# The code is read from the executable as linked, unstripped/EXE beside it when there is one:
+# its symbols tell the code from the exception tables that the linker puts among it.
 set -uo pipefail
 objdump=$1
 cxx=$2
@@ -26,6 +30,8 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for exe in "$@"; do
   name=$(basename "$exe")
+  failed_before=$status  # of the executables before; status is this one's until the end
+  status=0
   if ! "$objdump" -p "$exe" >"$work/dump" 2>&1; then
     echo "$name: cannot read: $(head -n 1 "$work/dump")"
     status=1
@@ -77,12 +83,35 @@ for exe in "$@"; do
     echo "$name: imports $fn from $(grep " $fn\$" "$work/imports" | cut -d' ' -f1), which Windows XP does not have"
     status=1
   done
+  # No debug section in what is shipped.
+  debug=$("$objdump" -h "$exe" | awk '$2 ~ /^\.debug/ { print $2 }' | head -n 3 | tr '\n' ' ')
+  if [ -n "$debug" ]; then
+    echo "$name: carries debug sections: $debug"
+    status=1
+  fi
+
+  # No instruction beyond the i686: none on MMX or SSE registers, none of the SSE-era cache and
+  # fence instructions. The exception tables among the code are data and are passed over.
+  code="$(dirname "$exe")/unstripped/$name"
+  [ -f "$code" ] || code=$exe
+  beyond=$("$objdump" -d --no-show-raw-insn "$code" |
+    awk '/^[0-9a-f]+ <.*>:$/ { data = ($2 == "<.gcc_except_table>:") ; next }
+         !data' |
+    grep -E '%(x|y)mm[0-9]|%mm[0-7]|\s(emms|sfence|lfence|mfence|movnti|clflush|prefetch(nta|t0|t1|t2|w)?|ldmxcsr|stmxcsr|fxsave|fxrstor)\b' |
+    head -n 3)
+  if [ -n "$beyond" ]; then
+    echo "$name: uses instructions beyond the i686's:"
+    echo "$beyond"
+    status=1
+  fi
+
   if [ -n "$other" ]; then
     echo "$name: the probe did not compile:"
     head -n 5 <<<"$other"
     status=1
-  elif [ -z "$missing" ]; then
-    echo "$name: $(wc -l <"$work/imports") imports, all in Windows XP SP3; subsystem version $version"
+  elif [ $status -eq 0 ]; then
+    echo "$name: $(wc -l <"$work/imports") imports, all in Windows XP SP3; subsystem version $version; i686 code; no debug section"
   fi
+  status=$((status | failed_before))
 done
 exit $status
