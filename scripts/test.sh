@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Builds and tests everything: installs what the build needs when it is missing, then runs every
-# suite, each in a build directory of its own, and closes with one line that sums them up.
+# Builds and tests everything, in about eight minutes on two cores (ten the first time, with the
+# packages to install): installs what the build needs when it is missing, then checks the
+# formatting and runs every suite, each in a build directory of its own: the native tests, the
+# same under AddressSanitizer and UndefinedBehaviorSanitizer, both fuzzers for a minute each, and
+# the Windows executables (built and zipped as the README builds them) with their tests under
+# Wine. Closes with one line that sums them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -101,6 +105,7 @@ for dir_and_variant in build-win:win32 build-win-tests:posix; do
   fi
 done
 if build windows build-win $toolchain -DBUILD_TESTING=OFF &&
+  (cd build-win && cpack >/dev/null) &&
   build windows-tests build-win-tests $toolchain -DMINGW_THREADS=posix -DBUILD_TESTING=ON \
     -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
   wineserver -p </dev/null >/dev/null 2>&1

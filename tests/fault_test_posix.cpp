@@ -42,7 +42,7 @@ TEST(Faults, StandardOutputThatCannotTakeTheDocument) {
 }
 
 TEST(Faults, ReaderThatGoesAwayEndsTheRun) {
-  // The widest terrain, about 330 GB: only stopping at the broken pipe ends it in good time.
+  // The widest terrain, about 526 GB: only stopping at the broken pipe ends it in good time.
   const TempDir dir;
   const ProcessResult result = RunTool({"46334", "pal.tga", "ter.asc"}, dir.path(),
                                        WithOutput(StandardOutput::Pipe(1 << 20)));

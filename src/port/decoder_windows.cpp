@@ -5,7 +5,7 @@
 #include <string>
 
 #include "port/decoder.h"
-#include "port/windows_names.h"
+#include "port/windows_port.h"
 
 namespace terraindesc::port {
 namespace {

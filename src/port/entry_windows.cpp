@@ -1,9 +1,10 @@
 // The tools' entry point on Windows: the arguments as the C runtime parses the wide command
-// line (linked with -municode), each turned into the ANSI code page, exactly or marked inexact.
+// line (linked with -municode), each turned into the ANSI code page, exactly or marked inexact;
+// and a window of its own kept open until its message is read.
 #include <new>
 
 #include "port/entry.h"
-#include "port/windows_names.h"
+#include "port/windows_port.h"
 
 int wmain(int argc, wchar_t** argv) {
   using terraindesc::port::Argument;
@@ -16,7 +17,16 @@ int wmain(int argc, wchar_t** argv) {
       arg.path = argv[i];
       command_line.args.push_back(std::move(arg));
     }
-    return ToolMain(command_line);
+    const int status = ToolMain(command_line);
+    using terraindesc::port::IsTerminal;
+    using terraindesc::port::Stream;
+    if (WaitBeforeExit(terraindesc::port::ConsoleIsOwnAlone(),
+                       IsTerminal(Stream::kInput) && IsTerminal(Stream::kOutput) &&
+                           IsTerminal(Stream::kError),
+                       status)) {
+      terraindesc::port::WaitForEnter(L"\n\nPress Enter to close this window.");
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     return kOutOfMemoryStatus;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "port/files.h"
-#include "port/windows_names.h"
+#include "port/windows_port.h"
 
 namespace terraindesc::port {
 namespace {

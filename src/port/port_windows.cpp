@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "port/port.h"
-#include "port/windows_names.h"
+#include "port/windows_port.h"
 
 namespace terraindesc::port {
 namespace {
@@ -32,8 +32,9 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// The system's words for a Windows error code, on one line.
-std::string ErrorText(DWORD code) {
+}  // namespace
+
+std::string ErrorText(unsigned long code) {
   // The reader of a pipe that went away, however the pipe was made.
   if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) {
     return "the program reading the output closed the pipe";
@@ -48,7 +49,23 @@ std::string ErrorText(DWORD code) {
   return message.empty() ? "Windows error " + std::to_string(code) : message;
 }
 
-}  // namespace
+bool ConsoleIsOwnAlone() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void WaitForEnter(std::wstring_view prompt) {
+  const HANDLE output = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  WriteConsoleW(output, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  wchar_t line[64];
+  DWORD read = 0;
+  // The console reads a line at a time: a read that holds the line's end is the last.
+  while (ReadConsoleW(input, line, 64, &read, nullptr) && read > 0 &&
+         std::wstring_view(line, read).find(L'\n') == std::wstring_view::npos) {
+  }
+}
 
 bool ToAnsi(std::wstring_view wide, std::string* narrow) {
   narrow->clear();

@@ -1,0 +1,39 @@
+// What the Windows port's files share: names between the wide text Windows keeps and the ANSI
+// code page a program that opens files by narrow names uses, Windows' errors in words, and the
+// console window of a program started from Explorer. Used by the Windows port and its entry
+// point only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "port/port.h"
+
+namespace terraindesc::port {
+
+// Converts wide to the ANSI code page into *narrow, never by a best-fit look-alike. Returns true
+// when the code page holds wide exactly: when *narrow turns back into wide.
+bool ToAnsi(std::wstring_view wide, std::string* narrow);
+
+// Converts narrow text of the ANSI code page to wide text.
+std::wstring FromAnsi(std::string_view narrow);
+
+// Converts between UTF-8 and wide text.
+std::wstring FromUtf8(std::string_view text);
+std::string ToUtf8(std::wstring_view wide);
+
+// The system's words for a Windows error code, on one line; one sentence for every way the
+// reader of a pipe can go away.
+std::string ErrorText(unsigned long code);
+
+// True when the console belongs to this process alone: the program was started from Explorer
+// (or another window program), and its window closes when it exits.
+bool ConsoleIsOwnAlone();
+
+// Writes prompt to the console and waits until Enter is pressed, or the console's input ends.
+void WaitForEnter(std::wstring_view prompt);
+
+// The ANSI code page as NameEncoding: "code page N" and its lead bytes.
+NameEncoding AnsiEncoding();
+
+}  // namespace terraindesc::port

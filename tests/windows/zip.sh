@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks the zip a Windows user downloads: that it holds both executables, README.txt and
+# LICENSE.txt and nothing else, and that the two texts are plain ASCII with every line ending in
+# CR LF, as Notepad on Windows XP shows them.
+#
+# Usage: zip.sh ZIP
+set -uo pipefail
+zip=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+if ! (cd "$work" && cmake -E tar xf "$zip"); then
+  echo "$zip: cannot be read"
+  exit 1
+fi
+listing=$(cd "$work" && find . -type f | sed 's|^\./[^/]*/||' | sort | tr '\n' ' ')
+if [ "$listing" != "LICENSE.txt README.txt terraindesc.exe terrainmap.exe " ]; then
+  echo "$(basename "$zip") holds: $listing"
+  status=1
+fi
+for text in README.txt LICENSE.txt; do
+  file=$(find "$work" -name "$text" | head -n 1)
+  [ -n "$file" ] || continue
+  if LC_ALL=C grep -q -P '[^\x00-\x7F]' "$file"; then
+    echo "$text: holds bytes that are not ASCII"
+    status=1
+  fi
+  lines=$(wc -l <"$file")
+  crlf=$(LC_ALL=C grep -c $'\r$' "$file")
+  if [ "$lines" -eq 0 ] || [ "$lines" != "$crlf" ] || [ -n "$(tail -c 1 "$file")" ]; then
+    echo "$text: $crlf of $lines lines end in CR LF"
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "$(basename "$zip"): $listing; README.txt and LICENSE.txt in ASCII with CR LF"
+exit $status

@@ -1,0 +1,18 @@
+// The Windows port's errors in words: every way the reader of a pipe goes away is told alike.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "port/windows_port.h"
+
+namespace {
+
+TEST(WindowsPort, EveryClosedPipeIsNamedAlike) {
+  for (const DWORD code : {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED}) {
+    EXPECT_EQ(terraindesc::port::ErrorText(code), "the program reading the output closed the pipe")
+        << code;
+  }
+  EXPECT_NE(terraindesc::port::ErrorText(ERROR_DISK_FULL),
+            "the program reading the output closed the pipe");
+}
+
+}  // namespace
