@@ -3,8 +3,10 @@
 # from memory (Google Benchmark), then the whole process at width 2000 against a plain printf
 # writer and against `cat` of its own output from page cache, all to /dev/null, and the peak
 # memory at widths 20 and 2000. terrainmap: checking and drawing the width-2000 document against
-# `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture. Installs what
-# it needs when it is missing.
+# `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture; its file list
+# of a width-1000 description with a file for each tile against its picture, and the peak memory
+# of the file list of a width-2000 one (about four million names). Installs what it needs when it
+# is missing; works in a temporary folder, which it removes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,3 +57,20 @@ done
 "$map" document.txt >picture.svg
 echo "picture.svg: $(stat -c %s picture.svg) bytes"
 /usr/bin/time -q -f "rsvg-convert picture.svg: %e s" rsvg-convert picture.svg -o picture.png
+
+echo
+echo "== terrainmap --files: width 1000 with a file of its own for each tile, against its picture"
+# Every elevation name made one of its own: e1.asc, e2.asc ...
+unique() {
+  awk '/^Name=.*\.asc\r$/ { printf "Name=e%d.asc\r\n", ++n; next } { print }' "$1"
+}
+"$tool" 1000 pal.tga ter.asc >width1000.txt || [ $? -eq 1 ]
+unique width1000.txt >unique1000.txt
+# The files are not there: the list exits 1.
+hyperfine -N -i --warmup 1 --runs 10 --output=null "$map unique1000.txt" "$map --files unique1000.txt"
+
+echo
+echo "== terrainmap --files: peak memory, width 2000 with a file of its own for each tile"
+unique document.txt >unique2000.txt
+/usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --files unique2000.txt >/dev/null 2>&1 || true
+echo "unique2000.txt ($(grep -c '^Name=e' unique2000.txt) names): $(cat memory.txt)"

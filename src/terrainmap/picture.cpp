@@ -134,6 +134,7 @@ void Picture::Tile(const TileInfo& tile) {
     entry.colour =
         colours_used_ < static_cast<int>(kColours) ? colours_used_++ : static_cast<int>(kColours);
   }
+  any_edges_ = any_edges_ || tile.force_edges != 0;
   least_side_ = std::min({least_side_, tile.width, tile.breadth});
   most_side_ = std::max({most_side_, tile.width, tile.breadth});
   Spend(kTileBytes + entry.drawn.size() + (tile.force_edges != 0 ? kEdgeBytes : 0));

@@ -140,6 +140,7 @@ class Picture : public Listener {
   // The shaded multipliers' range, with their text as written: empty until the first.
   double low_ = HUGE_VAL, high_ = -HUGE_VAL;
   std::string low_text_, high_text_;
+  bool any_edges_ = false;  // some tile has ForceEdges
   bool has_centre_ = false;
   DrawnTile centre_tile_{};
 };

@@ -605,11 +605,13 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
          {},
          "the centre tile, its multiplier fixed at " + Xml(p_.centre_tile_.multiplier_text)});
   }
-  rows.push_back(one_by_one_
-                     ? LegendRow{LegendRow::kEdge,
-                                 {},
-                                 "ForceEdges: a line inside a tile along each edge it names"}
-                     : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
+  if (p_.any_edges_) {
+    rows.push_back(one_by_one_
+                       ? LegendRow{LegendRow::kEdge,
+                                   {},
+                                   "ForceEdges: a line inside a tile along each edge it names"}
+                       : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
+  }
   std::string placements = std::to_string(p_.placements_total_) + " texture placement" +
                            (p_.placements_total_ == 1 ? "" : "s");
   if (!one_by_one_ && p_.placements_total_ > Picture::kFewPlacements) {
