@@ -15,22 +15,8 @@
 namespace terrainmap {
 namespace {
 
-std::string Document(const std::string& width, bool national = false,
-                     const std::string& base = "ter.asc") {
-  std::vector<std::string> args = {"terraindesc", width, "pal.tga", base};
-  if (national) {
-    args.push_back("tile.tga");
-  }
-  return terraindesc::test::RunInProcess(args).out;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+using terraindesc::test::DocumentOf;
+using terraindesc::test::Occurrences;
 
 std::string Draw(const std::string& document, const std::string& source = "doc.txt") {
   const Names names;
@@ -56,11 +42,11 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
       {"4", false, 52, 16, 20}, {"4", true, 52, 1, 20}, {"100", false, 11188, 10000, 10388},
   };
   for (const Row& row : rows) {
-    const std::string svg = Draw(Document(row.width, row.national));
-    EXPECT_EQ(Count(svg, "<title>[ElevationFile_"), row.tiles) << row.width;
-    EXPECT_EQ(Count(svg, "<title>[TexturePlacement_"), row.placements) << row.width;
-    EXPECT_EQ(Count(Group(svg, "edges"), "class=\"f\""), row.edges) << row.width;
-    EXPECT_EQ(Count(svg, "id=\"centre\""), row.width == "2" ? 0u : 1u);
+    const std::string svg = Draw(DocumentOf(row.width, row.national));
+    EXPECT_EQ(Occurrences(svg, "<title>[ElevationFile_"), row.tiles) << row.width;
+    EXPECT_EQ(Occurrences(svg, "<title>[TexturePlacement_"), row.placements) << row.width;
+    EXPECT_EQ(Occurrences(Group(svg, "edges"), "class=\"f\""), row.edges) << row.width;
+    EXPECT_EQ(Occurrences(svg, "id=\"centre\""), row.width == "2" ? 0u : 1u);
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
     EXPECT_LT(svg.size(), size_t{5} << 20) << row.width;
@@ -70,7 +56,7 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
 TEST(Picture, ForceEdgesInsideTheForcingTile) {
   // Width 3: the south strip's tile at 256,128 forces its north edge; the interior tile above
   // it all four. Each line lies inside its own tile, so the two are apart.
-  const std::string edges = Group(Draw(Document("3")), "edges");
+  const std::string edges = Group(Draw(DocumentOf("3")), "edges");
   const std::regex path("<path class=\"f\" d=\"M([0-9.]+) ([0-9.]+)L([0-9.]+) ([0-9.]+)\"/>");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(edges, match, path)) << edges;
@@ -100,8 +86,8 @@ TEST(Picture, NoHolesAtAnyWidth) {
   // Whether drawn tile by tile or averaged onto a grid (beyond width 101), the terrain's 800 by
   // 800 pixels are covered whole; the rings too thin for the grid are drawn as bands.
   for (const char* width : {"101", "150", "199"}) {
-    const std::string svg = Draw(Document(width));
-    const bool grid = Count(svg, "<title>[ElevationFile_") == 0;
+    const std::string svg = Draw(DocumentOf(width));
+    const bool grid = Occurrences(svg, "<title>[ElevationFile_") == 0;
     EXPECT_EQ(grid, std::string(width) != "101") << width;
     EXPECT_GE(Area(Group(svg, "tiles")) + Area(Group(svg, "grid")), 0.999 * 800 * 800) << width;
     if (grid) {
@@ -114,7 +100,7 @@ TEST(Picture, NoHolesAtAnyWidth) {
 }
 
 TEST(Picture, CaptionScaleAndLegend) {
-  const std::string svg = Draw(Document("4", true), "maps/width4.txt");
+  const std::string svg = Draw(DocumentOf("4", true), "maps/width4.txt");
   for (const char* part :
        {">maps/width4.txt</text>",
         ">TerrainType NATIONAL; 4 by 4 blocks, 1024 by 1024 cells; texture maps: 1 pal.tga, 2 "

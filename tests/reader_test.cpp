@@ -18,29 +18,14 @@
 namespace terrainmap {
 namespace {
 
+using terraindesc::test::DocumentOf;
+using terraindesc::test::Occurrences;
 const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
-
-std::string Document(const std::string& width, bool national = false,
-                     const std::string& base = "ter.asc") {
-  std::vector<std::string> args = {"terraindesc", width, "pal.tga", base};
-  if (national) {
-    args.push_back("tile.tga");
-  }
-  return terraindesc::test::RunInProcess(args).out;
-}
 
 // The whole width-3 document the cases edit.
 std::string Width3() {
   std::string text = terraindesc::test::ReadFile(kData / "width3.txt");
   return text.replace(text.find("@DIR@"), 5, "C:\\X").replace(text.find("@DIR@"), 5, "C:\\X");
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 // The findings of text read by the fast path, and the same read line by line.
@@ -104,7 +89,7 @@ TEST(Reader, WhatATableCannotHold) {
     many_faults += "no equals sign\r\n";
   }
   const std::string many = CheckDescription(many_faults);
-  EXPECT_EQ(Count(many, ": not a key=value line: \"no equals sign\"\n"), 100u);
+  EXPECT_EQ(Occurrences(many, ": not a key=value line: \"no equals sign\"\n"), 100u);
   // 150 such lines, 15 keys missing from the header and no palette: 166 findings in all.
   EXPECT_TRUE(many.ends_with("\n... and 66 more\n")) << many.substr(many.size() - 100);
 }
@@ -137,7 +122,7 @@ TEST(Reader, EveryMapNumberIsChecked) {
 TEST(Reader, DocumentsOfTheToolPassReadInAnyChunks) {
   for (int width = 2; width <= 40; ++width) {
     for (const bool national : {false, true}) {
-      const std::string document = Document(std::to_string(width), national);
+      const std::string document = DocumentOf(std::to_string(width), national);
       EXPECT_EQ(terraindesc::test::CheckDocument(document), "") << width << national;
       // The same, fed a few bytes at a time, so that lines break across chunks.
       DescriptionReader reader(nullptr, {.strict_line_ends = true});
@@ -153,7 +138,7 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
   // The same sections, values and lines handed on whether hot sections are read whole or line
   // by line, fed whole or in chunks that cut them anywhere.
   for (const std::string& document :
-       {Document("7"), Document("6", true, "a.b\\c"), Document("12", false, "x")}) {
+       {DocumentOf("7"), DocumentOf("6", true, "a.b\\c"), DocumentOf("12", false, "x")}) {
     for (const size_t chunk : {size_t{7}, size_t{1000}, document.size()}) {
       terraindesc::test::Recorder fast, slow;
       DescriptionReader fast_reader(&fast), slow_reader(&slow, {.fast_sections = false});
@@ -176,7 +161,7 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
 
 TEST(Reader, LineEnds) {
   std::string unix_ends;
-  for (char c : Document("4", true)) {
+  for (char c : DocumentOf("4", true)) {
     if (c != '\r') {
       unix_ends += c;
     }
@@ -190,7 +175,7 @@ TEST(Reader, LineEnds) {
 // moved_from laid at moved_to instead. Returns the line of the moved tile in *moved_line.
 std::string Scattered(int width, const std::string& moved_from, const std::string& moved_to,
                       uint64_t* moved_line) {
-  const std::string document = Document(std::to_string(width));
+  const std::string document = DocumentOf(std::to_string(width));
   const size_t first = document.find("\r\n[ElevationFile_1]");
   std::vector<std::string> tiles;
   for (size_t at = first; at != std::string::npos;) {
@@ -232,8 +217,8 @@ TEST(Cover, FaultsNamedInAnyOrder) {
                                  "lines "),
             std::string::npos)
       << findings;
-  EXPECT_EQ(Count(findings, "\n"), 2u) << findings;
-  EXPECT_EQ(Count(findings, line), 3u) << "each place names the moved tile\n" << findings;
+  EXPECT_EQ(Occurrences(findings, "\n"), 2u) << findings;
+  EXPECT_EQ(Occurrences(findings, line), 3u) << "each place names the moved tile\n" << findings;
 
   // From a pipe, where it goes wrong, but not which tiles.
   class Pipe : public TextSource {

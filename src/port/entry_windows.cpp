@@ -20,10 +20,10 @@ int wmain(int argc, wchar_t** argv) {
     const int status = ToolMain(command_line);
     using terraindesc::port::IsTerminal;
     using terraindesc::port::Stream;
-    if (WaitBeforeExit(terraindesc::port::ConsoleIsOwnAlone(),
-                       IsTerminal(Stream::kInput) && IsTerminal(Stream::kOutput) &&
-                           IsTerminal(Stream::kError),
-                       status)) {
+    if (WaitBeforeExit(
+            terraindesc::port::ConsoleIsOwnAlone(),
+            IsTerminal(Stream::kInput) && IsTerminal(Stream::kOutput) && IsTerminal(Stream::kError),
+            status)) {
       terraindesc::port::WaitForEnter(L"\n\nPress Enter to close this window.");
     }
     return status;

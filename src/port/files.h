@@ -45,6 +45,9 @@ class Input {
     bool operator==(const Stamp&) const = default;
   };
   bool StampNow(Stamp* stamp) const;
+  // Whether the file is as when it was opened (at_end: and was read whole); else the cause in
+  // *error.
+  bool Unchanged(bool at_end, std::string* error) const;
 
   int fd_ = -1;
   bool owned_ = false;

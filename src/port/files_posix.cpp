@@ -19,8 +19,6 @@ namespace {
 // checked, and cost few system calls.
 constexpr size_t kReadChunk = size_t{1} << 18;
 
-constexpr char kChanged[] = "it changed while it was read";
-
 }  // namespace
 
 Input::~Input() {
@@ -72,9 +70,7 @@ bool Input::Next(std::string_view* chunk, std::string* error) {
       return true;
     }
     if (got == 0) {
-      Stamp now;
-      if (regular_ && (read_ != opened_.size || !StampNow(&now) || !(now == opened_))) {
-        *error = kChanged;
+      if (regular_ && !Unchanged(true, error)) {
         return false;
       }
       *chunk = {};
@@ -91,9 +87,7 @@ bool Input::Rewind(std::string* error) {
   if (!regular_) {
     return false;
   }
-  Stamp now;
-  if (!StampNow(&now) || !(now == opened_)) {
-    *error = kChanged;
+  if (!Unchanged(false, error)) {
     return false;
   }
   if (lseek(fd_, 0, SEEK_SET) != 0) {

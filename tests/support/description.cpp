@@ -1,6 +1,8 @@
 // Terrain descriptions read for tests by terrainmap's reader.
 #include "support/description.h"
 
+#include "support/in_process.h"
+
 namespace terraindesc::test {
 
 void Recorder::Header(const terrainmap::HeaderInfo& header) {
@@ -60,6 +62,22 @@ std::vector<std::string> Lines(std::string_view text) {
     start = end + 2;
   }
   return lines;
+}
+
+std::string DocumentOf(const std::string& width, bool national, const std::string& base) {
+  std::vector<std::string> args = {"terraindesc", width, "pal.tga", base};
+  if (national) {
+    args.push_back("tile.tga");
+  }
+  return RunInProcess(args).out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,

@@ -47,6 +47,14 @@ std::string TileText(const RecordedTile& tile);
 // The document's lines with their CR LF ends removed.
 std::vector<std::string> Lines(std::string_view text);
 
+// The document terraindesc writes, in this process, for width and the names pal.tga, base and,
+// for the NATIONAL layout, tile.tga, in the directory C:\TERRAIN.
+std::string DocumentOf(const std::string& width, bool national = false,
+                       const std::string& base = "ter.asc");
+
+// How many times what stands in text.
+size_t Occurrences(const std::string& text, const std::string& what);
+
 // A tile of a description made for a test.
 struct TileSpec {
   int64_t x, y, side;

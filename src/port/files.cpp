@@ -1,0 +1,16 @@
+// What the file functions share on every platform: whether a file being read is still the file
+// that was opened.
+#include "port/files.h"
+
+namespace terraindesc::port {
+
+bool Input::Unchanged(bool at_end, std::string* error) const {
+  Stamp now;
+  if ((!at_end || read_ == opened_.size) && StampNow(&now) && now == opened_) {
+    return true;
+  }
+  *error = "it changed while it was read";
+  return false;
+}
+
+}  // namespace terraindesc::port
