@@ -61,7 +61,8 @@ bool FollowPoints(const CoverCheck& check, const TileScan& scan, std::vector<Wei
   std::unordered_map<uint64_t, int64_t> weights;
   bool overflow = false;
   const auto add = [&](int64_t x, int64_t y, int64_t weight) {
-    if (overflow || !check.IsWrong(check.SquareOf(x, y))) {
+    const bool inside = x >= 0 && y >= 0 && x <= check.width() && y <= check.breadth();
+    if (overflow || !inside || !check.IsWrong(check.SquareOf(x, y))) {
       return;
     }
     const auto [at, inserted] = weights.try_emplace(PointKey(x, y), 0);

@@ -42,16 +42,21 @@ bool ReadAll(Source& source, DescriptionReader& reader, uint64_t* size, std::str
   }
 }
 
-// Hands each tile that a reading hands on to visit.
+// Hands visit each tile that the cover check was given: each handed on after the header (the
+// reading found the others inside the terrain, or the check would not have been made).
 class TileVisitor : public Listener {
  public:
   explicit TileVisitor(const std::function<void(const CoverTile&)>& visit) : visit_(visit) {}
+  void Header(const HeaderInfo&) override { header_ = true; }
   void Tile(const TileInfo& tile) override {
-    visit_({tile.x, tile.y, tile.width, tile.breadth, tile.line});
+    if (header_) {
+      visit_({tile.x, tile.y, tile.width, tile.breadth, tile.line});
+    }
   }
 
  private:
   const std::function<void(const CoverTile&)>& visit_;
+  bool header_ = false;
 };
 
 }  // namespace
