@@ -4,7 +4,8 @@
 // findings, each naming a line of the input and saying something safe to show: UTF-8 without
 // control characters; that the same comes of reading line by line; that a picture is
 // well-formed text: an XML prolog, UTF-8 without control characters but line feeds, finite
-// numbers, the closing tag at its end; and that the file list keeps one line to a file.
+// numbers, the closing tag at its end; that the file list keeps one line to a file; and that
+// the input read as an image's or a grid's header gives a fault in plain text.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "terrainmap/file_list.h"
 #include "terrainmap/names.h"
 #include "terrainmap/picture.h"
+#include "terrainmap/preflight.h"
 
 namespace {
 
@@ -95,8 +97,23 @@ class TwoChunks : public terrainmap::Source {
 
 }  // namespace
 
+// The input as the start of an image or a grid that --files checks: what is wrong with it is
+// printable ASCII on one line.
+void CheckHeaders(std::string_view text) {
+  const auto ascii_line = [](const std::string& fault) {
+    return std::all_of(fault.begin(), fault.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+  };
+  terrainmap::TargaHeader targa;
+  Check(ascii_line(terrainmap::ReadTarga(text, &targa)), "an image's fault is plain text");
+  terrainmap::GridHeader grid;
+  for (const bool whole : {false, true}) {
+    Check(ascii_line(terrainmap::ReadGrid(text, whole, &grid)), "a grid's fault is plain text");
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckHeaders(text);
   const size_t split = size == 0 ? 0 : static_cast<unsigned char>(text[0]) % (size + 1);
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   Both both;

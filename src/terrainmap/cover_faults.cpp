@@ -113,19 +113,44 @@ bool Touches(const CoverTile& tile, const CoverFault& fault) {
 
 std::string FaultText(const CoverFault& fault, const Named& named) {
   const std::string cells = CellsText(fault.cells);
-  if (named.lines.empty() && fault.tiles > 0) {
-    return cells + " are covered " + std::to_string(fault.tiles) + " times";
-  }
   if (fault.tiles == 0) {
+    const size_t around = named.lines.size() + named.more;
     return cells + " are covered by no tile" +
-           (named.lines.empty() ? std::string()
-            : named.lines.size() + named.more == 1
+           (around == 0 ? std::string()
+            : around == 1
                 ? "; the tile beside them is on line " + LinesText(named.lines, 0)
                 : "; the tiles around them are on lines " + LinesText(named.lines, named.more));
   }
   const std::string times = fault.tiles == 2 ? "twice" : std::to_string(fault.tiles) + " times";
-  return cells + " are covered " + times + ", by the tiles on lines " +
-         LinesText(named.lines, named.more);
+  return cells + " are covered " + times +
+         (named.lines.empty() ? std::string()
+                              : ", by the tiles on lines " + LinesText(named.lines, named.more));
+}
+
+}  // namespace
+
+namespace {
+
+// A stretch of one strip where the count of tiles is the same, and not one.
+struct Run {
+  size_t y0, y1;   // indexes into the sweep's y
+  int64_t excess;  // the count of tiles less one
+  int64_t x0;      // where it began
+};
+
+// The runs of a strip starting at x, from the weights so far at each y: stretches between
+// neighbouring y of the same count other than one, from south to north.
+void RunsOf(const std::vector<int64_t>& column, int64_t x, std::vector<Run>* runs) {
+  runs->clear();
+  int64_t excess = 0;
+  for (size_t j = 0; j + 1 < column.size(); ++j) {
+    excess += column[j];
+    if (excess != 0 && !runs->empty() && runs->back().y1 == j && runs->back().excess == excess) {
+      runs->back().y1 = j + 1;
+    } else if (excess != 0) {
+      runs->push_back({j, j + 1, excess, x});
+    }
+  }
 }
 
 }  // namespace
@@ -144,11 +169,6 @@ std::vector<CoverFault> FaultsOf(std::vector<WeightedPoint> points, size_t max, 
 
   // Swept from west to east, one strip between neighbouring x at a time: the count of tiles
   // over each stretch between neighbouring y is the sum of the weights south-west of it.
-  struct Run {
-    size_t y0, y1;  // indexes into ys
-    int64_t excess;
-    int64_t x0;
-  };
   std::vector<int64_t> column(ys.size(), 0);  // the weights so far at each y
   std::vector<Run> open, runs;
   std::vector<CoverFault> faults;
@@ -158,20 +178,9 @@ std::vector<CoverFault> FaultsOf(std::vector<WeightedPoint> points, size_t max, 
       column[static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), points[i].y) -
                                  ys.begin())] += points[i].weight;
     }
-    // The runs of this strip: stretches of the same count other than one.
-    runs.clear();
-    int64_t excess = 0;
-    for (size_t j = 0; j + 1 < ys.size(); ++j) {
-      excess += column[j];
-      if (excess != 0 && !runs.empty() && runs.back().y1 == j && runs.back().excess == excess) {
-        runs.back().y1 = j + 1;
-      } else if (excess != 0) {
-        runs.push_back({j, j + 1, excess, x});
-      }
-    }
+    RunsOf(column, x, &runs);
     // A run that goes on from the strip before keeps its start; one that does not ends here.
     // Both lists go from south to north, and their runs do not overlap.
-    size_t k = 0;
     const auto close = [&](const Run& before) {
       if (faults.size() == max) {
         *more = true;
@@ -180,6 +189,7 @@ std::vector<CoverFault> FaultsOf(std::vector<WeightedPoint> points, size_t max, 
       faults.push_back({{before.x0, ys[before.y0], x, ys[before.y1]}, before.excess + 1});
       return true;
     };
+    size_t k = 0;
     for (Run& run : runs) {
       for (; k < open.size() && open[k].y0 <= run.y0; ++k) {
         const Run& before = open[k];

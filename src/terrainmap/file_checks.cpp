@@ -165,72 +165,88 @@ class Indexes {
 
 }  // namespace
 
-FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names) {
-  FileChecks checks;
-  std::optional<terraindesc::port::NativeName> textures = given.textures;
-  std::optional<terraindesc::port::NativeName> elevation = given.elevation;
-  if (!textures && !elevation && list.texture_map_path() == list.elevation_path()) {
-    textures = elevation =
+namespace {
+
+// The folders to look in, into checks: those given, else the description's, with a note for each
+// that this machine does not have.
+void ChooseFolders(const FileList& list, const Folders& given, const Names& names,
+                   FileChecks* checks) {
+  checks->textures = given.textures;
+  checks->elevation = given.elevation;
+  if (!given.textures && !given.elevation && list.texture_map_path() == list.elevation_path()) {
+    checks->textures = checks->elevation =
         DescriptionFolder("TextureMapPath and ElevationPath", list.texture_map_path(), "the files",
-                          "--dir", names, &checks.notes);
-  } else {
-    if (!textures) {
-      textures = DescriptionFolder("TextureMapPath", list.texture_map_path(),
-                                   "the palette and the texture maps", "--texture-dir", names,
-                                   &checks.notes);
-    }
-    if (!elevation) {
-      elevation = DescriptionFolder("ElevationPath", list.elevation_path(), "the elevation files",
-                                    "--elevation-dir", names, &checks.notes);
+                          "--dir", names, &checks->notes);
+    return;
+  }
+  if (!given.textures) {
+    checks->textures = DescriptionFolder("TextureMapPath", list.texture_map_path(),
+                                         "the palette and the texture maps", "--texture-dir", names,
+                                         &checks->notes);
+  }
+  if (!given.elevation) {
+    checks->elevation =
+        DescriptionFolder("ElevationPath", list.elevation_path(), "the elevation files",
+                          "--elevation-dir", names, &checks->notes);
+  }
+}
+
+// Looks for the file named in folder (the list's file named), and reads its header when it is
+// there; start is room for the header's bytes.
+void LookFor(const FileList& list, const NamedFile& named, const Names& names,
+             const std::optional<terraindesc::port::NativeName>& folder, Indexes& indexes,
+             std::string& start, CheckedFile* file) {
+  const std::string_view name = list.NameOf(named);
+  const std::string decoded = IsAscii(name) ? std::string() : names.Decode(name);
+  terraindesc::port::NamePlace places[2];
+  const size_t count =
+      folder ? terraindesc::port::NamePlaces(*folder, name, IsAscii(name) ? name : decoded, places)
+             : 0;
+  if (count == 0) {
+    return;  // not looked for
+  }
+  file->state = FileState::kMissing;
+  for (size_t place = 0; place < count && file->state == FileState::kMissing; ++place) {
+    if (indexes.Holds(*folder, places[place])) {
+      file->state = FileState::kPresent;
+      file->place = static_cast<uint8_t>(place);
     }
   }
-  checks.textures = textures;
-  checks.elevation = elevation;
+  if (file->state == FileState::kMissing) {
+    return;
+  }
+  uint64_t size = 0;
+  std::string error;
+  if (!terraindesc::port::ReadStart(terraindesc::port::PathOf(*folder, places[file->place]),
+                                    kHeaderBytes, &start, &size, &error)) {
+    AddFault(file, "it cannot be read: " + error);
+  } else if (named.folder == Folder::kTextures) {
+    CheckTexture(list, named, start, size, file);
+  } else {
+    CheckGrid(named, start, size, file);
+  }
+}
 
+}  // namespace
+
+FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names) {
+  FileChecks checks;
+  ChooseFolders(list, given, names, &checks);
   Indexes indexes;
-  std::string start, decoded;
+  std::string start;
   checks.files.resize(list.files().size());
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
-    CheckedFile& file = checks.files[i];
-    const auto& folder = named.folder == Folder::kTextures ? checks.textures : checks.elevation;
-    const std::string_view name = list.NameOf(named);
-    terraindesc::port::NamePlace places[2];
-    if (!IsAscii(name)) {
-      decoded = names.Decode(name);
-    }
-    const std::string_view text = IsAscii(name) ? name : std::string_view(decoded);
-    const size_t count = folder ? terraindesc::port::NamePlaces(*folder, name, text, places) : 0;
-    if (count == 0) {
-      ++checks.not_looked_for;
-      continue;
-    }
-    file.state = FileState::kMissing;
-    for (size_t place = 0; place < count && file.state == FileState::kMissing; ++place) {
-      if (indexes.Holds(*folder, places[place])) {
-        file.state = FileState::kPresent;
-        file.place = static_cast<uint8_t>(place);
-      }
-    }
-    if (file.state == FileState::kMissing) {
-      ++checks.missing;
-      continue;
-    }
-    uint64_t size = 0;
-    std::string error;
-    if (!terraindesc::port::ReadStart(terraindesc::port::PathOf(*folder, places[file.place]),
-                                      kHeaderBytes, &start, &size, &error)) {
-      AddFault(&file, "it cannot be read: " + error);
-    } else if (named.folder == Folder::kTextures) {
-      CheckTexture(list, named, start, size, &file);
-    } else {
-      CheckGrid(named, start, size, &file);
-    }
+    LookFor(list, named, names,
+            named.folder == Folder::kTextures ? checks.textures : checks.elevation, indexes, start,
+            &checks.files[i]);
   }
   CheckGridSizes(list, names, &checks.files);
-  checks.wrong = static_cast<size_t>(
-      std::count_if(checks.files.begin(), checks.files.end(),
-                    [](const CheckedFile& file) { return file.state == FileState::kWrong; }));
+  for (const CheckedFile& file : checks.files) {
+    checks.not_looked_for += file.state == FileState::kNotLookedFor ? 1 : 0;
+    checks.missing += file.state == FileState::kMissing ? 1 : 0;
+    checks.wrong += file.state == FileState::kWrong ? 1 : 0;
+  }
   return checks;
 }
 

@@ -1,5 +1,5 @@
 // The picture of a description: its layout as an SVG drawing, collected while the description is
-// read (picture.cpp) and drawn once it is found whole (picture_svg.cpp).
+// read (picture.cpp) and drawn once it is found whole (svg_drawing.h).
 #pragma once
 
 #include <array>
@@ -14,6 +14,9 @@
 #include "terrainmap/sections.h"
 
 namespace terrainmap {
+namespace svg {
+class SvgDrawing;
+}
 
 // Text (UTF-8) for XML: its markup characters escaped.
 std::string Xml(std::string_view text);
@@ -104,7 +107,7 @@ class Picture : public Listener {
   };
 
  private:
-  friend class SvgDrawing;
+  friend class svg::SvgDrawing;
 
   uint32_t FileOf(std::string_view name);
   // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.

@@ -1,62 +1,14 @@
 // The picture drawn as SVG, one layer after another: the caption, the tiles (one by one, or
 // averaged onto a grid with the rings as bands), their ForceEdges, the texture placements, the
-// centre tile, the scale and the legend.
+// centre tile and the scale; the legend is in picture_legend.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "format/facts.h"
-#include "terrainmap/picture.h"
+#include "terrainmap/svg_drawing.h"
 
 namespace terrainmap {
-namespace {
-
-// Where things go, in pixels.
-struct Layout {
-  static constexpr double kMargin = 24;
-  static constexpr double kCaption = 48;     // the caption's two lines
-  static constexpr double kLeftAxis = 64;    // room for the y scale's labels
-  static constexpr double kBottomAxis = 40;  // room for the x scale's labels
-  static constexpr double kLegendGap = 48;   // between the terrain and the legend, the north mark
-  static constexpr double kLegendRow = 22;
-  static constexpr double kSwatch = 14;
-  static constexpr double kCharWidth = 7.4;   // of 13-pixel sans-serif text, about
-  static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
-  static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
-  static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
-  static constexpr double kLabelRoom = 48;    // a placement this large is labelled
-};
-
-// Colours a person tells apart, one for each of the first files; none is grey, as the shading
-// of the multipliers is.
-// The reds come last, as ForceEdges are drawn in red.
-constexpr const char* kColours[Picture::kColours] = {
-    "#3cb44b", "#4363d8", "#ffe119", "#f58231", "#911eb4", "#42d4f4", "#f032e6",
-    "#bfef45", "#fabed4", "#469990", "#dcbeff", "#9a6324", "#fffac8", "#aaffc3",
-    "#808000", "#ffd8b1", "#000075", "#c2b280", "#800000", "#e6194b"};
-constexpr const char* kOtherFiles = "url(#other)";  // white with a hatch
-constexpr const char* kCentreFill = "#ffffff";
-constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
-
-// A coordinate as the drawing writes it: rounded to a tenth.
-double Rounded(double value) {
-  return static_cast<double>(std::llround(value * 10)) / 10;
-}
-
-// A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
-std::string Number(double value) {
-  const int64_t tenths = std::llround(value * 10);
-  const uint64_t magnitude = static_cast<uint64_t>(tenths < 0 ? -tenths : tenths);
-  std::string number = tenths < 0 ? "-" : "";
-  number += std::to_string(magnitude / 10);
-  if (magnitude % 10 != 0) {
-    number += '.';
-    number += static_cast<char>('0' + magnitude % 10);
-  }
-  return number;
-}
-
-}  // namespace
 
 std::string Xml(std::string_view text) {
   std::string xml;
@@ -84,20 +36,8 @@ std::string Xml(std::string_view text) {
   return xml;
 }
 
+namespace svg {
 namespace {
-
-// The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
-// lightest is still well apart from the centre tile's white.
-std::string Shade(double t) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const long level = std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40));
-  std::string colour = "#";
-  for (int i = 0; i < 3; ++i) {
-    colour += kHex[level >> 4];
-    colour += kHex[level & 0xF];
-  }
-  return colour;
-}
 
 // A round step for scale ticks: 1, 2 or 5 times a power of ten, giving at most six ticks.
 int64_t TickStep(int64_t side) {
@@ -121,102 +61,61 @@ const char* const kPlaces[] = {"south",
 
 }  // namespace
 
-// One drawing of a Picture, layer by layer, into svg.
-class SvgDrawing {
- public:
-  SvgDrawing(const Picture& picture, std::string_view source)
-      : p_(picture), source_(Xml(Names(NextUtf8).Show(source, 200))) {
-    longer_ = std::max<int64_t>(std::max(p_.width_, p_.breadth_), 1);
-    scale_ = Picture::kSquare / static_cast<double>(longer_);
-    ox_ = Layout::kMargin + Layout::kLeftAxis;
-    oy_ = Layout::kMargin + Layout::kCaption;
-    sx_ = static_cast<double>(p_.width_) * scale_;
-    sy_ = static_cast<double>(p_.breadth_) * scale_;
-    tile_pixels_ = static_cast<double>(std::clamp<int64_t>(p_.least_side_, 1, longer_)) * scale_;
-    one_by_one_ = p_.one_by_one_ && tile_pixels_ >= Picture::kLeastTilePixels;
-    low_ = p_.low_;
-    high_ = p_.high_;
-    low_text_ = Xml(p_.low_text_);
-    high_text_ = Xml(p_.high_text_);
-    ring_pixels_ = terrain::kRingTileCells * scale_;
-  }
+double Rounded(double value) {
+  return static_cast<double>(std::llround(value * 10)) / 10;
+}
 
-  std::string Draw() {
-    Prolog();
-    Caption();
-    if (one_by_one_) {
-      Tiles();
-      ForceEdges();
-    } else {
-      Grid();
-      Bands();
-    }
-    Placements();
-    Centre();
-    Scale();
-    Legend();
-    svg_ += "</svg>\n";
-    return std::move(svg_);
+std::string Number(double value) {
+  const int64_t tenths = std::llround(value * 10);
+  const uint64_t magnitude = static_cast<uint64_t>(tenths < 0 ? -tenths : tenths);
+  std::string number = tenths < 0 ? "-" : "";
+  number += std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) {
+    number += '.';
+    number += static_cast<char>('0' + magnitude % 10);
   }
+  return number;
+}
 
- private:
-  double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
-  double Y(int64_t y) const { return oy_ + static_cast<double>(p_.breadth_ - y) * scale_; }
-  const std::string& Name(uint32_t file) const {
-    return p_.files_[std::min<size_t>(file, p_.files_.size() - 1)].drawn;
+std::string Shade(double t) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const long level = std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40));
+  std::string colour = "#";
+  for (int i = 0; i < 3; ++i) {
+    colour += kHex[level >> 4];
+    colour += kHex[level & 0xF];
   }
-  std::string FileColour(uint32_t file) const {
-    const int colour = file < p_.files_.size() ? p_.files_[file].colour : -1;
-    return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
-                                                                       : kOtherFiles;
-  }
-  // How far m lies from the lowest to the highest multiplier drawn.
-  double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
-  void Rect(double x, double y, double width, double height, std::string_view attributes) {
-    svg_ += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) +
-            "\" height=\"" + Number(height) + "\" " + std::string(attributes);
-  }
-  void Text(double x, double y, const std::string& text, std::string_view attributes = "") {
-    svg_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" +
-            (attributes.empty() ? "" : " " + std::string(attributes)) + ">" + text + "</text>\n";
-  }
+  return colour;
+}
 
-  void Prolog();
-  void Caption();
-  void Tiles();
-  void ForceEdges();
-  void Grid();
-  void Bands();
-  void Placements();
-  void Centre();
-  void Scale();
-  void Legend();
-  // A row of the legend: what it shows, and its words.
-  struct LegendRow {
-    enum Kind { kSwatches, kShades, kRing, kEdge, kPlacement, kNote } kind;
-    std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
-    std::string text;
-  };
-  std::vector<LegendRow> LegendRows() const;
-  // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in.
-  Picture::Square Joined(int64_t column, int64_t row, int64_t k) const;
-  std::string Fill(const Picture::Square& square) const;
-  // The side of the grid's squares drawn, in cells.
-  int64_t GridSquareCells() const;
+void SvgDrawing::Rect(double x, double y, double width, double height,
+                      std::string_view attributes) {
+  svg_ += "<rect x=\"";
+  svg_ += Number(x);
+  svg_ += "\" y=\"";
+  svg_ += Number(y);
+  svg_ += "\" width=\"";
+  svg_ += Number(width);
+  svg_ += "\" height=\"";
+  svg_ += Number(height);
+  svg_ += "\" ";
+  svg_ += attributes;
+}
 
-  const Picture& p_;
-  std::string source_;
-  std::string svg_;
-  int64_t longer_;
-  double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
-  bool one_by_one_;
-  double ring_pixels_;
-  double edge_width_ = 0;
-  // The range of the multipliers drawn, with its ends as written: the tiles' own, or the
-  // averages of the grid's squares.
-  double low_, high_;
-  std::string low_text_, high_text_;
-};
+void SvgDrawing::Text(double x, double y, const std::string& text, std::string_view attributes) {
+  svg_ += "<text x=\"";
+  svg_ += Number(x);
+  svg_ += "\" y=\"";
+  svg_ += Number(y);
+  svg_ += '"';
+  if (!attributes.empty()) {
+    svg_ += ' ';
+    svg_ += attributes;
+  }
+  svg_ += '>';
+  svg_ += text;
+  svg_ += "</text>\n";
+}
 
 void SvgDrawing::Prolog() {
   const std::vector<LegendRow> rows = LegendRows();
@@ -556,145 +455,10 @@ void SvgDrawing::Scale() {
   svg_ += "</g>\n";
 }
 
-std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
-  std::vector<LegendRow> rows;
-  const auto count = [](uint64_t tiles) {
-    return std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles");
-  };
-  // Each file kept by name, with its colour, the shades of its multipliers, or both.
-  uint64_t others = 0;
-  for (size_t i = 0; i < p_.files_.size(); ++i) {
-    const Picture::File& file = p_.files_[i];
-    const uint64_t coloured = file.tiles - file.shaded - file.centre;
-    const bool own_colour = file.colour >= 0 && file.colour < static_cast<int>(Picture::kColours);
-    if (coloured > 0 && !own_colour) {
-      others += coloured;
-    }
-    if (file.name.empty() || (file.shaded == 0 && file.centre == 0 && !own_colour)) {
-      continue;
-    }
-    LegendRow row{
-        LegendRow::kSwatches, {}, Name(static_cast<uint32_t>(i)) + ": " + count(file.tiles)};
-    if (coloured > 0 && own_colour) {
-      row.fills.push_back(FileColour(static_cast<uint32_t>(i)));
-    }
-    if (file.shaded > 0) {
-      row.fills.push_back("shades");
-      row.text += ", " + std::to_string(file.shaded) + " shaded by their multiplier";
-    }
-    if (file.centre > 0) {
-      row.fills.push_back(kCentreFill);
-      row.text += ", the centre tile among them";
-    }
-    rows.push_back(row);
-  }
-  if (others > 0) {
-    rows.push_back({LegendRow::kSwatches, {kOtherFiles}, "other files: " + count(others)});
-  }
-  if (p_.high_ >= p_.low_) {
-    rows.push_back({LegendRow::kNote,
-                    {},
-                    one_by_one_
-                        ? "the interior's multipliers, from the lowest to the highest:"
-                        : "their averages on the squares, from the lowest to the highest:"});
-    rows.push_back({LegendRow::kShades, {}, ""});
-  }
-  if (p_.has_centre_) {
-    rows.push_back(
-        {LegendRow::kRing,
-         {},
-         "the centre tile, its multiplier fixed at " + Xml(p_.centre_tile_.multiplier_text)});
-  }
-  if (p_.any_edges_) {
-    rows.push_back(one_by_one_
-                       ? LegendRow{LegendRow::kEdge,
-                                   {},
-                                   "ForceEdges: a line inside a tile along each edge it names"}
-                       : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
-  }
-  std::string placements = std::to_string(p_.placements_total_) + " texture placement" +
-                           (p_.placements_total_ == 1 ? "" : "s");
-  if (!one_by_one_ && p_.placements_total_ > Picture::kFewPlacements) {
-    placements += ", drawn as the extent of each map's";
-  }
-  rows.push_back({LegendRow::kPlacement, {}, placements});
-  if (!one_by_one_) {
-    rows.push_back({LegendRow::kNote, {}, "tiles too small to draw one by one: averaged on"});
-    rows.push_back({LegendRow::kNote,
-                    {},
-                    "squares of " + std::to_string(GridSquareCells()) + " cells a side"});
-  }
-  if (!one_by_one_ && ring_pixels_ < Layout::kThinnestBand) {
-    rows.push_back(
-        {LegendRow::kNote,
-         {},
-         "the rings drawn as bands of " + Number(Layout::kThinnestBand) + " px, not to scale"});
-  }
-  return rows;
-}
-
-void SvgDrawing::Legend() {
-  const double lx = ox_ + sx_ + Layout::kLegendGap;
-  double ly = oy_ + 4;
-  svg_ += "<g id=\"legend\">\n";
-  Text(lx, ly, "Elevation files", "font-weight=\"bold\"");
-  for (const LegendRow& row : LegendRows()) {
-    ly += Layout::kLegendRow;
-    const double top = ly - 12;
-    double text_x = lx + Layout::kSwatch + 8;
-    switch (row.kind) {
-      case LegendRow::kSwatches:
-        for (size_t i = 0; i < row.fills.size(); ++i) {
-          const double x = lx + static_cast<double>(i) * (Layout::kSwatch + 4);
-          if (row.fills[i] == "shades") {
-            for (int k = 0; k < 3; ++k) {  // a swatch of three shades
-              Rect(x, top + k * Layout::kSwatch / 3, Layout::kSwatch, Layout::kSwatch / 3,
-                   "fill=\"" + Shade(k / 2.0) + "\"/>");
-            }
-            Rect(x, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
-          } else {
-            Rect(x, top, Layout::kSwatch, Layout::kSwatch,
-                 "class=\"t\" fill=\"" + row.fills[i] + "\"/>");
-          }
-          text_x = x + Layout::kSwatch + 8;
-        }
-        break;
-      case LegendRow::kShades: {
-        constexpr int kSwatches = 8;
-        for (int i = 0; i < kSwatches; ++i) {
-          Rect(lx + i * 22, top, 22, Layout::kSwatch,
-               "fill=\"" + Shade(p_.high_ > p_.low_ ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
-        }
-        ly += Layout::kLegendRow - 4;
-        Text(lx, ly, low_text_);
-        Text(lx + kSwatches * 22, ly, high_text_, "text-anchor=\"end\"");
-        continue;
-      }
-      case LegendRow::kRing:
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
-             "class=\"t\" fill=\"" + std::string(kCentreFill) + "\"/>");
-        svg_ += "<circle cx=\"" + Number(lx + 7) + "\" cy=\"" + Number(top + 7) +
-                "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
-        break;
-      case LegendRow::kEdge:
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"#fff\"/>");
-        svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Number(lx + 2) + " " +
-                Number(top + 2.5) + "H" + Number(lx + 12) + "\"/>";
-        break;
-      case LegendRow::kPlacement:
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
-        break;
-      case LegendRow::kNote:
-        text_x = lx;
-        break;
-    }
-    Text(text_x, ly, row.text);
-  }
-  svg_ += "</g>\n";
-}
+}  // namespace svg
 
 std::string Picture::Svg(std::string_view source) const {
-  return SvgDrawing(*this, source).Draw();
+  return svg::SvgDrawing(*this, source).Draw();
 }
 
 }  // namespace terrainmap

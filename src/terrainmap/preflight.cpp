@@ -82,86 +82,113 @@ std::string DescribeTarga(const TargaHeader& header) {
   return header.compressed ? text + ", compressed" : text;
 }
 
+namespace {
+
+// The keys of a grid's header in the order a grid writes them; x and y each of two kinds.
+constexpr std::array<std::string_view, 6> kGridKeys = {"ncols", "nrows",    "xll",
+                                                       "yll",   "cellsize", "nodata_value"};
+constexpr size_t kX = 2, kY = 3, kCellSize = 4, kNoData = 5;
+
+// The place of key among kGridKeys (xllcorner and xllcenter both at xll's), or their number.
+size_t GridKeyIndex(const std::string& key) {
+  for (size_t i = 0; i < kGridKeys.size(); ++i) {
+    const bool corner_or_centre = (i == kX || i == kY) && key.size() == 9 &&
+                                  key.starts_with(kGridKeys[i]) &&
+                                  (key.ends_with("corner") || key.ends_with("center"));
+    if (key == kGridKeys[i] || corner_or_centre) {
+      return i;
+    }
+  }
+  return kGridKeys.size();
+}
+
+// Text of a file shown in a finding: its printable ASCII, every other byte as ?.
+std::string Shown(std::string_view text) {
+  std::string shown(text.substr(0, 40));
+  for (char& c : shown) {
+    c = c > ' ' && c < 0x7F ? c : '?';
+  }
+  return shown;
+}
+
+// Reads the value of the header's key at index; what is wrong with it, or "".
+std::string ReadGridValue(size_t index, const std::string& key, std::string_view value,
+                          GridHeader* header) {
+  double number = 0;
+  if (!ReadNumber(value, &number)) {
+    return "not an ASCII grid: " + key + " is not a number";
+  }
+  if (index == 0 || index == 1) {
+    if (number < 1 || number != std::floor(number) || number > 1e9) {
+      return "not an ASCII grid: " + key + " is not a whole number above 0";
+    }
+    (index == 0 ? header->columns : header->rows) = static_cast<int64_t>(number);
+  }
+  if (index == kCellSize && number <= 0) {
+    return "not an ASCII grid: cellsize is not above 0";
+  }
+  return "";
+}
+
+// Blanks at either end taken off, and a carriage return at its end.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string ReadGrid(std::string_view start, bool whole, GridHeader* header) {
-  // The keys in the order a grid writes them; x and y each one of two.
-  constexpr std::array<std::string_view, 6> kKeys = {"ncols", "nrows",    "xll",
-                                                     "yll",   "cellsize", "nodata_value"};
-  std::array<bool, kKeys.size()> seen{};
-  std::string x_kind, y_kind;
-  while (true) {
+  std::array<bool, kGridKeys.size()> seen{};
+  std::string kinds[2];  // of x and of y: "corner" or "center"
+  for (;;) {
     while (!start.empty() && (IsBlank(start[0]) || start[0] == '\r' || start[0] == '\n')) {
       start.remove_prefix(1);
     }
-    if (start.empty()) {
+    const size_t end = std::min(start.find('\n'), start.size());
+    if (start.empty() || (end == start.size() && !whole)) {
       return whole ? "an ASCII grid with no values" : "the header is longer than 4 KiB";
     }
-    const size_t end = std::min(start.find('\n'), start.size());
-    if (end == start.size() && !whole) {
-      return "the header is longer than 4 KiB";
-    }
-    std::string_view line = start.substr(0, end);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    size_t blank = 0;
-    while (blank < line.size() && !IsBlank(line[blank])) {
-      ++blank;
-    }
+    const std::string_view line = Trimmed(start.substr(0, end));
+    start.remove_prefix(std::min(end + 1, start.size()));
+    const size_t blank = std::min(line.find_first_of(" \t"), line.size());
     const std::string key = Lower(line.substr(0, blank));
     if (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' || key[0] == '.' ||
         key[0] == '+') {
       break;  // the first value of the grid
     }
-    std::string_view value = line.substr(blank);
-    while (!value.empty() && IsBlank(value.front())) {
-      value.remove_prefix(1);
-    }
-    while (!value.empty() && IsBlank(value.back())) {
-      value.remove_suffix(1);
-    }
-    size_t index = 0;
-    while (index < kKeys.size() &&
-           !(key == kKeys[index] ||
-             ((index == 2 || index == 3) && (key == std::string(kKeys[index]) + "corner" ||
-                                             key == std::string(kKeys[index]) + "center")))) {
-      ++index;
-    }
-    if (index == kKeys.size()) {
-      return "not an ASCII grid: an unknown key in its header, " + key.substr(0, 40);
+    const size_t index = GridKeyIndex(key);
+    if (index == kGridKeys.size()) {
+      return "not an ASCII grid: an unknown key in its header, " + Shown(key);
     }
     if (seen[index]) {
       return "not an ASCII grid: " + key + " given twice";
     }
     seen[index] = true;
-    if (index == 2 || index == 3) {
-      (index == 2 ? x_kind : y_kind) = key.substr(3);
+    if (index == kX || index == kY) {
+      kinds[index - kX] = key.substr(3);
     }
-    double number = 0;
-    if (!ReadNumber(value, &number)) {
-      return "not an ASCII grid: " + key + " is not a number";
+    const std::string fault = ReadGridValue(index, key, Trimmed(line.substr(blank)), header);
+    if (!fault.empty()) {
+      return fault;
     }
-    if (index <= 1) {
-      if (number < 1 || number != std::floor(number) || number > 1e9) {
-        return "not an ASCII grid: " + key + " is not a whole number above 0";
-      }
-      (index == 0 ? header->columns : header->rows) = static_cast<int64_t>(number);
-    }
-    if (index == 4 && number <= 0) {
-      return "not an ASCII grid: cellsize is not above 0";
-    }
-    start.remove_prefix(std::min(end + 1, start.size()));
   }
-  for (size_t i = 0; i + 1 < kKeys.size(); ++i) {
+  for (size_t i = 0; i < kNoData; ++i) {
     if (!seen[i]) {
       return i == 0 ? "not an ASCII grid: no ncols"
                     : "not an ASCII grid: its header has no " +
-                          std::string(i == 2   ? "xllcorner or xllcenter"
-                                      : i == 3 ? "yllcorner or yllcenter"
-                                               : kKeys[i]);
+                          std::string(i == kX   ? "xllcorner or xllcenter"
+                                      : i == kY ? "yllcorner or yllcenter"
+                                                : kGridKeys[i]);
     }
   }
-  if (x_kind != y_kind) {
-    return "not an ASCII grid: xll" + x_kind + " with yll" + y_kind;
+  if (kinds[0] != kinds[1]) {
+    return "not an ASCII grid: xll" + kinds[0] + " with yll" + kinds[1];
   }
   return "";
 }

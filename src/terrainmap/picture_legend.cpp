@@ -1,0 +1,154 @@
+// The legend of the picture: an entry for every colour drawn, the shading's scale, the centre
+// tile, ForceEdges and the placements, and what the drawing does not show to scale.
+#include "terrainmap/svg_drawing.h"
+
+namespace terrainmap::svg {
+
+namespace {
+
+std::string TileCount(uint64_t tiles) {
+  return std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles");
+}
+
+}  // namespace
+
+void SvgDrawing::FileRows(std::vector<LegendRow>* rows) const {
+  // Each file kept by name, with its colour, the shades of its multipliers, or both; then the
+  // files without a colour of their own.
+  uint64_t others = 0;
+  for (size_t i = 0; i < p_.files_.size(); ++i) {
+    const Picture::File& file = p_.files_[i];
+    const uint64_t coloured = file.tiles - file.shaded - file.centre;
+    const bool own_colour = file.colour >= 0 && file.colour < static_cast<int>(Picture::kColours);
+    if (coloured > 0 && !own_colour) {
+      others += coloured;
+    }
+    if (file.name.empty() || (file.shaded == 0 && file.centre == 0 && !own_colour)) {
+      continue;
+    }
+    LegendRow row{
+        LegendRow::kSwatches, {}, Name(static_cast<uint32_t>(i)) + ": " + TileCount(file.tiles)};
+    if (coloured > 0 && own_colour) {
+      row.fills.push_back(FileColour(static_cast<uint32_t>(i)));
+    }
+    if (file.shaded > 0) {
+      row.fills.push_back("shades");
+      row.text += ", " + std::to_string(file.shaded) + " shaded by their multiplier";
+    }
+    if (file.centre > 0) {
+      row.fills.push_back(kCentreFill);
+      row.text += ", the centre tile among them";
+    }
+    rows->push_back(row);
+  }
+  if (others > 0) {
+    rows->push_back({LegendRow::kSwatches, {kOtherFiles}, "other files: " + TileCount(others)});
+  }
+}
+
+std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
+  std::vector<LegendRow> rows;
+  FileRows(&rows);
+  if (p_.high_ >= p_.low_) {
+    rows.push_back({LegendRow::kNote,
+                    {},
+                    one_by_one_
+                        ? "the interior's multipliers, from the lowest to the highest:"
+                        : "their averages on the squares, from the lowest to the highest:"});
+    rows.push_back({LegendRow::kShades, {}, ""});
+  }
+  if (p_.has_centre_) {
+    rows.push_back(
+        {LegendRow::kRing,
+         {},
+         "the centre tile, its multiplier fixed at " + Xml(p_.centre_tile_.multiplier_text)});
+  }
+  if (p_.any_edges_) {
+    rows.push_back(one_by_one_
+                       ? LegendRow{LegendRow::kEdge,
+                                   {},
+                                   "ForceEdges: a line inside a tile along each edge it names"}
+                       : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
+  }
+  std::string placements = std::to_string(p_.placements_total_) + " texture placement" +
+                           (p_.placements_total_ == 1 ? "" : "s");
+  if (!one_by_one_ && p_.placements_total_ > Picture::kFewPlacements) {
+    placements += ", drawn as the extent of each map's";
+  }
+  rows.push_back({LegendRow::kPlacement, {}, placements});
+  if (!one_by_one_) {
+    rows.push_back({LegendRow::kNote, {}, "tiles too small to draw one by one: averaged on"});
+    rows.push_back({LegendRow::kNote,
+                    {},
+                    "squares of " + std::to_string(GridSquareCells()) + " cells a side"});
+  }
+  if (!one_by_one_ && ring_pixels_ < Layout::kThinnestBand) {
+    rows.push_back(
+        {LegendRow::kNote,
+         {},
+         "the rings drawn as bands of " + Number(Layout::kThinnestBand) + " px, not to scale"});
+  }
+  return rows;
+}
+
+void SvgDrawing::Legend() {
+  const double lx = ox_ + sx_ + Layout::kLegendGap;
+  double ly = oy_ + 4;
+  svg_ += "<g id=\"legend\">\n";
+  Text(lx, ly, "Elevation files", "font-weight=\"bold\"");
+  for (const LegendRow& row : LegendRows()) {
+    ly += Layout::kLegendRow;
+    const double top = ly - 12;
+    double text_x = lx + Layout::kSwatch + 8;
+    switch (row.kind) {
+      case LegendRow::kSwatches:
+        for (size_t i = 0; i < row.fills.size(); ++i) {
+          const double x = lx + static_cast<double>(i) * (Layout::kSwatch + 4);
+          if (row.fills[i] == "shades") {
+            for (int k = 0; k < 3; ++k) {  // a swatch of three shades
+              Rect(x, top + k * Layout::kSwatch / 3, Layout::kSwatch, Layout::kSwatch / 3,
+                   "fill=\"" + Shade(k / 2.0) + "\"/>");
+            }
+            Rect(x, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
+          } else {
+            Rect(x, top, Layout::kSwatch, Layout::kSwatch,
+                 "class=\"t\" fill=\"" + row.fills[i] + "\"/>");
+          }
+          text_x = x + Layout::kSwatch + 8;
+        }
+        break;
+      case LegendRow::kShades: {
+        constexpr int kSwatches = 8;
+        for (int i = 0; i < kSwatches; ++i) {
+          Rect(lx + i * 22, top, 22, Layout::kSwatch,
+               "fill=\"" + Shade(p_.high_ > p_.low_ ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
+        }
+        ly += Layout::kLegendRow - 4;
+        Text(lx, ly, low_text_);
+        Text(lx + kSwatches * 22, ly, high_text_, "text-anchor=\"end\"");
+        continue;
+      }
+      case LegendRow::kRing:
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
+             "class=\"t\" fill=\"" + std::string(kCentreFill) + "\"/>");
+        svg_ += "<circle cx=\"" + Number(lx + 7) + "\" cy=\"" + Number(top + 7) +
+                "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
+        break;
+      case LegendRow::kEdge:
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"#fff\"/>");
+        svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Number(lx + 2) + " " +
+                Number(top + 2.5) + "H" + Number(lx + 12) + "\"/>";
+        break;
+      case LegendRow::kPlacement:
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
+        break;
+      case LegendRow::kNote:
+        text_x = lx;
+        break;
+    }
+    Text(text_x, ly, row.text);
+  }
+  svg_ += "</g>\n";
+}
+
+}  // namespace terrainmap::svg

@@ -1,0 +1,142 @@
+// The drawing of a Picture as SVG, shared by the files that draw it: its layers
+// (picture_svg.cpp) and its legend (picture_legend.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terrainmap/picture.h"
+
+namespace terrainmap::svg {
+
+// Where things go, in pixels.
+struct Layout {
+  static constexpr double kMargin = 24;
+  static constexpr double kCaption = 48;     // the caption's two lines
+  static constexpr double kLeftAxis = 64;    // room for the y scale's labels
+  static constexpr double kBottomAxis = 40;  // room for the x scale's labels
+  static constexpr double kLegendGap = 48;   // between the terrain and the legend, the north mark
+  static constexpr double kLegendRow = 22;
+  static constexpr double kSwatch = 14;
+  static constexpr double kCharWidth = 7.4;   // of 13-pixel sans-serif text, about
+  static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
+  static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
+  static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
+  static constexpr double kLabelRoom = 48;    // a placement this large is labelled
+};
+
+// Colours a person tells apart, one for each of the first files; none is grey, as the shading
+// of the multipliers is, and the reds come last, as ForceEdges are drawn in red.
+inline constexpr const char* kColours[Picture::kColours] = {
+    "#3cb44b", "#4363d8", "#ffe119", "#f58231", "#911eb4", "#42d4f4", "#f032e6",
+    "#bfef45", "#fabed4", "#469990", "#dcbeff", "#9a6324", "#fffac8", "#aaffc3",
+    "#808000", "#ffd8b1", "#000075", "#c2b280", "#800000", "#e6194b"};
+inline constexpr const char* kOtherFiles = "url(#other)";  // white with a hatch
+inline constexpr const char* kCentreFill = "#ffffff";
+inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
+
+// A coordinate as the drawing writes it: rounded to a tenth.
+double Rounded(double value);
+// A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
+std::string Number(double value);
+// The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
+// lightest is still well apart from the centre tile's white.
+std::string Shade(double t);
+
+// One drawing of a Picture, layer by layer.
+class SvgDrawing {
+ public:
+  SvgDrawing(const Picture& picture, std::string_view source)
+      : p_(picture), source_(Xml(Names(NextUtf8).Show(source, 200))) {
+    longer_ = std::max<int64_t>(std::max(p_.width_, p_.breadth_), 1);
+    scale_ = Picture::kSquare / static_cast<double>(longer_);
+    ox_ = Layout::kMargin + Layout::kLeftAxis;
+    oy_ = Layout::kMargin + Layout::kCaption;
+    sx_ = static_cast<double>(p_.width_) * scale_;
+    sy_ = static_cast<double>(p_.breadth_) * scale_;
+    tile_pixels_ = static_cast<double>(std::clamp<int64_t>(p_.least_side_, 1, longer_)) * scale_;
+    one_by_one_ = p_.one_by_one_ && tile_pixels_ >= Picture::kLeastTilePixels;
+    low_ = p_.low_;
+    high_ = p_.high_;
+    low_text_ = Xml(p_.low_text_);
+    high_text_ = Xml(p_.high_text_);
+    ring_pixels_ = terrain::kRingTileCells * scale_;
+  }
+
+  std::string Draw() {
+    Prolog();
+    Caption();
+    if (one_by_one_) {
+      Tiles();
+      ForceEdges();
+    } else {
+      Grid();
+      Bands();
+    }
+    Placements();
+    Centre();
+    Scale();
+    Legend();
+    svg_ += "</svg>\n";
+    return std::move(svg_);
+  }
+
+ private:
+  double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
+  double Y(int64_t y) const { return oy_ + static_cast<double>(p_.breadth_ - y) * scale_; }
+  const std::string& Name(uint32_t file) const {
+    return p_.files_[std::min<size_t>(file, p_.files_.size() - 1)].drawn;
+  }
+  std::string FileColour(uint32_t file) const {
+    const int colour = file < p_.files_.size() ? p_.files_[file].colour : -1;
+    return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
+                                                                       : kOtherFiles;
+  }
+  // How far m lies from the lowest to the highest multiplier drawn.
+  double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
+  // Appends a rectangle's start, its attributes after its place and size (which close it);
+  // and a text at x, y.
+  void Rect(double x, double y, double width, double height, std::string_view attributes);
+  void Text(double x, double y, const std::string& text, std::string_view attributes = "");
+
+  void Prolog();
+  void Caption();
+  void Tiles();
+  void ForceEdges();
+  void Grid();
+  void Bands();
+  void Placements();
+  void Centre();
+  void Scale();
+  void Legend();
+  // A row of the legend: what it shows, and its words.
+  struct LegendRow {
+    enum Kind { kSwatches, kShades, kRing, kEdge, kPlacement, kNote } kind;
+    std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
+    std::string text;
+  };
+  std::vector<LegendRow> LegendRows() const;
+  void FileRows(std::vector<LegendRow>* rows) const;
+  // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in.
+  Picture::Square Joined(int64_t column, int64_t row, int64_t k) const;
+  std::string Fill(const Picture::Square& square) const;
+  // The side of the grid's squares drawn, in cells.
+  int64_t GridSquareCells() const;
+
+  const Picture& p_;
+  std::string source_;
+  std::string svg_;
+  int64_t longer_;
+  double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
+  bool one_by_one_;
+  double ring_pixels_;
+  double edge_width_ = 0;
+  // The range of the multipliers drawn, with its ends as written: the tiles' own, or the
+  // averages of the grid's squares.
+  double low_, high_;
+  std::string low_text_, high_text_;
+};
+
+}  // namespace terrainmap::svg
