@@ -357,9 +357,9 @@ void SvgDrawing::Bands() {
       if (band.tiles == 0) {
         continue;
       }
+      // At this scale the bands' ForceEdges are named in their titles, not drawn.
       Rect(places[place][0], places[place][1], places[place][2], places[place][3],
-           "fill=\"" + FileColour(band.file) + "\"" +
-               (band.force_edges != 0 ? " stroke=\"#d00000\" stroke-width=\"0.8\"" : "") + ">");
+           "fill=\"" + FileColour(band.file) + "\">");
       svg_ += std::string("<title>") + (ring == 0 ? "border ring, " : "inner ring, ") +
               kPlaces[place] + ": " + Name(band.file) + ", " + std::to_string(band.tiles) +
               (band.tiles == 1 ? " tile" : " tiles") + " of " + std::to_string(band.size) +
