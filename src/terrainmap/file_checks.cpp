@@ -298,12 +298,66 @@ void AppendForPrograms(std::string_view bytes, std::string* line) {
   }
 }
 
+// Where file was looked for, appended to *text: the folder's prefix (unless the name is
+// absolute), then the name as written, its parts apart as this platform parts them. A file found
+// by the text of its name is given by that text; one not looked for, by its name alone.
+void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile& file,
+                const Names& names, const std::string (&prefixes)[2], bool for_people,
+                std::string* text) {
+  std::string_view name = list.NameOf(named);
+  std::string name_text;
+  const bool looked_for = file.state != FileState::kNotLookedFor;
+  if (looked_for) {
+    if (!terraindesc::port::IsAbsoluteName(name)) {
+      *text += prefixes[static_cast<size_t>(named.folder)];
+    }
+    if (file.place == 1) {
+      name_text = names.Decode(name);
+      name = name_text;
+    }
+  }
+  const size_t start = text->size();
+  if (for_people) {
+    *text += names.Show(name, SIZE_MAX);
+  } else {
+    AppendForPrograms(name, text);
+  }
+  if (looked_for) {
+    const char separator = terraindesc::port::Separator();
+    std::replace_if(
+        text->begin() + static_cast<ptrdiff_t>(start), text->end(),
+        [](char c) { return c == '/' || c == '\\'; }, separator);
+  }
+}
+
+// What was found, appended to *text: " [present]" with what the file is and how it is not as
+// the description expects, " [missing]" or " [not looked for]".
+void AppendFound(const CheckedFile& file, std::string* text) {
+  switch (file.state) {
+    case FileState::kNotLookedFor:
+      *text += " [not looked for]";
+      return;
+    case FileState::kMissing:
+      *text += " [missing]";
+      return;
+    case FileState::kPresent:
+    case FileState::kWrong:
+      *text += " [present]";
+      if (file.found) {
+        const std::string& what = file.found->what;
+        const std::string& fault = file.found->fault;
+        *text += what.empty() ? "" : " " + what;
+        *text += fault.empty() ? "" : (what.empty() ? " but " : ", but ") + fault;
+      }
+      return;
+  }
+}
+
 }  // namespace
 
 bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
                    bool for_people, const std::function<bool(std::string_view)>& write) {
   constexpr size_t kChunk = size_t{1} << 16;
-  const char separator = terraindesc::port::Separator();
   // The folders' prefixes, made once each.
   std::string prefixes[2];
   for (const Folder folder : {Folder::kTextures, Folder::kElevation}) {
@@ -311,54 +365,13 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
     prefixes[static_cast<size_t>(folder)] =
         in ? terraindesc::port::FolderPrefix(*in, for_people) : "";
   }
-  std::string text, name_text;
+  std::string text;
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
-    const CheckedFile& file = checks.files[i];
-    std::string_view name = list.NameOf(named);
-    // Where it was looked for: the folder, unless the name is absolute, then the name as
-    // written, its parts apart as this platform parts them. A file found by the text of its
-    // name is given by that text.
-    if (file.state != FileState::kNotLookedFor) {
-      if (!terraindesc::port::IsAbsoluteName(name)) {
-        text += prefixes[static_cast<size_t>(named.folder)];
-      }
-      if (file.place == 1) {
-        name_text = names.Decode(name);
-        name = name_text;
-      }
-    }
-    const size_t start = text.size();
-    if (for_people) {
-      text += names.Show(name, SIZE_MAX);
-    } else {
-      AppendForPrograms(name, &text);
-    }
-    if (file.state != FileState::kNotLookedFor) {
-      std::replace_if(
-          text.begin() + static_cast<ptrdiff_t>(start), text.end(),
-          [](char c) { return c == '/' || c == '\\'; }, separator);
-    }
+    AppendPath(list, named, checks.files[i], names, prefixes, for_people, &text);
     text += ": ";
     AppendRoles(list, named, &text);
-    switch (file.state) {
-      case FileState::kNotLookedFor:
-        text += " [not looked for]";
-        break;
-      case FileState::kMissing:
-        text += " [missing]";
-        break;
-      case FileState::kPresent:
-      case FileState::kWrong:
-        text += " [present]";
-        if (file.found) {
-          const std::string& what = file.found->what;
-          const std::string& fault = file.found->fault;
-          text += what.empty() ? "" : " " + what;
-          text += fault.empty() ? "" : (what.empty() ? " but " : ", but ") + fault;
-        }
-        break;
-    }
+    AppendFound(checks.files[i], &text);
     text += "\n";
     if (text.size() >= kChunk) {
       if (!write(text)) {
