@@ -89,6 +89,40 @@ int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folde
   return Done(written, error, whole ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
 }
 
+// Reads the description that options name (standard input when none), checks it, then draws it
+// or lists its files, looked for in folders.
+int CheckAndShow(const terrainmap::Options& options, const terrainmap::Names& names,
+                 const terrainmap::Folders& folders) {
+  std::string error;
+  const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
+  terraindesc::port::Input input;
+  if (!input.Open(
+          options.source == nullptr ? terraindesc::port::NativeName() : options.source->path,
+          &error)) {
+    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
+  }
+  InputSource description(input);
+  terrainmap::Picture picture(names);
+  terrainmap::FileList list;
+  terrainmap::Findings findings;
+  terrainmap::ReaderOptions reading;
+  reading.names = &names;
+  if (!terrainmap::Check(description,
+                         options.files ? static_cast<terrainmap::Listener*>(&list) : &picture,
+                         reading, &findings, &error)) {
+    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
+  }
+  if (!findings.empty()) {
+    return Fail(findings.Report());
+  }
+  if (options.files) {
+    return ListFiles(list, folders, names);
+  }
+  const std::string svg = picture.Svg(source);
+  return Done(terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
+              terrain::kStatusWhole);
+}
+
 }  // namespace
 
 const char kToolName[] = "terrainmap";
@@ -122,32 +156,5 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
       !GivenFolder(options.elevation_dir, &folders.elevation, &error)) {
     return Fail(error);
   }
-
-  const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
-  terraindesc::port::Input input;
-  if (!input.Open(
-          options.source == nullptr ? terraindesc::port::NativeName() : options.source->path,
-          &error)) {
-    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
-  }
-  InputSource description(input);
-  terrainmap::Picture picture(names);
-  terrainmap::FileList list;
-  terrainmap::Findings findings;
-  terrainmap::ReaderOptions reading;
-  reading.names = &names;
-  if (!terrainmap::Check(description,
-                         options.files ? static_cast<terrainmap::Listener*>(&list) : &picture,
-                         reading, &findings, &error)) {
-    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
-  }
-  if (!findings.empty()) {
-    return Fail(findings.Report());
-  }
-  if (options.files) {
-    return ListFiles(list, folders, names);
-  }
-  const std::string svg = picture.Svg(source);
-  return Done(terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
-              terrain::kStatusWhole);
+  return CheckAndShow(options, names, folders);
 }
