@@ -36,29 +36,20 @@ std::optional<terraindesc::port::NativeName> DescriptionFolder(
   return std::nullopt;
 }
 
-CheckedFile::Found& Found(CheckedFile* file) {
-  if (!file->found) {
-    file->found = std::make_unique<CheckedFile::Found>();
-  }
-  return *file->found;
-}
-
-void AddFault(CheckedFile* file, const std::string& fault) {
-  file->state = FileState::kWrong;
-  std::string& faults = Found(file).fault;
-  faults += (faults.empty() ? "" : "; ") + fault;
+void AddFault(FoundFile* file, const std::string& fault) {
+  file->fault += (file->fault.empty() ? "" : "; ") + fault;
 }
 
 // Checks a texture file's header against the palette's colours, TextureFormat and its map.
 void CheckTexture(const FileList& list, const NamedFile& named, std::string_view start,
-                  uint64_t size, CheckedFile* file) {
+                  uint64_t size, FoundFile* file) {
   TargaHeader header;
   const std::string fault = ReadTarga(start, &header);
   if (!fault.empty()) {
     AddFault(file, fault);
     return;
   }
-  Found(file).what = DescribeTarga(header);
+  file->what = DescribeTarga(header);
   if (header.bits != list.texture_format()) {
     AddFault(file, "TextureFormat=" + std::to_string(list.texture_format()) + " wants " +
                        std::to_string(list.texture_format()) + " bits a pixel");
@@ -87,18 +78,18 @@ void CheckTexture(const FileList& list, const NamedFile& named, std::string_view
 }
 
 // Checks an elevation file's header: a grid that reads cleanly and is square.
-void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, CheckedFile* file) {
+void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, FoundFile* file) {
   GridHeader header;
   const std::string fault = ReadGrid(start, size <= start.size(), &header);
   if (!fault.empty()) {
     AddFault(file, fault);
     return;
   }
-  Found(file).what = Size(header.columns, header.rows) + " grid";
+  file->what = Size(header.columns, header.rows) + " grid";
   if (header.columns != header.rows) {
     AddFault(file, "its tiles are square");
   } else if (!named.tile_sides_differ) {
-    Found(file).grid = header.columns;
+    file->grid = header.columns;
   }
   if (named.tile_sides_differ) {
     AddFault(file, "its tiles are not all squares of one size");
@@ -107,10 +98,17 @@ void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, Ch
 
 // Holds the grids against each other: every file of one tile size the same size as the first,
 // and the larger tiles' grids k times the smallest's in cells (kn) or in points (k(n − 1) + 1).
-void CheckGridSizes(const FileList& list, const Names& names, std::vector<CheckedFile>* checked) {
-  const auto grid = [&](size_t i) { return (*checked)[i].found ? (*checked)[i].found->grid : 0; };
+void CheckGridSizes(const FileList& list, const Names& names, FileChecks* checks) {
+  const auto grid = [&](size_t i) {
+    const uint32_t found = checks->files[i].found;
+    return found == CheckedFile::kNotFound ? 0 : checks->found[found].grid;
+  };
+  const auto fault = [&](size_t i, const std::string& text) {
+    checks->files[i].state = FileState::kWrong;
+    AddFault(&checks->found[checks->files[i].found], text);
+  };
   std::map<int64_t, size_t> first;  // tile side: the first file of it with a sound grid
-  for (size_t i = 0; i < checked->size(); ++i) {
+  for (size_t i = 0; i < checks->files.size(); ++i) {
     if (grid(i) == 0) {
       continue;
     }
@@ -118,9 +116,9 @@ void CheckGridSizes(const FileList& list, const Names& names, std::vector<Checke
     const auto [at, inserted] = first.emplace(side, i);
     const int64_t reference = grid(at->second);
     if (!inserted && grid(i) != reference) {
-      AddFault(&(*checked)[i], names.Show(list.NameOf(list.files()[at->second])) + ", also for " +
-                                   std::to_string(side) + "-cell tiles, is a " +
-                                   Size(reference, reference) + " grid");
+      fault(i, names.Show(list.NameOf(list.files()[at->second])) + ", also for " +
+                   std::to_string(side) + "-cell tiles, is a " + Size(reference, reference) +
+                   " grid");
     }
   }
   if (first.empty()) {
@@ -128,17 +126,16 @@ void CheckGridSizes(const FileList& list, const Names& names, std::vector<Checke
   }
   const auto [least_side, least] = *first.begin();
   const int64_t n = grid(least);
-  for (size_t i = 0; i < checked->size(); ++i) {
+  for (size_t i = 0; i < checks->files.size(); ++i) {
     const int64_t side = list.files()[i].tile_side;
     if (grid(i) == 0 || side == least_side || side % least_side != 0) {
       continue;
     }
     const int64_t k = side / least_side, cells = k * n, points = k * (n - 1) + 1;
     if (grid(i) != cells && grid(i) != points) {
-      AddFault(&(*checked)[i], "the " + Size(n, n) + " grids of " + std::to_string(least_side) +
-                                   "-cell tiles want " + Size(cells, cells) + " or " +
-                                   Size(points, points) + " for " + std::to_string(side) +
-                                   "-cell tiles");
+      fault(i, "the " + Size(n, n) + " grids of " + std::to_string(least_side) +
+                   "-cell tiles want " + Size(cells, cells) + " or " + Size(points, points) +
+                   " for " + std::to_string(side) + "-cell tiles");
     }
   }
 }
@@ -191,19 +188,19 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
   }
 }
 
-// Looks for the file named in folder (the list's file named), and reads its header when it is
-// there; start is room for the header's bytes.
-void LookFor(const FileList& list, const NamedFile& named, const Names& names,
-             const std::optional<terraindesc::port::NativeName>& folder, Indexes& indexes,
-             std::string& start, CheckedFile* file) {
+// Looks for the file named in folder (the list's file named), into *file; when it is there,
+// reads its header and returns what was found of it. start is room for the header's bytes.
+std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, const Names& names,
+                                 const std::optional<terraindesc::port::NativeName>& folder,
+                                 Indexes& indexes, std::string& start, CheckedFile* file) {
   const std::string_view name = list.NameOf(named);
-  const std::string decoded = IsAscii(name) ? std::string() : names.Decode(name);
+  const bool ascii = IsAscii(name);
+  const std::string decoded = ascii ? std::string() : names.Decode(name);
   terraindesc::port::NamePlace places[2];
   const size_t count =
-      folder ? terraindesc::port::NamePlaces(*folder, name, IsAscii(name) ? name : decoded, places)
-             : 0;
+      folder ? terraindesc::port::NamePlaces(*folder, name, ascii ? name : decoded, places) : 0;
   if (count == 0) {
-    return;  // not looked for
+    return std::nullopt;  // not looked for
   }
   file->state = FileState::kMissing;
   for (size_t place = 0; place < count && file->state == FileState::kMissing; ++place) {
@@ -213,18 +210,21 @@ void LookFor(const FileList& list, const NamedFile& named, const Names& names,
     }
   }
   if (file->state == FileState::kMissing) {
-    return;
+    return std::nullopt;
   }
+  FoundFile found;
   uint64_t size = 0;
   std::string error;
   if (!terraindesc::port::ReadStart(terraindesc::port::PathOf(*folder, places[file->place]),
                                     kHeaderBytes, &start, &size, &error)) {
-    AddFault(file, "it cannot be read: " + error);
+    AddFault(&found, "it cannot be read: " + error);
   } else if (named.folder == Folder::kTextures) {
-    CheckTexture(list, named, start, size, file);
+    CheckTexture(list, named, start, size, &found);
   } else {
-    CheckGrid(named, start, size, file);
+    CheckGrid(named, start, size, &found);
   }
+  file->state = found.fault.empty() ? FileState::kPresent : FileState::kWrong;
+  return found;
 }
 
 }  // namespace
@@ -237,11 +237,16 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
   checks.files.resize(list.files().size());
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
-    LookFor(list, named, names,
-            named.folder == Folder::kTextures ? checks.textures : checks.elevation, indexes, start,
-            &checks.files[i]);
+    CheckedFile& file = checks.files[i];
+    std::optional<FoundFile> found = LookFor(
+        list, named, names, named.folder == Folder::kTextures ? checks.textures : checks.elevation,
+        indexes, start, &file);
+    if (found) {
+      file.found = static_cast<uint32_t>(checks.found.size());
+      checks.found.push_back(std::move(*found));
+    }
   }
-  CheckGridSizes(list, names, &checks.files);
+  CheckGridSizes(list, names, &checks);
   for (const CheckedFile& file : checks.files) {
     checks.not_looked_for += file.state == FileState::kNotLookedFor ? 1 : 0;
     checks.missing += file.state == FileState::kMissing ? 1 : 0;
@@ -280,6 +285,29 @@ void AppendRoles(const FileList& list, const NamedFile& file, std::string* line)
     *line += file.tiles == 1 ? " tile" : " tiles";
   }
 }
+
+// What files are to the description, as text. Files one after another mostly share it (a file
+// for each tile: "elevation, 128-cell tiles, 1 tile"), so the last one's is kept.
+class Roles {
+ public:
+  std::string_view Of(const FileList& list, const NamedFile& file) {
+    if (text_.empty() || !SameRoles(file, last_)) {
+      text_.clear();
+      AppendRoles(list, file, &text_);
+      last_ = file;
+    }
+    return text_;
+  }
+
+ private:
+  static bool SameRoles(const NamedFile& a, const NamedFile& b) {
+    return a.palette == b.palette && a.map == b.map && a.tiles == b.tiles &&
+           a.tile_side == b.tile_side && a.tile_sides_differ == b.tile_sides_differ;
+  }
+
+  std::string text_;
+  NamedFile last_;
+};
 
 // Bytes for programs, appended to *line: as they are, but each control byte as \xHH, so that
 // one line stays one.
@@ -332,7 +360,7 @@ void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile&
 
 // What was found, appended to *text: " [present]" with what the file is and how it is not as
 // the description expects, " [missing]" or " [not looked for]".
-void AppendFound(const CheckedFile& file, std::string* text) {
+void AppendFound(const FileChecks& checks, const CheckedFile& file, std::string* text) {
   switch (file.state) {
     case FileState::kNotLookedFor:
       *text += " [not looked for]";
@@ -343,9 +371,9 @@ void AppendFound(const CheckedFile& file, std::string* text) {
     case FileState::kPresent:
     case FileState::kWrong:
       *text += " [present]";
-      if (file.found) {
-        const std::string& what = file.found->what;
-        const std::string& fault = file.found->fault;
+      if (file.found != CheckedFile::kNotFound) {
+        const std::string& what = checks.found[file.found].what;
+        const std::string& fault = checks.found[file.found].fault;
         *text += what.empty() ? "" : " " + what;
         *text += fault.empty() ? "" : (what.empty() ? " but " : ", but ") + fault;
       }
@@ -366,12 +394,13 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
         in ? terraindesc::port::FolderPrefix(*in, for_people) : "";
   }
   std::string text;
+  Roles roles;
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
     AppendPath(list, named, checks.files[i], names, prefixes, for_people, &text);
     text += ": ";
-    AppendRoles(list, named, &text);
-    AppendFound(checks.files[i], &text);
+    text += roles.Of(list, named);
+    AppendFound(checks, checks.files[i], &text);
     text += "\n";
     if (text.size() >= kChunk) {
       if (!write(text)) {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,22 +30,27 @@ enum class FileState : uint8_t {
   kWrong,    // there, but not as the description expects, or unreadable
 };
 
-// What was found of one file; in memory that stays small for files that are not there.
+// What was found of a file that is there.
+struct FoundFile {
+  std::string what;   // what it is: "1024x1024, 8-bit, 256 colours", "129x129 grid"
+  std::string fault;  // what the description expects of it that it is not
+  int64_t grid = 0;   // the columns of a grid that reads cleanly
+};
+
+// What was found of one file: 8 bytes, as a list may hold millions of files that are not there.
 struct CheckedFile {
   FileState state = FileState::kNotLookedFor;
-  uint8_t place = 0;  // which of its name's places (port::NamePlaces) it was found at
-  struct Found {
-    std::string what;   // what it is: "1024x1024, 8-bit, 256 colours", "129x129 grid"
-    std::string fault;  // what the description expects of it that it is not
-    int64_t grid = 0;   // the columns of a grid that reads cleanly
-  };
-  std::unique_ptr<Found> found;  // for a file that is there
+  uint8_t place = 0;           // which of its name's places (port::NamePlaces) it was found at
+  uint32_t found = kNotFound;  // in FileChecks::found, for a file that is there
+
+  static constexpr uint32_t kNotFound = UINT32_MAX;
 };
 
 struct FileChecks {
   // The folders looked in, as paths of this machine; none for one it does not have.
   std::optional<terraindesc::port::NativeName> textures, elevation;
   std::vector<CheckedFile> files;  // in the order of the list's files
+  std::vector<FoundFile> found;    // of the files that are there, in the same order
   std::vector<std::string> notes;  // about folders: where files were not looked for, and why
   size_t missing = 0, wrong = 0, not_looked_for = 0;
 };
