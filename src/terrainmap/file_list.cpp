@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "terrainmap/line_source.h"
+
 namespace terrainmap {
 namespace {
 
@@ -64,13 +66,22 @@ NamedFile& FileList::Find(Folder folder, std::string_view name, uint64_t hash) {
   }
   NamedFile file;
   file.folder = folder;
-  file.name_at = names_.size();
-  file.name_size = static_cast<uint32_t>(name.size());
-  names_.append(name);
+  KeepName(name, &file);
   files_.push_back(file);
   last_ = files_.size() - 1;
   slots_[at] = SlotOf(hash, last_);
   return files_.back();
+}
+
+void FileList::KeepName(std::string_view name, NamedFile* file) {
+  static_assert(LineSource::kMaxLine <= size_t{1} << 24, "a name's size fits in name_size");
+  if (names_.empty() || names_.back().capacity() - names_.back().size() < name.size()) {
+    names_.emplace_back().reserve(std::max(kNameBlock, name.size()));
+  }
+  file->name_block = static_cast<uint32_t>(names_.size() - 1);
+  file->name_at = static_cast<uint32_t>(names_.back().size());
+  file->name_size = static_cast<uint32_t>(name.size()) & 0xFFFFFFu;
+  names_.back().append(name);
 }
 
 void FileList::Flush() {

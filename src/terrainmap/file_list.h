@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,18 +18,20 @@ namespace terrainmap {
 
 // Where the reading program looks for a file: texture maps and the palette in TextureMapPath,
 // elevation files in ElevationPath. A name used both ways is listed once for each.
-enum class Folder : uint8_t { kTextures, kElevation };
+enum class Folder : uint32_t { kTextures, kElevation };
 
+// 24 bytes, as a list may hold millions.
 struct NamedFile {
-  uint64_t name_at = 0;  // of its name in the list's names
-  uint32_t name_size = 0;
-  uint32_t map = kNoMap;  // the first texture map it is, among the list's maps()
+  uint32_t name_block = 0;      // its name in the list's names: the block,
+  uint32_t name_at = 0;         // where in the block,
+  uint32_t name_size : 24 = 0;  // and how long (a name is shorter than a line, under 16 MiB)
+  Folder folder : 1 = Folder::kTextures;
+  uint32_t palette : 1 = 0;
+  uint32_t tile_sides_differ : 1 = 0;  // some tile of it is not square, or of another size
+  uint32_t map = kNoMap;               // the first texture map it is, among the list's maps()
   // Elevation: its tiles (no more than there can be sections), and the side of its first one.
   uint32_t tiles = 0;
   int32_t tile_side = 0;
-  Folder folder;
-  bool palette = false;
-  bool tile_sides_differ = false;  // some tile of it is not square, or of another size
 
   static constexpr uint32_t kNoMap = UINT32_MAX;
 };
@@ -52,9 +55,9 @@ class FileList : public Listener {
   void End() override;
 
   // After End: the files, in the order the description first names each.
-  const std::vector<NamedFile>& files() const { return files_; }
+  const std::deque<NamedFile>& files() const { return files_; }
   std::string_view NameOf(const NamedFile& file) const {
-    return std::string_view(names_).substr(file.name_at, file.name_size);
+    return std::string_view(names_[file.name_block]).substr(file.name_at, file.name_size);
   }
   // The texture maps, in the order read; and how many placements place map number `map`.
   const std::vector<ListedMap>& maps() const { return maps_; }
@@ -85,12 +88,17 @@ class FileList : public Listener {
   void Flush();
   // Makes room for more files while at most half the slots are full.
   void Reserve(size_t more);
+  // Keeps name among the names, where file finds it.
+  void KeepName(std::string_view name, NamedFile* file);
   static void Count(NamedFile& file, int64_t width, int64_t breadth);
 
-  std::vector<NamedFile> files_;
-  std::string names_;            // every name once, one after another
-  std::vector<uint64_t> slots_;  // open addressing into files_ (see SlotOf in file_list.cpp)
-  size_t last_ = SIZE_MAX;       // the file found last: tiles mostly repeat it
+  // The files and their names grow a block at a time and are never moved: millions of names
+  // take the memory they fill, not twice that while a larger copy is made.
+  static constexpr size_t kNameBlock = size_t{1} << 18;
+  std::deque<NamedFile> files_;
+  std::vector<std::string> names_;  // every name once, one after another, in blocks
+  std::vector<uint64_t> slots_;     // open addressing into files_ (see SlotOf in file_list.cpp)
+  size_t last_ = SIZE_MAX;          // the file found last: tiles mostly repeat it
   std::vector<Waiting> waiting_;
   std::string waiting_names_;
   uint64_t touched_ = 0;  // what the slots read ahead add up to, so that they are read
