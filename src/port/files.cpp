@@ -1,5 +1,5 @@
 // What the file functions share on every platform: whether a file being read is still the file
-// that was opened.
+// that was opened, and going back to its start.
 #include "port/files.h"
 
 namespace terraindesc::port {
@@ -11,6 +11,14 @@ bool Input::Unchanged(bool at_end, std::string* error) const {
   }
   *error = "it changed while it was read";
   return false;
+}
+
+bool Input::Rewind(std::string* error) {
+  if (!regular_ || !Unchanged(false, error) || !SeekToStart(error)) {
+    return false;
+  }
+  read_ = 0;
+  return true;
 }
 
 }  // namespace terraindesc::port

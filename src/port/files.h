@@ -48,6 +48,8 @@ class Input {
   // Whether the file is as when it was opened (at_end: and was read whole); else the cause in
   // *error.
   bool Unchanged(bool at_end, std::string* error) const;
+  // Puts the file's position at its first byte; else the cause in *error.
+  bool SeekToStart(std::string* error);
 
   int fd_ = -1;
   bool owned_ = false;

@@ -49,11 +49,12 @@ bool Input::Open(const NativeName& path, std::string* error) {
     owned_ = true;
   }
   struct stat status;
-  if (fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+  const bool stated = fstat(fd_, &status) == 0;
+  if (stated && S_ISDIR(status.st_mode)) {
     *error = "is a directory";
     return false;
   }
-  regular_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && StampNow(&opened_);
+  regular_ = stated && S_ISREG(status.st_mode) && StampNow(&opened_);
   if (regular_) {
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
@@ -83,18 +84,11 @@ bool Input::Next(std::string_view* chunk, std::string* error) {
   }
 }
 
-bool Input::Rewind(std::string* error) {
-  if (!regular_) {
-    return false;
-  }
-  if (!Unchanged(false, error)) {
-    return false;
-  }
+bool Input::SeekToStart(std::string* error) {
   if (lseek(fd_, 0, SEEK_SET) != 0) {
     *error = std::strerror(errno);
     return false;
   }
-  read_ = 0;
   return true;
 }
 

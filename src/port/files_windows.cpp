@@ -45,8 +45,7 @@ bool Input::Open(const NativeName& path, std::string* error) {
     fd_ = 0;
     _setmode(fd_, _O_BINARY);
   } else {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (IsFolder(path)) {
       *error = "is a directory";
       return false;
     }
@@ -79,18 +78,11 @@ bool Input::Next(std::string_view* chunk, std::string* error) {
   return true;
 }
 
-bool Input::Rewind(std::string* error) {
-  if (!regular_) {
-    return false;
-  }
-  if (!Unchanged(false, error)) {
-    return false;
-  }
+bool Input::SeekToStart(std::string* error) {
   if (_lseeki64(fd_, 0, SEEK_SET) != 0) {
     *error = std::strerror(errno);
     return false;
   }
-  read_ = 0;
   return true;
 }
 

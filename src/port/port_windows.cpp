@@ -17,6 +17,32 @@
 namespace terraindesc::port {
 namespace {
 
+// Text of code_page as UTF-16; bytes that are no character of it are replaced as Windows
+// replaces them.
+std::wstring Widen(UINT code_page, std::string_view narrow) {
+  if (narrow.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(std::min<size_t>(narrow.size(), INT_MAX));
+  const int size = MultiByteToWideChar(code_page, 0, narrow.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
+  MultiByteToWideChar(code_page, 0, narrow.data(), length, wide.data(), size);
+  return wide;
+}
+
+// UTF-16 as text of code_page; a character it lacks is replaced as Windows replaces it.
+std::string Narrow(UINT code_page, std::wstring_view wide) {
+  if (wide.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
+  const int size =
+      WideCharToMultiByte(code_page, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(std::max(size, 0)), '\0');
+  WideCharToMultiByte(code_page, 0, wide.data(), length, narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
 // A console takes at most about 64 KiB in one write on older Windows, and fails a larger write
 // outright; 32 KiB stays well below that.
 constexpr DWORD kConsoleChunk = DWORD{1} << 15;
@@ -93,37 +119,15 @@ bool ToAnsi(std::wstring_view wide, std::string* narrow) {
 }
 
 std::wstring FromUtf8(std::string_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
-  return wide;
+  return Widen(CP_UTF8, text);
 }
 
 std::string ToUtf8(std::wstring_view wide) {
-  if (wide.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(std::max(size, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
-  return text;
+  return Narrow(CP_UTF8, wide);
 }
 
 std::wstring FromAnsi(std::string_view narrow) {
-  if (narrow.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(std::min<size_t>(narrow.size(), INT_MAX));
-  const int size = MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, wide.data(), size);
-  return wide;
+  return Widen(CP_ACP, narrow);
 }
 
 NameEncoding AnsiEncoding() {
@@ -243,15 +247,7 @@ bool WriteText(Stream stream, std::string_view text, std::string* error) {
     }
     return true;
   }
-  std::string ansi;
-  if (!wide.empty()) {
-    const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
-    const int size =
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    ansi.resize(static_cast<size_t>(std::max(size, 0)));
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), size, nullptr, nullptr);
-  }
-  return WriteHandle(stream, WithCrLf(ansi), error);
+  return WriteHandle(stream, WithCrLf(Narrow(CP_ACP, wide)), error);
 }
 
 bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
