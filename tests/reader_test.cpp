@@ -200,17 +200,33 @@ std::string Scattered(int width, const std::string& moved_from, const std::strin
   return text;
 }
 
+// A description read from a pipe: it cannot be read again.
+class Pipe : public TextSource {
+ public:
+  using TextSource::TextSource;
+  bool Rewind(std::string*) override { return false; }
+};
+
+// The findings of text read from a pipe.
+std::string FromPipe(const std::string& text) {
+  Pipe pipe(text);
+  Findings findings;
+  std::string error;
+  EXPECT_TRUE(Check(pipe, nullptr, {}, &findings, &error)) << error;
+  return findings.Report();
+}
+
 TEST(Cover, FaultsNamedInAnyOrder) {
   // Width 30 in a scattered order: tens of thousands of corners stay open until the end. The
   // interior tile at 512,512 moved half a block east, onto its neighbour: a gap where it was, an
-  // overlap where it lies, and both name it.
+  // overlap where it lies; both name it and stand on its line.
   uint64_t moved = 0;
   const std::string text =
       Scattered(30, "BaseX=512\r\nBaseY=512\r\n", "BaseX=640\r\nBaseY=512\r\n", &moved);
   const std::string findings = CheckDescription(text);
   const std::string line = std::to_string(moved);
-  EXPECT_NE(findings.find("cells 512..639 by 512..767 are covered by no tile; the tiles around "
-                          "them are on lines "),
+  EXPECT_NE(findings.find(line + ": cells 512..639 by 512..767 are covered by no tile; the tiles "
+                                 "around them are on lines "),
             std::string::npos)
       << findings;
   EXPECT_NE(findings.find(line + ": cells 768..895 by 512..767 are covered twice, by the tiles on "
@@ -218,24 +234,145 @@ TEST(Cover, FaultsNamedInAnyOrder) {
             std::string::npos)
       << findings;
   EXPECT_EQ(Occurrences(findings, "\n"), 2u) << findings;
-  EXPECT_EQ(Occurrences(findings, line), 3u) << "each place names the moved tile\n" << findings;
+  EXPECT_EQ(Occurrences(findings, line), 4u) << "each place names the moved tile\n" << findings;
 
-  // From a pipe, where it goes wrong, but not which tiles.
-  class Pipe : public TextSource {
+  // From a pipe, the same places, but not which tiles.
+  EXPECT_EQ(FromPipe(text),
+            "7: cells 512..639 by 512..767 are covered by no tile\n"
+            "7: cells 768..895 by 512..767 are covered twice\n"
+            "7: read from a file rather than a pipe, terrainmap names the tiles there\n");
+}
+
+// Tiles of side cells from x,y on, in rows from the south, that cover a square of count × side.
+std::vector<terraindesc::test::TileSpec> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
+  std::vector<terraindesc::test::TileSpec> tiles;
+  for (int64_t row = 0; row < count; ++row) {
+    for (int64_t column = 0; column < count; ++column) {
+      tiles.push_back({x + column * side, y + row * side, side, "t.asc", "1.5", ""});
+    }
+  }
+  return tiles;
+}
+
+// A 1024-cell square covered by tiles halving towards the south-west corner: three of 512,
+// three of 256 ... three of 2, and the 2-cell tile at 0,0 last.
+std::vector<terraindesc::test::TileSpec> Halving() {
+  std::vector<terraindesc::test::TileSpec> tiles;
+  for (int64_t side = 512; side >= 2; side /= 2) {
+    for (const auto& [x, y] : {std::pair{side, int64_t{0}}, {int64_t{0}, side}, {side, side}}) {
+      tiles.push_back({x, y, side, "t.asc", "1.5", ""});
+    }
+  }
+  tiles.push_back({0, 0, 2, "t.asc", "1.5", ""});
+  return tiles;
+}
+
+TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
+  // The tiles of DescriptionOf's descriptions start on line 34, nine lines apart; its size stands
+  // on lines 7 and 8.
+  using Tiles = std::vector<terraindesc::test::TileSpec>;
+  const auto without = [](Tiles tiles, size_t i) {
+    tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i));
+    return tiles;
+  };
+  const auto with = [](Tiles tiles, size_t i, terraindesc::test::TileSpec tile) {
+    tiles.insert(tiles.begin() + static_cast<ptrdiff_t>(i), tile);
+    return tiles;
+  };
+  struct Row {
+    const char* what;
+    int64_t side;
+    Tiles tiles;
+    std::string from_file, from_pipe;
+  };
+  const Row rows[] = {
+      {"one tile missing", 512, without(Square(0, 0, 128, 4), 5),
+       "43: cells 128..255 by 128..255 are covered by no tile; the tiles around them are on lines "
+       "43, 70, 79 and 106\n",
+       "7: cells 128..255 by 128..255 are covered by no tile\n"
+       "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
+      {"a row missing: one place, from end to end", 512,
+       without(without(Square(0, 0, 256, 2), 0), 0),
+       "34: cells 0..511 by 0..255 are covered by no tile; the tiles around them are on lines 34 "
+       "and 43\n",
+       "7: cells 0..511 by 0..255 are covered by no tile\n"
+       "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
+      {"a tile laid over nine others: it is named, and the finding stands on it", 1024,
+       with(Square(0, 0, 128, 8), 30, {0, 0, 384, "big.asc", "1.5", ""}),
+       "304: cells 0..383 by 0..383 are covered twice, by the tiles on lines 34, 43, 52, 106, 115, "
+       "124, 304 and 3 more\n",
+       "7: cells 0..383 by 0..383 are covered twice\n"
+       "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
+      {"the declared size beyond what the tiles cover exactly", 512, Square(0, 0, 128, 3),
+       "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
+       "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n",
+       "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
+       "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n"},
+      {"the declared size beyond what the tiles cover, with a gap among them", 512,
+       without(Square(0, 0, 128, 3), 0),
+       "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
+       "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n"
+       "34: cells 0..127 by 0..127 are covered by no tile; the tiles around them are on lines 34 "
+       "and 52\n",
+       ""},
+      {"corners that share a square of the grid: from a pipe, the square", 1024,
+       without(Halving(), Halving().size() - 1),
+       "250: cells 0..1 by 0..1 are covered by no tile; the tiles around them are on lines 250 and "
+       "259\n",
+       "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 0..3\n"
+       "7: read from a file rather than a pipe, terrainmap names the places and the tiles there\n"},
+      {"corners that share a square of the grid and leave it a weight: from a pipe, the square",
+       1024,
+       with(with(Halving(), 0, {0, 0, 1, "t.asc", "1.5", ""}), 0, {1, 1, 4, "t.asc", "1.5", ""}),
+       "34: cells 1..4 by 1..4 are covered twice, by the tiles on lines 34, 241, 250, 259, 268, "
+       "277 "
+       "and 2 more\n"
+       "43: cells 0..0 by 0..0 are covered twice, by the tiles on lines 43 and 295\n",
+       "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 0..3\n"
+       "7: the tiles do not cover the terrain exactly once somewhere in cells 4..7 by 0..3\n"
+       "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 4..7\n"
+       "7: the tiles do not cover the terrain exactly once somewhere in cells 4..7 by 4..7\n"
+       "7: read from a file rather than a pipe, terrainmap names the places and the tiles there\n"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = terraindesc::test::DescriptionOf(row.side, row.tiles, {{0, 0}}, 1);
+    EXPECT_EQ(CheckDescription(text), row.from_file) << row.what;
+    if (!row.from_pipe.empty()) {
+      EXPECT_EQ(FromPipe(text), row.from_pipe) << row.what;
+    }
+  }
+}
+
+TEST(Cover, AFaultNotFoundAgainIsAChange) {
+  // The file mended in place between readings, its size kept: what the first reading found is
+  // not dropped, and the file is said to have changed.
+  const std::string whole =
+      terraindesc::test::DescriptionOf(512, Square(0, 0, 256, 2), {{0, 0}}, 1);
+  std::string broken = whole;
+  broken.replace(broken.find("BaseX=256"), 9, "BaseX=255");
+  class Mended : public Source {
    public:
-    using TextSource::TextSource;
-    bool Rewind(std::string*) override { return false; }
-  } pipe(text);
-  Findings from_pipe;
+    Mended(std::string first, std::string then) : texts_{std::move(first), std::move(then)} {}
+    bool Next(std::string_view* chunk, std::string*) override {
+      *chunk = done_ ? std::string_view() : texts_[reading_];
+      done_ = true;
+      return true;
+    }
+    bool Rewind(std::string*) override {
+      reading_ = 1;
+      done_ = false;
+      return true;
+    }
+
+   private:
+    std::string texts_[2];
+    size_t reading_ = 0;
+    bool done_ = false;
+  } mended(broken, whole);
+  Findings findings;
   std::string error;
-  EXPECT_TRUE(Check(pipe, nullptr, {}, &from_pipe, &error)) << error;
-  const std::string report = from_pipe.Report();
-  EXPECT_NE(report.find("the tiles do not cover the terrain exactly once somewhere in cells "),
-            std::string::npos)
-      << report;
-  EXPECT_NE(report.find("read from a file rather than a pipe, terrainmap names the tiles there"),
-            std::string::npos)
-      << report;
+  EXPECT_FALSE(Check(mended, nullptr, {}, &findings, &error));
+  EXPECT_EQ(error, "it changed between readings");
 }
 
 TEST(Cover, PlacesFromTheirCorners) {

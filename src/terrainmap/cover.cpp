@@ -1,13 +1,12 @@
-// The cover check: each tile's corners added, with their weights, into a keyed hash per square.
+// The cover check: each tile's corners added, with their weights, into sums per square.
 #include "terrainmap/cover.h"
 
 #include <algorithm>
 #include <random>
+#include <unordered_map>
 
 namespace terrainmap {
 namespace {
-
-constexpr uint64_t kPlus = 1, kMinus = ~uint64_t{0};  // +1 and −1, modulo 2^64
 
 // A strong 64-bit mix (the finalizer of SplitMix64).
 uint64_t Mix(uint64_t value) {
@@ -25,10 +24,19 @@ CoverCheck::CoverCheck(int64_t width, int64_t breadth) : width_(width), breadth_
     ++shift_;
   }
   columns_ = static_cast<size_t>(width >> shift_) + 1;
-  sums_.assign(columns_ * (static_cast<size_t>(breadth >> shift_) + 1), 0);
+  squares_.assign(columns_ * (static_cast<size_t>(breadth >> shift_) + 1), Square{});
   std::random_device random;
   key_[0] = uint64_t{random()} << 32 | random();
   key_[1] = uint64_t{random()} << 32 | random();
+}
+
+CoverCheck CoverCheck::Again() const {
+  CoverCheck again = *this;
+  std::fill(again.squares_.begin(), again.squares_.end(), Square{});
+  again.wrong_ = 0;
+  again.reach_x_ = again.reach_y_ = 0;
+  again.east_pending_ = false;
+  return again;
 }
 
 uint64_t CoverCheck::Hash(int64_t x, int64_t y) const {
@@ -36,21 +44,33 @@ uint64_t CoverCheck::Hash(int64_t x, int64_t y) const {
   return Mix(Mix(point ^ key_[0]) + key_[1]);
 }
 
-void CoverCheck::AddPoint(int64_t x, int64_t y, uint64_t weight) {
-  sums_[SquareOf(x, y)] += weight * Hash(x, y);
+CoverCheck::Square CoverCheck::Term(int64_t x, int64_t y, int64_t weight) const {
+  const uint64_t w = static_cast<uint64_t>(weight);
+  return {w * Hash(x, y), w, w * static_cast<uint64_t>(x), w * static_cast<uint64_t>(y)};
+}
+
+void CoverCheck::AddPoint(int64_t x, int64_t y, int64_t weight) {
+  const Square term = Term(x, y, weight);
+  Square& square = squares_[SquareOf(x, y)];
+  square.hash += term.hash;
+  square.weight += term.weight;
+  square.x += term.x;
+  square.y += term.y;
 }
 
 void CoverCheck::Add(int64_t x, int64_t y, int64_t width, int64_t breadth) {
   const int64_t y1 = y + breadth;
+  reach_x_ = std::max(reach_x_, x + width);
+  reach_y_ = std::max(reach_y_, y1);
   if (east_pending_ && east_x_ == x && east_y0_ == y && east_y1_ == y1) {
     east_pending_ = false;  // the last tile's east corners cancel this one's west corners
   } else {
     if (east_pending_) {
-      AddPoint(east_x_, east_y0_, kMinus);
-      AddPoint(east_x_, east_y1_, kPlus);
+      AddPoint(east_x_, east_y0_, -1);
+      AddPoint(east_x_, east_y1_, 1);
     }
-    AddPoint(x, y, kPlus);
-    AddPoint(x, y1, kMinus);
+    AddPoint(x, y, 1);
+    AddPoint(x, y1, -1);
   }
   east_pending_ = true;
   east_x_ = x + width;
@@ -60,24 +80,21 @@ void CoverCheck::Add(int64_t x, int64_t y, int64_t width, int64_t breadth) {
 
 bool CoverCheck::Finish() {
   if (east_pending_) {
-    AddPoint(east_x_, east_y0_, kMinus);
-    AddPoint(east_x_, east_y1_, kPlus);
+    AddPoint(east_x_, east_y0_, -1);
+    AddPoint(east_x_, east_y1_, 1);
     east_pending_ = false;
   }
   // Take away the rectangle's own corners: what is left is where the cover goes wrong.
-  AddPoint(0, 0, kMinus);
-  AddPoint(width_, 0, kPlus);
-  AddPoint(0, breadth_, kPlus);
-  AddPoint(width_, breadth_, kMinus);
+  AddCorners(0, 0, width_, breadth_, [&](int64_t x, int64_t y, int64_t w) { AddPoint(x, y, -w); });
   wrong_ = static_cast<size_t>(
-      std::count_if(sums_.begin(), sums_.end(), [](uint64_t sum) { return sum != 0; }));
+      std::count_if(squares_.begin(), squares_.end(), [](const Square& s) { return s.hash != 0; }));
   return wrong_ == 0;
 }
 
 std::vector<size_t> CoverCheck::WrongSquares(size_t max) const {
   std::vector<size_t> squares;
-  for (size_t i = 0; i < sums_.size() && squares.size() < max; ++i) {
-    if (sums_[i] != 0) {
+  for (size_t i = 0; i < squares_.size() && squares.size() < max; ++i) {
+    if (IsWrong(i)) {
       squares.push_back(i);
     }
   }
@@ -92,6 +109,57 @@ CellRect CoverCheck::Cells(size_t square) const {
   // last ones inside.
   return {std::min(x0, width_ - 1), std::min(y0, breadth_ - 1), std::min(x0 + side, width_),
           std::min(y0 + side, breadth_)};
+}
+
+bool CoverCheck::SinglePoints(std::vector<WeightedPoint>* points) const {
+  bool all = true;
+  for (size_t i = 0; i < squares_.size(); ++i) {
+    const Square& square = squares_[i];
+    if (square.hash == 0) {
+      continue;
+    }
+    // One point of weight w leaves w, w·x and w·y, and a hash that only that point gives.
+    const int64_t w = static_cast<int64_t>(square.weight);
+    const int64_t x = w == 0 ? -1 : static_cast<int64_t>(square.x) / w;
+    const int64_t y = w == 0 ? -1 : static_cast<int64_t>(square.y) / w;
+    const bool single = x >= 0 && y >= 0 && x <= width_ && y <= breadth_ && Term(x, y, w) == square;
+    if (single) {
+      points->push_back({x, y, w});
+    } else {
+      all = false;
+    }
+  }
+  return all;
+}
+
+bool CoverCheck::CoversExactly(int64_t x1, int64_t y1) const {
+  if (x1 < 0 || y1 < 0 || x1 > width_ || y1 > breadth_) {
+    return false;
+  }
+  // What the sums would be had the corners of 0,0..x1,y1 been taken away rather than the
+  // rectangle's: the rectangle's corners given back, the other's taken.
+  std::unordered_map<size_t, Square> changed;
+  const auto add = [&](int64_t x, int64_t y, int64_t w) {
+    const Square term = Term(x, y, w);
+    Square& square = changed.try_emplace(SquareOf(x, y), squares_[SquareOf(x, y)]).first->second;
+    square.hash += term.hash;
+    square.weight += term.weight;
+    square.x += term.x;
+    square.y += term.y;
+  };
+  AddCorners(0, 0, width_, breadth_, add);
+  AddCorners(0, 0, x1, y1, [&](int64_t x, int64_t y, int64_t w) { add(x, y, -w); });
+  for (size_t i = 0; i < squares_.size(); ++i) {
+    const auto at = changed.find(i);
+    if ((at == changed.end() ? squares_[i].hash : at->second.hash) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CoverCheck::SameSums(const CoverCheck& other) const {
+  return key_[0] == other.key_[0] && key_[1] == other.key_[1] && squares_ == other.squares_;
 }
 
 }  // namespace terrainmap

@@ -15,7 +15,7 @@ constexpr size_t kMostPoints = size_t{1} << 18;
 // Points where the cover goes wrong, at most, for the places they bound to be worked out (the
 // work grows with their square).
 constexpr size_t kMostFaultPoints = 4096;
-// Tiles named at one place; the rest are counted.
+// Tiles named at one place besides the one most likely out of place; the rest are counted.
 constexpr size_t kMostNamed = 6;
 
 std::string CellsText(const CellRect& cells) {
@@ -53,6 +53,17 @@ uint64_t PointKey(int64_t x, int64_t y) {
   return static_cast<uint64_t>(x) << 32 | static_cast<uint64_t>(y);
 }
 
+// The points of weights, by PointKey, whose weight is not 0, added to *points.
+void PointsOf(const std::unordered_map<uint64_t, int64_t>& weights,
+              std::vector<WeightedPoint>* points) {
+  for (const auto& [key, weight] : weights) {
+    if (weight != 0) {
+      points->push_back(
+          {static_cast<int64_t>(key >> 32), static_cast<int64_t>(key & 0xFFFFFFFFu), weight});
+    }
+  }
+}
+
 // Reads the tiles again and adds up the weights of their corners that lie in the squares where
 // the cover goes wrong. Returns false when they are too many to hold, or the tiles cannot be
 // read again (*read false).
@@ -73,58 +84,121 @@ bool FollowPoints(const CoverCheck& check, const TileScan& scan, std::vector<Wei
       overflow = true;
     }
   };
-  *read = scan([&](const CoverTile& tile) {
-    add(tile.x, tile.y, 1);
-    add(tile.x + tile.width, tile.y, -1);
-    add(tile.x, tile.y + tile.breadth, -1);
-    add(tile.x + tile.width, tile.y + tile.breadth, 1);
-  });
+  *read = scan(
+      [&](const CoverTile& tile) { AddCorners(tile.x, tile.y, tile.width, tile.breadth, add); });
   if (!*read || overflow) {
     return false;
   }
   // The rectangle's own corners are no fault.
-  add(0, 0, -1);
-  add(check.width(), 0, 1);
-  add(0, check.breadth(), 1);
-  add(check.width(), check.breadth(), -1);
-  for (const auto& [key, weight] : weights) {
-    points->push_back(
-        {static_cast<int64_t>(key >> 32), static_cast<int64_t>(key & 0xFFFFFFFFu), weight});
-  }
+  AddCorners(0, 0, check.width(), check.breadth(),
+             [&](int64_t x, int64_t y, int64_t weight) { add(x, y, -weight); });
+  PointsOf(weights, points);
   return true;
 }
 
-// The tiles at one place: those that cover it, or for a gap those that border it.
-struct Named {
-  std::vector<uint64_t> lines;
-  size_t more = 0;
-};
+bool Covers(const CoverTile& tile, const CellRect& c) {
+  return tile.x < c.x1 && tile.x + tile.width > c.x0 && tile.y < c.y1 &&
+         tile.y + tile.breadth > c.y0;
+}
 
-bool Touches(const CoverTile& tile, const CoverFault& fault) {
-  const CellRect& c = fault.cells;
+// Whether the tile lies along an edge of the cells, outside them.
+bool Borders(const CoverTile& tile, const CellRect& c) {
   const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
   const bool across_x = tile.x < c.x1 && x1 > c.x0, across_y = tile.y < c.y1 && y1 > c.y0;
-  if (fault.tiles > 0) {
-    return across_x && across_y;
-  }
   return ((x1 == c.x0 || tile.x == c.x1) && across_y) ||
          ((y1 == c.y0 || tile.y == c.y1) && across_x);
 }
 
+bool Touches(const CoverTile& tile, const CoverFault& fault) {
+  return fault.tiles > 0 ? Covers(tile, fault.cells) : Borders(tile, fault.cells);
+}
+
+// How many edges of the cells lie on the tile's own edges.
+int SharedEdges(const CoverTile& tile, const CellRect& c) {
+  return (tile.x == c.x0) + (tile.x + tile.width == c.x1) + (tile.y == c.y0) +
+         (tile.y + tile.breadth == c.y1);
+}
+
+// The tiles at one place: those that cover it, or for a gap those that border it; and among
+// them the one most likely out of place.
+struct Named {
+  std::vector<uint64_t> lines;
+  size_t more = 0;
+  uint64_t suspect = 0;  // its line; 0 for none
+  int score = 0;
+
+  // Takes the tile on line; score says how likely it is to be out of place (0: no sign of it).
+  // Of tiles alike, the last that covers a place and the first around a gap stand for it.
+  void Add(uint64_t line, int score_here, bool gap) {
+    if (lines.size() < kMostNamed) {
+      lines.push_back(line);
+    } else {
+      ++more;
+    }
+    if (score_here > score || (score_here == score && score > 0 && !gap)) {
+      suspect = line;
+      score = score_here;
+    }
+  }
+  // The lines to name: the first kMostNamed, and the suspect among them whatever its place.
+  std::vector<uint64_t> Shown(size_t* not_shown) const {
+    std::vector<uint64_t> shown = lines;
+    *not_shown = more;
+    if (suspect != 0 && std::find(shown.begin(), shown.end(), suspect) == shown.end()) {
+      shown.insert(std::lower_bound(shown.begin(), shown.end(), suspect), suspect);
+      --*not_shown;
+    }
+    return shown;
+  }
+};
+
 std::string FaultText(const CoverFault& fault, const Named& named) {
   const std::string cells = CellsText(fault.cells);
+  size_t more = 0;
+  const std::vector<uint64_t> lines = named.Shown(&more);
   if (fault.tiles == 0) {
-    const size_t around = named.lines.size() + named.more;
+    const size_t around = lines.size() + more;
     return cells + " are covered by no tile" +
-           (around == 0 ? std::string()
-            : around == 1
-                ? "; the tile beside them is on line " + LinesText(named.lines, 0)
-                : "; the tiles around them are on lines " + LinesText(named.lines, named.more));
+           (around == 0   ? std::string()
+            : around == 1 ? "; the tile beside them is on line " + LinesText(lines, 0)
+                          : "; the tiles around them are on lines " + LinesText(lines, more));
   }
   const std::string times = fault.tiles == 2 ? "twice" : std::to_string(fault.tiles) + " times";
   return cells + " are covered " + times +
-         (named.lines.empty() ? std::string()
-                              : ", by the tiles on lines " + LinesText(named.lines, named.more));
+         (lines.empty() ? std::string() : ", by the tiles on lines " + LinesText(lines, more));
+}
+
+// The line a finding about a place stands on: the tile most likely out of place there, or of
+// tiles alike the last that covers it or the first around a gap; line when there is none.
+uint64_t LineOf(const CoverFault& fault, const Named& named, uint64_t line) {
+  if (named.suspect != 0) {
+    return named.suspect;
+  }
+  if (named.lines.empty()) {
+    return line;
+  }
+  return fault.tiles == 0 ? named.lines.front() : named.lines.back();
+}
+
+// Reads the tiles once more and names the tiles at each place: a tile that both covers a place
+// twice and borders a gap has been moved, and one whose edges bound a place it covers twice has
+// been laid there too.
+bool NameTiles(const TileScan& scan, const std::vector<CoverFault>& faults,
+               std::vector<Named>* named) {
+  return scan([&](const CoverTile& tile) {
+    bool overlaps = false, borders_gap = false;
+    for (const CoverFault& fault : faults) {
+      overlaps = overlaps || (fault.tiles > 0 && Covers(tile, fault.cells));
+      borders_gap = borders_gap || (fault.tiles == 0 && Borders(tile, fault.cells));
+    }
+    const int moved = overlaps && borders_gap ? 8 : 0;
+    for (size_t i = 0; i < faults.size(); ++i) {
+      if (Touches(tile, faults[i])) {
+        const bool gap = faults[i].tiles == 0;
+        (*named)[i].Add(tile.line, moved + (gap ? 0 : SharedEdges(tile, faults[i].cells)), gap);
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -210,52 +284,99 @@ std::vector<CoverFault> FaultsOf(std::vector<WeightedPoint> points, size_t max, 
   return faults;
 }
 
-void ReportCoverFaults(const CoverCheck& check, uint64_t line, const TileScan* scan,
+namespace {
+
+// Whether the tiles reach less far east or north than the terrain.
+bool FallsShort(const CoverCheck& check) {
+  return check.reach_x() < check.width() || check.reach_y() < check.breadth();
+}
+
+// When the tiles reach less far east or north than the terrain: says so on the size lines, and
+// returns whether they cover what they reach exactly once, which is then all there is to say.
+bool ReportShortfall(const CoverCheck& check, const SizeLines& lines, Findings& findings) {
+  const int64_t x1 = check.reach_x(), y1 = check.reach_y();
+  if (!FallsShort(check)) {
+    return false;
+  }
+  if (x1 < check.width()) {
+    findings.Add(lines.width, "TotalTargetWidth is " + std::to_string(check.width()) +
+                                  " but the tiles cover only " + std::to_string(x1) +
+                                  " cells from west to east");
+  }
+  if (y1 < check.breadth()) {
+    findings.Add(lines.breadth, "TotalTargetBreadth is " + std::to_string(check.breadth()) +
+                                    " but the tiles cover only " + std::to_string(y1) +
+                                    " cells from south to north");
+  }
+  return check.CoversExactly(x1, y1);
+}
+
+// The points where the cover goes wrong held against what the tiles reach rather than against
+// the whole terrain, whose shortfall is told on its own: the terrain's corners given back, those
+// of what the tiles reach taken away.
+void HoldAgainstReach(const CoverCheck& check, std::vector<WeightedPoint>* points) {
+  std::unordered_map<uint64_t, int64_t> weights;
+  const auto add = [&](int64_t x, int64_t y, int64_t weight) { weights[PointKey(x, y)] += weight; };
+  for (const WeightedPoint& point : *points) {
+    add(point.x, point.y, point.weight);
+  }
+  AddCorners(0, 0, check.width(), check.breadth(), add);
+  AddCorners(0, 0, check.reach_x(), check.reach_y(),
+             [&](int64_t x, int64_t y, int64_t weight) { add(x, y, -weight); });
+  points->clear();
+  PointsOf(weights, points);
+}
+
+}  // namespace
+
+void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const TileScan* scan,
                        Findings& findings) {
-  if (scan == nullptr) {
-    ReportSquares(check, line, findings,
-                  "read from a file rather than a pipe, terrainmap names the tiles there");
+  if (ReportShortfall(check, lines, findings)) {
     return;
   }
+  const uint64_t line = lines.width;
   std::vector<WeightedPoint> points;
   bool read = true;
-  if (check.wrong_squares() > kMostSquares || !FollowPoints(check, *scan, &points, &read) ||
-      points.size() > kMostFaultPoints) {
+  if (!check.SinglePoints(&points)) {
+    // Some square holds more than one point: only the tiles, read again, tell them.
+    points.clear();
+    if (scan == nullptr) {
+      ReportSquares(check, line, findings,
+                    "read from a file rather than a pipe, terrainmap names the places and the "
+                    "tiles there");
+      return;
+    }
+    if (check.wrong_squares() > kMostSquares || !FollowPoints(check, *scan, &points, &read)) {
+      ReportSquares(check, line, findings,
+                    read ? "the places are too many, or the tiles there too many, to follow one "
+                           "by one"
+                         : "the description could not be read again to name the tiles there");
+      return;
+    }
+  }
+  if (points.size() > kMostFaultPoints) {
     ReportSquares(check, line, findings,
-                  read
-                      ? "the places are too many, or the tiles there too many, to follow one by one"
-                      : "the description could not be read again to name the tiles there");
+                  "the places are too many, or the tiles there too many, to follow one by one");
     return;
+  }
+  if (FallsShort(check)) {
+    HoldAgainstReach(check, &points);
   }
   bool more = false;
   const std::vector<CoverFault> faults = FaultsOf(std::move(points), kMostCoverFaults, &more);
   std::vector<Named> named(faults.size());
-  // The same reading again, for the tiles at each place.
-  read = (*scan)([&](const CoverTile& tile) {
-    for (size_t i = 0; i < faults.size(); ++i) {
-      if (!Touches(tile, faults[i])) {
-        continue;
-      }
-      if (named[i].lines.size() < kMostNamed) {
-        named[i].lines.push_back(tile.line);
-      } else {
-        ++named[i].more;
-      }
-    }
-  });
+  if (scan != nullptr) {
+    read = NameTiles(*scan, faults, &named);
+  }
   for (size_t i = 0; i < faults.size(); ++i) {
-    const Named& at = named[i];
-    // A finding points at the tile most likely out of place: the last of those that cover the
-    // cells, the first of those around a gap.
-    const uint64_t where = at.lines.empty()       ? line
-                           : faults[i].tiles == 0 ? at.lines.front()
-                                                  : at.lines.back();
-    findings.Add(where, FaultText(faults[i], at));
+    findings.Add(LineOf(faults[i], named[i], line), FaultText(faults[i], named[i]));
   }
   if (more) {
     findings.Add(line, "... and the cover goes wrong in more places than these");
   }
-  if (!read) {
+  if (scan == nullptr) {
+    findings.Add(line, "read from a file rather than a pipe, terrainmap names the tiles there");
+  } else if (!read) {
     findings.Add(line, "the description could not be read again to name the tiles there");
   }
 }

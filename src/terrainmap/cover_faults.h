@@ -1,7 +1,7 @@
 // Where a cover goes wrong, in words a user can act on: the cells that several tiles cover, with
 // those tiles' lines, and the cells that no tile covers, with the lines of the tiles around them.
-// Found from a CoverCheck that failed and two more readings of the tiles, in memory bounded
-// whatever their number and order.
+// Found from a CoverCheck that failed and, where the description can be read again, more
+// readings of its tiles, in memory bounded whatever their number and order.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,8 @@ struct CoverTile {
 };
 
 // Reads every tile that the cover check was given again, in the same order, handing each to
-// visit; returns false when the description cannot be read again (a pipe), or reads otherwise.
+// visit; returns false when the description cannot be read again (a pipe), reads otherwise, or
+// has changed since the check read it.
 using TileScan = std::function<bool(const std::function<void(const CoverTile&)>& visit)>;
 
 // A rectangle of cells covered by a number of tiles other than one.
@@ -33,20 +34,24 @@ struct CoverFault {
 // At most this many places are described; the rest are counted.
 inline constexpr size_t kMostCoverFaults = 8;
 
-// The rectangles where the weights of points (x, y, weight; see cover.h) make a count of tiles
-// other than one, from the south-west, at most max of them; *more is set when there are more.
-// points holds every point whose weight is not 0, the covered rectangle's own corners taken away.
-struct WeightedPoint {
-  int64_t x, y, weight;
-};
+// The rectangles where the weights of points (see cover.h) make a count of tiles other than one,
+// from the south-west, at most max of them; *more is set when there are more. points holds every
+// point whose weight is not 0, the covered rectangle's own corners taken away.
 std::vector<CoverFault> FaultsOf(std::vector<WeightedPoint> points, size_t max, bool* more);
 
+// Where the terrain's size is declared: the lines of TotalTargetWidth and TotalTargetBreadth.
+struct SizeLines {
+  uint64_t width = 0, breadth = 0;
+};
+
 // Adds to findings where the tiles given to check (which found the cover wrong) do not cover its
-// rectangle exactly once. With scan, reads the tiles twice more: once for the points where the
-// cover goes wrong within the squares check names, once for the tiles at each place; without
-// (or when they are too many to follow), names the squares of the grid where it goes wrong.
-// line is where the rectangle is declared, for findings that no tile's line fits.
-void ReportCoverFaults(const CoverCheck& check, uint64_t line, const TileScan* scan,
+// rectangle exactly once. When the tiles reach less far than the rectangle, says so on the size
+// lines, and no more when they cover what they reach exactly once. The places come from the
+// check's squares that hold one point each; with scan, the tiles are read again for the points
+// of the other squares, and once more for the tiles at each place, the one most likely out of
+// place named whatever their number; without scan (or when the places are too many to follow),
+// the squares of the grid where the cover goes wrong are named.
+void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const TileScan* scan,
                        Findings& findings);
 
 }  // namespace terrainmap

@@ -73,13 +73,20 @@ bool Check(Source& source, Listener* listener, const ReaderOptions& options, Fin
   if (cover == nullptr) {
     return true;
   }
-  // Each reading again hands on the same tiles the cover check was given, or fails.
+  // Each reading again hands on the same tiles the cover check was given, or fails: the tiles it
+  // reads must come to the very sums the first reading did, or what was found wrong is no longer
+  // what is there.
   std::string again_error;
   const TileScan scan = [&](const std::function<void(const CoverTile&)>& visit) {
     if (!source.Rewind(&again_error)) {
       return false;
     }
-    TileVisitor tiles(visit);
+    CoverCheck again_cover = cover->Again();
+    const std::function<void(const CoverTile&)> both = [&](const CoverTile& tile) {
+      again_cover.Add(tile.x, tile.y, tile.width, tile.breadth);
+      visit(tile);
+    };
+    TileVisitor tiles(both);
     ReaderOptions again = options;
     again.check_cover = false;
     DescriptionReader reading(&tiles, again);
@@ -88,15 +95,16 @@ bool Check(Source& source, Listener* listener, const ReaderOptions& options, Fin
       return false;
     }
     reading.Finish();
-    if (again_size != size) {
-      again_error = "it changed while it was read";
+    again_cover.Finish();
+    if (again_size != size || !again_cover.SameSums(*cover)) {
+      again_error = "it changed between readings";
       return false;
     }
     return true;
   };
   std::string probe;
   const bool rereadable = source.Rewind(&probe) || !probe.empty();
-  ReportCoverFaults(*cover, reader.width_line(), rereadable ? &scan : nullptr, *findings);
+  ReportCoverFaults(*cover, reader.size_lines(), rereadable ? &scan : nullptr, *findings);
   if (!probe.empty() || !again_error.empty()) {
     *error = probe.empty() ? again_error : probe;
     return false;

@@ -44,9 +44,9 @@ class DescriptionReader {
   Findings& Finish();
 
   // After Finish: the cover check, when the tiles did not cover the terrain exactly once though
-  // each was sound and inside it, and the line where the terrain's size is declared.
+  // each was sound and inside it, and the lines where the terrain's size is declared.
   const CoverCheck* wrong_cover() const { return checks_.wrong_cover(); }
-  uint64_t width_line() const { return checks_.width_line(); }
+  const SizeLines& size_lines() const { return checks_.size_lines(); }
 
  private:
   Names default_names_;

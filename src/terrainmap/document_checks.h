@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "terrainmap/cover.h"
+#include "terrainmap/cover_faults.h"
 #include "terrainmap/findings.h"
 #include "terrainmap/format_table.h"
 #include "terrainmap/sections.h"
@@ -22,7 +23,7 @@ using SectionCounts = std::array<int64_t, kSectionKinds>;
 
 // Where the header's keys stand that the checks of the whole name in their findings.
 struct HeaderLines {
-  uint64_t width;                                // TotalTargetWidth
+  SizeLines size;                                // TotalTargetWidth, TotalTargetBreadth
   std::array<uint64_t, kSectionKinds> counts{};  // the key that counts each numbered kind
 };
 
@@ -51,9 +52,9 @@ class DocumentChecks {
   }
 
   // After Finish: the cover check, when the tiles did not cover the terrain exactly once though
-  // each was sound and inside it; nullptr otherwise. width_line is where the terrain's size is.
+  // each was sound and inside it; nullptr otherwise. size_lines are where the terrain's size is.
   const CoverCheck* wrong_cover() const { return cover_wrong_ ? &*cover_ : nullptr; }
-  uint64_t width_line() const { return lines_.width; }
+  const SizeLines& size_lines() const { return lines_.size; }
 
  private:
   // The placements of a texture map not read yet that reach furthest each way: least x, least

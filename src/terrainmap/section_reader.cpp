@@ -290,7 +290,7 @@ void SectionReader::HandOn() {
   const auto whole = [&](size_t key) { return s.values[key].whole; };
   switch (s.rule->kind) {
     case SectionKind::kHeader: {
-      HeaderLines lines{s.key_lines[kWidthKey], {}};
+      HeaderLines lines{{s.key_lines[kWidthKey], s.key_lines[kBreadthKey]}, {}};
       for (const SectionRule& rule : kSections) {
         if (rule.numbered) {
           lines.counts[Index(rule.kind)] = s.key_lines[FindKey(kHeaderKeys, rule.count_key)];
