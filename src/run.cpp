@@ -68,6 +68,16 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
       HasLineBreak(params.tileable_name)) {
     return FailLine(err, "a file name holds a line break, which would break the document");
   }
+  // A name that can never name a file would make a document the reading program cannot use.
+  for (size_t i = 2; i <= (params.national ? 4u : 3u); ++i) {
+    const std::string_view fault = terrain::FileNameFault(
+        args[i].text,
+        HoldsCharacter(args[i].text, terrain::kNotInFileNames, command_line.encoding.lead_bytes));
+    if (!fault.empty()) {
+      return FailLine(err, "argument " + std::to_string(i) + ", " + std::string(kArgumentNames[i]) +
+                               ", " + std::string(fault));
+    }
+  }
 
   std::string cause;
   if (!working_directory(&params.working_directory, &cause)) {

@@ -30,4 +30,15 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+bool HoldsCharacter(std::string_view text, std::string_view ascii, const LeadBytes& lead) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (lead[static_cast<unsigned char>(text[i])]) {
+      ++i;  // the second byte of the character
+    } else if (ascii.find(text[i]) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace terraindesc

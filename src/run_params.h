@@ -41,4 +41,8 @@ std::optional<int32_t> ParseWidth(std::string_view text);
 // True when text holds a carriage return or a line feed, which would start a new document line.
 bool HasLineBreak(std::string_view text);
 
+// True when text, in the encoding whose lead bytes are lead, holds one of the ASCII characters
+// of ascii as a character of its own (not as the second byte of a two-byte character).
+bool HoldsCharacter(std::string_view text, std::string_view ascii, const LeadBytes& lead);
+
 }  // namespace terraindesc

@@ -80,6 +80,33 @@ TEST(Names, InTheEncodingGiven) {
   EXPECT_NE(error, "");
 }
 
+TEST(Names, HoldsACharacterAsItsCodePageReadsIt) {
+  // ポ in code page 932 is 0x83 0x7C: its second byte is that of |, which it is not.
+  struct Row {
+    const char* encoding;  // "" for UTF-8 where valid, else 1252
+    std::string bytes;
+    bool holds_bar;
+  };
+  const Row rows[] = {
+      {"", "a|b.asc", true},
+      {"", "ab.asc", false},
+      {"", "\x83\x7c.asc", true},  // ƒ| in 1252
+      {"CP932", "\x83\x7c.asc", false},
+      {"CP932", "\x83\x7c|.asc", true},
+      {"CP932", "\x83", false},  // a lead byte alone: no character, and no bar
+  };
+  for (const Row& row : rows) {
+    terraindesc::port::Decoder decoder;
+    std::string error;
+    ASSERT_TRUE(row.encoding[0] == '\0' || decoder.Open(row.encoding, &error)) << error;
+    const Names names =
+        row.encoding[0] == '\0'
+            ? Names()
+            : Names([&](std::string_view bytes, char32_t* c) { return decoder.Next(bytes, c); });
+    EXPECT_EQ(names.Holds(row.bytes, "|"), row.holds_bar) << row.encoding << " " << row.bytes;
+  }
+}
+
 TEST(Findings, KeptInLineOrderAndCounted) {
   Findings findings(2);
   findings.Add(9, "c");

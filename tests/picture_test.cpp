@@ -156,13 +156,12 @@ TEST(Picture, EveryColourHasALegendAndTheSizeIsBounded) {
 
 TEST(Picture, NamesAreTextInXml) {
   const std::string document =
-      terraindesc::test::RunInProcess({"terraindesc", "2", "<pal>&\".tga", "a'b<c>&d\x01\xe9.asc"})
-          .out;
-  const std::string svg = Draw(document, "x\x1b.txt");
-  EXPECT_NE(svg.find("a&apos;b&lt;c&gt;&amp;d\\x01\xc3\xa9"
+      terraindesc::test::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x01\xe9.asc"}).out;
+  const std::string svg = Draw(document, "x<c>\x1b.txt");
+  EXPECT_NE(svg.find("a&apos;b&amp;d\\x01\xc3\xa9"
                      "F.asc: 12 tiles"),
             std::string::npos);
-  EXPECT_NE(svg.find(">x\\x1b.txt</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">x&lt;c&gt;\\x1b.txt</text>"), std::string::npos);
   EXPECT_EQ(svg.find("<c>"), std::string::npos);
   EXPECT_EQ(svg.find('\x01'), std::string::npos);
 }

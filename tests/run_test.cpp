@@ -101,6 +101,53 @@ TEST(Run, ArgumentsTheEncodingCannotHold) {
   }
 }
 
+TEST(Run, NamesThatCanNeverNameAFile) {
+  // Empty, a folder, or a character no Windows file name holds: refused when the name plays a
+  // part. In code page 932, ポ is 0x83 0x7C, whose second byte is that of | but is no |.
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;  // "" when the document is written
+  };
+  const std::string kHolds =
+      " holds a character that no Windows file name can hold (\" < > | * ?)\n";
+  const Row rows[] = {
+      {{"td", "4", "", "ter.asc"}, "terraindesc: argument 2, the texture name, is empty\n"},
+      {{"td", "4", "pal.tga", "maps\\"},
+       "terraindesc: argument 3, the base name, ends in a separator: it names a folder, not a "
+       "file\n"},
+      {{"td", "4", "pal.tga", "maps/"},
+       "terraindesc: argument 3, the base name, ends in a separator: it names a folder, not a "
+       "file\n"},
+      {{"td", "4", "\"pal.tga\"", "ter.asc"},
+       "terraindesc: argument 2, the texture name," + kHolds},
+      {{"td", "4", "pal.tga", "ter.asc", "*.tga"},
+       "terraindesc: argument 4, the tileable name," + kHolds},
+      {{"td", "4", "pal.tga", "a<b>.asc"}, "terraindesc: argument 3, the base name," + kHolds},
+      {{"td", "4", "pal.tga", "ter?.asc"}, "terraindesc: argument 3, the base name," + kHolds},
+      {{"td", "4", "pal.tga", "ter.asc", "*.tga", "x"}, ""},  // BAJA: the 4th plays no part
+      {{"td", "4", "\x83\x7c|.tga", "ter.asc"}, "terraindesc: argument 2, the texture name," + kHolds},
+      {{"td", "4", "\x83\x7c.tga", "ter.asc"}, ""},  // ポ.tga in code page 932
+      {{"td", "4", "maps\\pal.tga", "ter.asc"}, ""},
+  };
+  for (const Row& row : rows) {
+    port::CommandLine command_line = test::CommandLineOf(row.args);
+    for (int byte = 0x81; byte <= 0x9F; ++byte) {
+      command_line.encoding.lead_bytes[static_cast<size_t>(byte)] = true;
+    }
+    StringSink out, err;
+    const int status = terraindesc::Run(
+        command_line,
+        [](std::string* dir, std::string*) {
+          *dir = "C:\\T";
+          return true;
+        },
+        out, err);
+    EXPECT_EQ(err.text, row.message) << row.args[2] << " " << row.args[3];
+    EXPECT_EQ(status, row.message.empty() ? kStatusWritten : kStatusFailed);
+    EXPECT_EQ(out.text.empty(), !row.message.empty());
+  }
+}
+
 TEST(Run, ProgressOnlyForALargeDocumentAndOnlyWhenAsked) {
   struct Row {
     bool show_progress;

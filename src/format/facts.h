@@ -1,5 +1,6 @@
 // The facts of the terrain description that both tools rely on: the sizes of blocks and tiles,
-// the centre block, the ForceEdges letters and the tools' exit statuses.
+// the centre block, the ForceEdges letters, what a file name must be and the tools' exit
+// statuses.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,26 @@ constexpr unsigned ParseEdges(std::string_view text) {
     edges |= bit;
   }
   return edges;
+}
+
+// The characters that no Windows file name can hold, beside the control characters.
+inline constexpr std::string_view kNotInFileNames = "\"<>|*?";
+
+// Why name can never name a file that the reading program opens, in words that follow the name
+// ("is empty"); "" when it can. holds_forbidden tells whether the name holds one of
+// kNotInFileNames as a character of its code page (in a double-byte code page such a byte may be
+// the second half of another character).
+constexpr std::string_view FileNameFault(std::string_view name, bool holds_forbidden) {
+  if (name.empty()) {
+    return "is empty";
+  }
+  if (holds_forbidden) {
+    return "holds a character that no Windows file name can hold (\" < > | * ?)";
+  }
+  if (name.back() == '\\' || name.back() == '/') {
+    return "ends in a separator: it names a folder, not a file";
+  }
+  return "";
 }
 
 // Exit statuses. terraindesc exits kWritten after writing the document (1, not 0, is its status

@@ -2,6 +2,7 @@
 // written exactly as terraindesc writes them, read whole from the bytes, eight at a time where
 // it pays. The keys and their types come from the format's table, as for the line-by-line
 // reading, which takes everything else.
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -62,6 +63,19 @@ constexpr bool kValueHandedOn = &kKeys == &kTileKeys&& kIndex ==
 // "Key=" of each key of a kind's rules.
 template <const auto& kKeys, size_t kIndex>
 constexpr Literal kKeyLiteral{"", kKeys[kIndex].name, '='};
+
+// The bytes at which the fast path stops reading a file name: the line's end, NUL, and the
+// characters that no file name can hold.
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : std::string_view("\r\n\0", 3)) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
+  for (const char c : terrain::kNotInFileNames) {
+    stops[static_cast<unsigned char>(c)] = true;
+  }
+  return stops;
+}();
 
 // The value of the digit c, or 10 or more when c is no digit.
 inline unsigned Digit(char c) {
@@ -172,10 +186,15 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
           static_cast<double>(whole_value * static_cast<uint64_t>(power) + decimal_value) / power;
       value.fraction = negative ? -magnitude : magnitude;
     }
-  } else if constexpr (kRule.type == ValueType::kName) {
+  } else if constexpr (kRule.type == ValueType::kFileName) {
+    // A name up to the first byte that ends it or that the line-by-line reading must judge: a
+    // character that no file name holds, unless it is part of a double-byte character.
     cr = at;
-    while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') {
+    while (cr < end && !kNameStops[static_cast<unsigned char>(*cr)]) {
       ++cr;
+    }
+    if (cr == at || cr[-1] == '\\' || cr[-1] == '/') {
+      return false;
     }
   } else {
     cr = at;

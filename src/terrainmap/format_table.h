@@ -12,14 +12,16 @@
 namespace terrainmap {
 
 enum class ValueType {
-  kCount,        // a whole number, not negative
-  kPositive,     // a whole number above 0
-  kInteger,      // any whole number
-  kFraction,     // digits, a point and digits, with an optional minus
-  kName,         // any bytes but NUL and CR
-  kWord,         // capital letters, digits and _
-  kTerrainType,  // BAJA or NATIONAL
-  kForceEdges,   // a set of the letters N, S, E and W
+  kCount,             // a whole number, not negative
+  kPositive,          // a whole number above 0
+  kInteger,           // any whole number
+  kFraction,          // digits, a point and digits, with an optional minus
+  kPositiveFraction,  // a fraction above 0
+  kPath,              // a folder: any bytes but NUL and CR
+  kFileName,          // a file: a path that terrain::FileNameFault finds sound
+  kWord,              // a capital letter, then capital letters, digits and _
+  kTerrainType,       // BAJA or NATIONAL
+  kForceEdges,        // a set of the letters N, S, E and W
 };
 
 struct KeyRule {
@@ -39,24 +41,32 @@ struct SectionRule {
   std::string_view count_key;     // the header key that counts a numbered kind
   std::string_view family;        // keys family_k, numbered 1..n in order ("FileSet")
   std::string_view family_count;  // the key of this section that counts them
+  ValueType family_type = ValueType::kFileName;  // the type of their values
 };
 
 inline constexpr KeyRule kHeaderKeys[] = {
-    {"GridResolutionInFeet", ValueType::kFraction}, {"TerrainType", ValueType::kTerrainType},
-    {"TotalElevationFiles", ValueType::kCount},     {"TotalTextureMapFiles", ValueType::kCount},
-    {"TotalTexturePlacements", ValueType::kCount},  {"TotalTargetWidth", ValueType::kPositive},
-    {"TotalTargetBreadth", ValueType::kPositive},   {"ElevationFormat", ValueType::kWord},
-    {"ElevationDefault", ValueType::kInteger},      {"ElevationAtEdge", ValueType::kFraction},
-    {"TextureFormat", ValueType::kInteger},         {"ShareTextures", ValueType::kInteger},
-    {"UpPropagateTextures", ValueType::kInteger},   {"ElevationPath", ValueType::kName},
-    {"TextureMapPath", ValueType::kName},
+    {"GridResolutionInFeet", ValueType::kPositiveFraction},
+    {"TerrainType", ValueType::kTerrainType},
+    {"TotalElevationFiles", ValueType::kCount},
+    {"TotalTextureMapFiles", ValueType::kCount},
+    {"TotalTexturePlacements", ValueType::kCount},
+    {"TotalTargetWidth", ValueType::kPositive},
+    {"TotalTargetBreadth", ValueType::kPositive},
+    {"ElevationFormat", ValueType::kWord},
+    {"ElevationDefault", ValueType::kInteger},
+    {"ElevationAtEdge", ValueType::kFraction},
+    {"TextureFormat", ValueType::kPositive},
+    {"ShareTextures", ValueType::kInteger},
+    {"UpPropagateTextures", ValueType::kInteger},
+    {"ElevationPath", ValueType::kPath},
+    {"TextureMapPath", ValueType::kPath},
 };
 inline constexpr KeyRule kPaletteKeys[] = {
-    {"TotalFileSets", ValueType::kCount},
+    {"TotalFileSets", ValueType::kPositive},
     {"NumberOfColors", ValueType::kPositive},
 };
 inline constexpr KeyRule kMapKeys[] = {
-    {"Name", ValueType::kName},
+    {"Name", ValueType::kFileName},
     {"CoverageInGrids", ValueType::kPositive},
     {"PixelsPerGrid", ValueType::kPositive},
 };
@@ -71,7 +81,7 @@ inline constexpr KeyRule kTileKeys[] = {
     {"Breadth", ValueType::kPositive},
     {"BaseX", ValueType::kInteger},
     {"BaseY", ValueType::kInteger},
-    {"Name", ValueType::kName},
+    {"Name", ValueType::kFileName},
     {"Base", ValueType::kFraction},
     {"VerticalMultiplier", ValueType::kFraction},
     {"ForceEdges", ValueType::kForceEdges, true},

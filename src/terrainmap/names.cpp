@@ -100,9 +100,13 @@ size_t Next1252(std::string_view bytes, char32_t* c) {
   return *c == 0 && byte != 0 ? 0 : 1;
 }
 
+const CharDecoder& Names::DecoderFor(std::string_view bytes) const {
+  static const CharDecoder kUtf8(NextUtf8), k1252(Next1252);
+  return decoder_ ? decoder_ : IsUtf8(bytes) ? kUtf8 : k1252;
+}
+
 std::string Names::Show(std::string_view bytes, size_t max) const {
-  const CharDecoder& next =
-      decoder_ ? decoder_ : (IsUtf8(bytes) ? CharDecoder(NextUtf8) : CharDecoder(Next1252));
+  const CharDecoder& next = DecoderFor(bytes);
   std::string shown;
   size_t characters = 0;
   for (size_t at = 0; at < bytes.size();) {
@@ -133,8 +137,7 @@ std::string Names::Decode(std::string_view bytes) const {
   if (IsAscii(bytes)) {  // every code page that names hold reads ASCII as ASCII
     return std::string(bytes);
   }
-  const CharDecoder& next =
-      decoder_ ? decoder_ : (IsUtf8(bytes) ? CharDecoder(NextUtf8) : CharDecoder(Next1252));
+  const CharDecoder& next = DecoderFor(bytes);
   std::string text;
   for (size_t at = 0; at < bytes.size();) {
     char32_t c = 0;
@@ -146,6 +149,26 @@ std::string Names::Decode(std::string_view bytes) const {
     at += length;
   }
   return text;
+}
+
+bool Names::Holds(std::string_view bytes, std::string_view ascii) const {
+  if (bytes.find_first_of(ascii) == std::string_view::npos) {
+    return false;  // every code page names are in reads its ASCII characters as single bytes
+  }
+  if (IsAscii(bytes)) {
+    return true;
+  }
+  // In a double-byte code page an ASCII byte may be the second half of a character.
+  const CharDecoder& next = DecoderFor(bytes);
+  for (size_t at = 0; at < bytes.size();) {
+    char32_t c = 0;
+    const size_t length = next(bytes.substr(at), &c);
+    if (length > 0 && c < 0x80 && ascii.find(static_cast<char>(c)) != std::string_view::npos) {
+      return true;
+    }
+    at += length == 0 ? 1 : length;
+  }
+  return false;
 }
 
 std::string Names::Quoted(std::string_view bytes, size_t max) const {

@@ -30,8 +30,15 @@ class Names {
   // Shown text in double quotes, a quote inside as \", so that what a finding complains about
   // shows to its last space: "BAJA ".
   std::string Quoted(std::string_view bytes, size_t max = 80) const;
+  // Whether some character of bytes, read in the code page, is one of the ASCII characters of
+  // ascii.
+  bool Holds(std::string_view bytes, std::string_view ascii) const;
 
  private:
+  // The decoder bytes are read with: the one given, else UTF-8 when they are valid UTF-8 and
+  // Windows-1252 when not.
+  const CharDecoder& DecoderFor(std::string_view bytes) const;
+
   CharDecoder decoder_;
 };
 

@@ -212,7 +212,7 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
     Add(line_, "a carriage return inside the line");
     return;
   }
-  const std::string_view fault = ValueFault(key.type, value, &section_.values[index]);
+  const std::string_view fault = ValueFault(key.type, value, names_, &section_.values[index]);
   if (!fault.empty()) {
     Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + names_.Quoted(value));
     return;
@@ -237,7 +237,8 @@ void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
   Value ignored;
   if (Holds(value, '\r')) {
     Add(line_, "a carriage return inside the line");
-  } else if (const std::string_view fault = ValueFault(ValueType::kName, value, &ignored);
+  } else if (const std::string_view fault =
+                 ValueFault(section_.rule->family_type, value, names_, &ignored);
              !fault.empty()) {
     Add(line_, std::string(key) + " " + std::string(fault) + ": " + names_.Quoted(value));
   } else {

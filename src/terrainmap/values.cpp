@@ -85,7 +85,7 @@ constexpr std::array<bool, 256> kWordBytes = [] {
 }  // namespace
 
 bool IsWord(std::string_view text) {
-  if (text.empty()) {
+  if (text.empty() || text[0] < 'A' || text[0] > 'Z') {
     return false;
   }
   for (const char c : text) {
@@ -114,7 +114,8 @@ std::string_view NumberFault(Number number, std::string_view not_plain) {
 
 }  // namespace
 
-std::string_view ValueFault(ValueType type, std::string_view text, Value* value) {
+std::string_view ValueFault(ValueType type, std::string_view text, const Names& names,
+                            Value* value) {
   switch (type) {
     case ValueType::kCount:
     case ValueType::kPositive:
@@ -132,12 +133,26 @@ std::string_view ValueFault(ValueType type, std::string_view text, Value* value)
       return "";
     }
     case ValueType::kFraction:
-      return NumberFault(ParseFraction(text, &value->fraction),
-                         "is not written as digits, a point and digits");
-    case ValueType::kName:
-      return std::memchr(text.data(), '\0', text.size()) != nullptr ? "holds a NUL byte" : "";
+    case ValueType::kPositiveFraction: {
+      const std::string_view fault = NumberFault(ParseFraction(text, &value->fraction),
+                                                 "is not written as digits, a point and digits");
+      if (fault.empty() && type == ValueType::kPositiveFraction && !(value->fraction > 0)) {
+        return "must be above 0";
+      }
+      return fault;
+    }
+    case ValueType::kPath:
+    case ValueType::kFileName:
+      if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        return "holds a NUL byte";
+      }
+      return type == ValueType::kPath
+                 ? ""
+                 : terrain::FileNameFault(text, names.Holds(text, terrain::kNotInFileNames));
     case ValueType::kWord:
-      return IsWord(text) ? "" : "is not a word of capital letters";
+      return IsWord(text)
+                 ? ""
+                 : "is not a word in capitals (a capital letter, then capitals, digits or _)";
     case ValueType::kTerrainType:
       return text == "BAJA" || text == "NATIONAL" ? "" : "is neither BAJA nor NATIONAL";
     case ValueType::kForceEdges:

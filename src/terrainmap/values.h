@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "terrainmap/format_table.h"
+#include "terrainmap/names.h"
 
 namespace terrainmap {
 
@@ -18,9 +19,11 @@ struct Value {
 };
 
 // Reads text as a value of type into *value. Returns what is wrong with it, in words that follow
-// the key's name ("is not a plain whole number"), or "" when it is sound. Names may hold any byte
-// but NUL; the caller reports a carriage return, which ends no line, before asking.
-std::string_view ValueFault(ValueType type, std::string_view text, Value* value);
+// the key's name ("is not a plain whole number"), or "" when it is sound. Paths and file names
+// may hold any byte but NUL, and the caller reports a carriage return, which ends no line, before
+// asking; a file name is read in the code page that names reads it in (see FileNameFault).
+std::string_view ValueFault(ValueType type, std::string_view text, const Names& names,
+                            Value* value);
 
 enum class Number { kOk, kNotPlain, kTooLarge, kTooSmall };
 
@@ -31,7 +34,7 @@ Number ParseWhole(std::string_view text, int64_t* value);
 // A fraction written as digits, a point and digits, with an optional minus; finite as a double.
 Number ParseFraction(std::string_view text, double* value);
 
-// Capital letters, digits and _, at least one.
+// A capital letter, then capital letters, digits and _.
 bool IsWord(std::string_view text);
 
 // The powers of ten that doubles hold exactly, 1e0 to 1e22.
