@@ -74,12 +74,12 @@ TEST(Reader, WhatATableCannotHold) {
   std::string cr_only;
   std::copy_if(whole.begin(), whole.end(), std::back_inserter(cr_only),
                [](char c) { return c != '\n'; });
-  ExpectFindings(cr_only,
-                 "1: the last line has no line end\n"
-                 "1: not a section header: \"[ElevationData]\\x0dGridResolutionInFeet=3.0\\x0d"
-                 "TerrainType=BAJA\\x0dTotalElevationFiles=33...\"\n"
-                 "1: the first section is not [ElevationData]\n",
-                 "carriage returns alone");
+  const std::string kCrAlone =
+      "1: the lines end in a carriage return alone, not in CR LF; the description was not read "
+      "further\n";
+  ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
+  ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
+                 "carriage returns alone, the first line longer than a line may be");
   ExpectFindings(std::string((size_t{1} << 24) + 1, 'x') + "\r\n",
                  "1: the line is longer than 16 MiB\n1: the first section is not [ElevationData]\n",
                  "a line too long");

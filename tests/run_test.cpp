@@ -125,7 +125,8 @@ TEST(Run, NamesThatCanNeverNameAFile) {
       {{"td", "4", "pal.tga", "a<b>.asc"}, "terraindesc: argument 3, the base name," + kHolds},
       {{"td", "4", "pal.tga", "ter?.asc"}, "terraindesc: argument 3, the base name," + kHolds},
       {{"td", "4", "pal.tga", "ter.asc", "*.tga", "x"}, ""},  // BAJA: the 4th plays no part
-      {{"td", "4", "\x83\x7c|.tga", "ter.asc"}, "terraindesc: argument 2, the texture name," + kHolds},
+      {{"td", "4", "\x83\x7c|.tga", "ter.asc"},
+       "terraindesc: argument 2, the texture name," + kHolds},
       {{"td", "4", "\x83\x7c.tga", "ter.asc"}, ""},  // ポ.tga in code page 932
       {{"td", "4", "maps\\pal.tga", "ter.asc"}, ""},
   };

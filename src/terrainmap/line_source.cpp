@@ -91,6 +91,10 @@ void LineSource::Feed(std::string_view bytes) {
     const char* feed = FindLineFeed(bytes.data(), bytes.data() + bytes.size());
     const size_t length = static_cast<size_t>(feed - bytes.data());
     if (!too_long_ && pending_.size() + length > kMaxLine) {
+      pending_.append(bytes.substr(0, std::min(length, kMaxLine)));
+      if (EndsInCrAlone(pending_)) {
+        return;
+      }
       too_long_ = true;
       pending_.clear();
     }
@@ -116,7 +120,22 @@ void LineSource::Feed(std::string_view bytes) {
   }
 }
 
+bool LineSource::EndsInCrAlone(std::string_view first) {
+  const size_t cr = first.find('\r');
+  if (line_ > 0 || cr == std::string_view::npos || cr + 1 == first.size()) {
+    return false;
+  }
+  findings_.Add(1,
+                "the lines end in a carriage return alone, not in CR LF; the description "
+                "was not read further");
+  stopped_ = true;
+  return true;
+}
+
 void LineSource::Deliver(std::string_view line, bool ended) {
+  if (EndsInCrAlone(line)) {
+    return;
+  }
   ++line_;
   if (!ended) {
     findings_.Add(line_, "the last line has no line end");
@@ -144,7 +163,7 @@ void LineSource::Finish() {
     Deliver(pending_, false);
     pending_.clear();
   }
-  if (line_ == 0) {
+  if (line_ == 0 && !stopped_) {
     findings_.Add(1, "the description is empty");
   }
 }

@@ -41,13 +41,16 @@ class LineSource {
 
   // How many lines were read.
   uint64_t lines() const { return line_; }
-  // True when the input is no description at all (UTF-16) and was not read.
+  // True when the input was not read as lines: UTF-16, or lines that end in CR alone.
   bool stopped() const { return stopped_; }
 
  private:
   // Takes a UTF-8 byte-order mark off the start of the description, and stops at UTF-16.
   void Start(std::string_view* bytes);
   void Deliver(std::string_view line, bool ended);
+  // When first, the start of the first line, holds a carriage return that ends no line: says
+  // that the lines end in CR alone, stops reading and returns true.
+  bool EndsInCrAlone(std::string_view first);
 
   LineSink& sink_;
   Findings& findings_;

@@ -171,15 +171,46 @@ bool Names::Holds(std::string_view bytes, std::string_view ascii) const {
   return false;
 }
 
-std::string Names::Quoted(std::string_view bytes, size_t max) const {
+namespace {
+
+// Shown text in double quotes, a quote inside as \".
+std::string Quote(std::string_view shown) {
   std::string quoted = "\"";
-  for (const char c : Show(bytes, max)) {
+  for (const char c : shown) {
     if (c == '"') {
       quoted += '\\';
     }
     quoted += c;
   }
   return quoted + "\"";
+}
+
+}  // namespace
+
+std::string Names::Quoted(std::string_view bytes, size_t max) const {
+  return Quote(Show(bytes, max));
+}
+
+std::string ShowAscii(std::string_view bytes, size_t max) {
+  std::string shown;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    if (at == max) {
+      return shown + "...";
+    }
+    const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      AppendEscaped(&shown, byte);
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
+std::string QuoteAscii(std::string_view bytes) {
+  return Quote(ShowAscii(bytes));
 }
 
 }  // namespace terrainmap

@@ -50,6 +50,17 @@ size_t Next1252(std::string_view bytes, char32_t* c);
 // Whether every byte is ASCII, which every code page names are in reads as ASCII.
 bool IsAscii(std::string_view bytes);
 
+// The names of sections and keys, which are ASCII, for people: printable ASCII as it is, a tab as
+// \t, every other byte as \xHH, so that a letter of another script that looks like an ASCII one
+// shows as what it is; cut after about max characters, then "...".
+std::string ShowAscii(std::string_view bytes, size_t max = 80);
+// ShowAscii's text in double quotes, a quote inside as \".
+std::string QuoteAscii(std::string_view bytes);
+
+// Said at the end of a finding that shows, by ShowAscii, a name that is not ASCII.
+inline constexpr std::string_view kNotAsciiNote =
+    "; the name holds characters that are not ASCII, shown as \\xHH";
+
 // Appends c to *out as UTF-8.
 void AppendUtf8(std::string* out, char32_t c);
 

@@ -10,6 +10,12 @@ bool Holds(std::string_view text, char c) {
   return std::memchr(text.data(), c, text.size()) != nullptr;
 }
 
+// What a finding that shows the name of a section or key says after it when the name is not
+// ASCII.
+std::string NotAscii(std::string_view name) {
+  return std::string(IsAscii(name) ? "" : kNotAsciiNote);
+}
+
 constexpr size_t kTerrainTypeKey = KeyIndex(kHeaderKeys, "TerrainType");
 constexpr size_t kElevationFilesKey = KeyIndex(kHeaderKeys, "TotalElevationFiles");
 constexpr size_t kTextureMapsKey = KeyIndex(kHeaderKeys, "TotalTextureMapFiles");
@@ -76,7 +82,7 @@ void SectionReader::EmptyLine() {
 
 void SectionReader::SectionHeader(std::string_view line) {
   if (!IsSectionHeader(line)) {
-    Add(line_, "not a section header: " + names_.Quoted(line));
+    Add(line_, "not a section header: " + QuoteAscii(line) + NotAscii(line));
     return;
   }
   if (any_section_ && !after_empty_) {
@@ -102,14 +108,15 @@ void SectionReader::ResetSection() {
 void SectionReader::Begin(std::string_view name) {
   ResetSection();
   section_.title.assign(name);
-  const std::string shown = names_.Show("[" + section_.title + "]");
+  const std::string shown = "[" + ShowAscii(section_.title) + "]";
+  const std::string note = NotAscii(name);
   bool known = false;
   for (const SectionRule& rule : kSections) {
     const size_t kind = Index(rule.kind);
     if (!rule.numbered && name == rule.name) {
       known = true;
       if (seen_once_[kind]) {
-        Add(line_, shown + " given twice");
+        Add(line_, shown + " given twice" + note);
       } else {
         seen_once_[kind] = true;
         section_.rule = &rule;
@@ -120,12 +127,12 @@ void SectionReader::Begin(std::string_view name) {
         name[rule.name.size()] == '_') {
       known = true;
       section_.rule = &rule;
-      Numbering(rule, name.substr(rule.name.size() + 1), shown);
+      Numbering(rule, name.substr(rule.name.size() + 1), shown, note);
       break;
     }
   }
   if (!known) {
-    Add(line_, "an unknown section: " + shown);
+    Add(line_, "an unknown section: " + shown + note);
   }
   const bool header = section_.rule != nullptr && section_.rule->kind == SectionKind::kHeader;
   if (header) {
@@ -138,19 +145,20 @@ void SectionReader::Begin(std::string_view name) {
 }
 
 void SectionReader::Numbering(const SectionRule& rule, std::string_view digits,
-                              const std::string& shown) {
+                              const std::string& shown, const std::string& note) {
   const size_t kind = Index(rule.kind);
   const int64_t expected = ++counts_[kind];
   const Number parsed = ParseWhole(digits, &section_.number);
   if (parsed != Number::kOk || section_.number < 1 || digits[0] == '-') {
     Add(line_,
         "the number of " + shown +
-            (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up"));
+            (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up") +
+            note);
     section_.number = expected;
     misnumbered_[kind] = true;
   } else if (section_.number != expected && !misnumbered_[kind]) {
     Add(line_, shown + " stands where [" + std::string(rule.name) + "_" + std::to_string(expected) +
-                   "] should");
+                   "] should" + note);
     misnumbered_[kind] = true;
   }
 }
@@ -200,7 +208,7 @@ void SectionReader::KeyValue(std::string_view line) {
     FamilyKey(key, value);
     return;
   }
-  Add(line_, Title() + " has an unknown key: " + names_.Quoted(key));
+  Add(line_, Title() + " has an unknown key: " + QuoteAscii(key) + NotAscii(key));
 }
 
 void SectionReader::SetKey(size_t index, std::string_view value) {
@@ -227,8 +235,8 @@ void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
   int64_t number = 0;
   if (ParseWhole(key.substr(family.size() + 1), &number) != Number::kOk || number != expected) {
     if (section_.family_in_order) {
-      Add(line_, names_.Quoted(key) + " stands where " + std::string(family) + "_" +
-                     std::to_string(expected) + " should");
+      Add(line_, QuoteAscii(key) + " stands where " + std::string(family) + "_" +
+                     std::to_string(expected) + " should" + NotAscii(key));
     }
     section_.family_in_order = false;
     section_.sound = false;
@@ -330,7 +338,7 @@ std::string SectionReader::Title() const {
   } else {
     title += section_.title;
   }
-  return names_.Show(title + "]");
+  return ShowAscii(title + "]");
 }
 
 void SectionReader::Finish(uint64_t last_line) {

@@ -68,8 +68,10 @@ class SectionReader : public LineSink {
   void EmptyLine();
   void SectionHeader(std::string_view line);
   void Begin(std::string_view name);
-  // Numbers the section, of a numbered kind, by the digits after its name and the underscore.
-  void Numbering(const SectionRule& rule, std::string_view digits, const std::string& shown);
+  // Numbers the section, of a numbered kind, by the digits after its name and the underscore;
+  // shown is its title in findings, and note what they say at their end.
+  void Numbering(const SectionRule& rule, std::string_view digits, const std::string& shown,
+                 const std::string& note);
   void KeyValue(std::string_view line);
   // Takes value as the value of key `index` of the section's rule, from line_.
   void SetKey(size_t index, std::string_view value);
