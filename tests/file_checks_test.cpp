@@ -39,8 +39,10 @@ std::string Targa(int width, int height, int bits = 8, int colours = 256, size_t
   return bytes.substr(0, size);
 }
 
-// An ASCII grid of columns by rows points, its header as given or the usual one.
-std::string Grid(int columns, int rows, const std::string& header = "") {
+// An ASCII grid of columns by rows points, its header as given or the usual one, each value
+// written as value.
+std::string Grid(int columns, int rows, const std::string& header = "",
+                 const std::string& value = "15") {
   std::string text = header.empty() ? "ncols " + std::to_string(columns) + "\r\nnrows " +
                                           std::to_string(rows) +
                                           "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3.0\r\n"
@@ -48,7 +50,7 @@ std::string Grid(int columns, int rows, const std::string& header = "") {
                                     : header;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      text += column == 0 ? "15" : " 15";
+      text += column == 0 ? value : " " + value;
     }
     text += "\r\n";
   }
@@ -104,13 +106,31 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
     const char* what;
     std::map<std::string, std::string> files;  // "" removes the file
     std::string file, line;                    // the line of file that changes, after its path
+    bool whole = false;                        // every file there and as expected
   };
   const Row rows[] = {
-      {"all sound", {}, "c.asc", ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid"},
+      {"all sound",
+       {},
+       "c.asc",
+       ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid",
+       true},
       {"a grid of cells rather than points",
        {{"c.asc", Grid(258, 258)}},
        "c.asc",
-       ": elevation, 256-cell tiles, 3 tiles [present] 258x258 grid"},
+       ": elevation, 256-cell tiles, 3 tiles [present] 258x258 grid",
+       true},
+      {"a first row of values longer than the bytes read",
+       {{"c.asc", Grid(257, 257, "", "15.0000000000000")}},
+       "c.asc",
+       ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid",
+       true},
+      {"a line of the header longer than the bytes read",
+       {{"a.asc", Grid(129, 129,
+                       "ncols 129\r\nnrows 129\r\nxllcorner " + std::string(5000, '0') +
+                           "\r\nyllcorner 0\r\ncellsize 3\r\n")}},
+       "a.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] but a line of the header is not whole "
+       "within its first 4 KiB"},
       {"a grid of the larger tiles of another size",
        {{"c.asc", Grid(300, 300)}},
        "c.asc",
@@ -183,9 +203,7 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
     const std::string list = List(Description(folder, folder), {}, &checks);
     const std::string line = Text(dir.path() / row.file) + row.line + "\n";
     EXPECT_NE(list.find(line), std::string::npos) << row.what << "\n" << line << list;
-    const bool whole =
-        row.files.empty() || std::string(row.what) == "a grid of cells rather than points";
-    EXPECT_EQ(checks.missing + checks.wrong == 0, whole) << row.what;
+    EXPECT_EQ(checks.missing + checks.wrong == 0, row.whole) << row.what;
   }
 }
 

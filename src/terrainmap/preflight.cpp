@@ -150,18 +150,23 @@ std::string ReadGrid(std::string_view start, bool whole, GridHeader* header) {
     while (!start.empty() && (IsBlank(start[0]) || start[0] == '\r' || start[0] == '\n')) {
       start.remove_prefix(1);
     }
-    const size_t end = std::min(start.find('\n'), start.size());
-    if (start.empty() || (end == start.size() && !whole)) {
-      return whole ? "an ASCII grid with no values" : "the header is longer than 4 KiB";
+    if (start.empty()) {
+      return "an ASCII grid with no values";
     }
+    // A line of the header, or the start of the first row of values, which may go on well
+    // past the bytes read.
+    const size_t end = std::min(start.find('\n'), start.size());
     const std::string_view line = Trimmed(start.substr(0, end));
-    start.remove_prefix(std::min(end + 1, start.size()));
     const size_t blank = std::min(line.find_first_of(" \t"), line.size());
     const std::string key = Lower(line.substr(0, blank));
     if (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' || key[0] == '.' ||
         key[0] == '+') {
       break;  // the first value of the grid
     }
+    if (end == start.size() && !whole) {
+      return "a line of the header is not whole within its first 4 KiB";
+    }
+    start.remove_prefix(std::min(end + 1, start.size()));
     const size_t index = GridKeyIndex(key);
     if (index == kGridKeys.size()) {
       return "not an ASCII grid: an unknown key in its header, " + Shown(key);
