@@ -124,6 +124,10 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        "c.asc",
        ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid",
        true},
+      {"a header and no values, its last line without a line end",
+       {{"a.asc", "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3"}},
+       "a.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] but an ASCII grid with no values"},
       {"a line of the header longer than the bytes read",
        {{"a.asc", Grid(129, 129,
                        "ncols 129\r\nnrows 129\r\nxllcorner " + std::string(5000, '0') +
