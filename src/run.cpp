@@ -70,9 +70,7 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   }
   // A name that can never name a file would make a document the reading program cannot use.
   for (size_t i = 2; i <= (params.national ? 4u : 3u); ++i) {
-    const std::string_view fault = terrain::FileNameFault(
-        args[i].text,
-        HoldsCharacter(args[i].text, terrain::kNotInFileNames, command_line.encoding.lead_bytes));
+    const std::string_view fault = FileNameFault(args[i].text, command_line.encoding.lead_bytes);
     if (!fault.empty()) {
       return FailLine(err, "argument " + std::to_string(i) + ", " + std::string(kArgumentNames[i]) +
                                ", " + std::string(fault));

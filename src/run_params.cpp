@@ -30,15 +30,14 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-bool HoldsCharacter(std::string_view text, std::string_view ascii, const LeadBytes& lead) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (lead[static_cast<unsigned char>(text[i])]) {
-      ++i;  // the second byte of the character
-    } else if (ascii.find(text[i]) != std::string_view::npos) {
-      return true;
+std::string_view FileNameFault(std::string_view name, const LeadBytes& lead) {
+  return terrain::FileNameFault(name, [&](std::string_view rest) {
+    const unsigned char first = static_cast<unsigned char>(rest[0]);
+    if (lead[first]) {
+      return terrain::NameCharacter{rest.size() >= 2 ? 2u : 1u, 0};
     }
-  }
-  return false;
+    return terrain::NameCharacter{1, first < 0x80 ? static_cast<char>(first) : '\0'};
+  });
 }
 
 }  // namespace terraindesc

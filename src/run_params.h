@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/facts.h"
+
 namespace terraindesc {
 
 // The widths the tool accepts. Below 2 the tiles cannot cover the square and the header's file
@@ -41,8 +43,8 @@ std::optional<int32_t> ParseWidth(std::string_view text);
 // True when text holds a carriage return or a line feed, which would start a new document line.
 bool HasLineBreak(std::string_view text);
 
-// True when text, in the encoding whose lead bytes are lead, holds one of the ASCII characters
-// of ascii as a character of its own (not as the second byte of a two-byte character).
-bool HoldsCharacter(std::string_view text, std::string_view ascii, const LeadBytes& lead);
+// Why name, in the encoding whose lead bytes are lead, can never name a file (see
+// terrain::FileNameFault); "" when it can.
+std::string_view FileNameFault(std::string_view name, const LeadBytes& lead);
 
 }  // namespace terraindesc

@@ -229,42 +229,113 @@ TEST(FileChecks, LookedForWhereTheReadingProgramLooks) {
       named_in_maps.insert(at + 5, "maps\\");
     }
   }
+  // The same, its folders relative to the description's folder, desc, as written on Windows.
+  std::filesystem::create_directories(dir.path() / "desc");
+  std::string relative = named_in_maps;
+  relative.replace(relative.find("ElevationPath=" + elev), 14 + elev.size(),
+                   "ElevationPath=..\\elev\\");
+  relative.replace(relative.find("TextureMapPath=" + tex), 15 + tex.size(),
+                   "TextureMapPath=..\\tex\\");
+  Folders from_desc, given;
+  from_desc.description = dir.path() / "desc";
+  from_desc.description_named = "the description's folder";
+  given.textures = textures;
+  given.elevation = elevation / "maps";
   struct Row {
     const char* what;
     std::string description;
     Folders folders;
     std::string found;  // a line the list holds
     size_t not_looked_for;
+    std::string note;  // a note the list ends with, "" for none
   };
   const Row rows[] = {
       {"the description's own folders, each its own",
        named_in_maps,
        {},
        Text(elevation / "maps" / "a.asc") + ": elevation, 128-cell tiles, 2 tiles [present]",
-       0},
-      {"folders given for both kinds",
-       Description("C:\\X\\", "C:\\X\\"),
-       {textures, elevation / "maps"},
+       0,
+       ""},
+      {"folders given for both kinds", Description("C:\\X\\", "C:\\X\\"), given,
        Text(textures / "pal.tga") + ": palette; texture map 1 (16 cells a side), 1 placement "
                                     "[present]",
-       0},
+       0, ""},
       {"a folder this machine does not have",
        Description(tex, "C:\\X\\"),
        {},
        "a.asc: elevation, 128-cell tiles, 2 tiles [not looked for]\n",
-       3},
+       3,
+       "note: ElevationPath \"C:\\X\\\" is not a folder this machine has: the elevation files "
+       "were not looked for; name their folder with --elevation-dir DIR, or the folder of all "
+       "the files with --dir DIR\n"},
       {"the folder of both missing",
        Description(Text(dir.path() / "gone") + "\\", Text(dir.path() / "gone") + "\\"),
        {},
        "note: TextureMapPath and ElevationPath \"",
-       4},
+       4,
+       "\" is not a folder this machine has: the files were not looked for; name their folder with "
+       "--dir DIR\n"},
+      {"relative folders, from the description's folder", relative, from_desc,
+       Text(dir.path() / "desc" / ".." / "elev" / "maps" / "a.asc") +
+           ": elevation, 128-cell tiles, 2 tiles [present]",
+       0,
+       "note: ElevationPath \"..\\elev\\\" is a relative folder: looked for from the "
+       "description's folder, as " +
+           Text(dir.path() / "desc" / ".." / "elev") + "\n"},
+      {"a relative folder that is not there", relative, Folders{},
+       "\nmaps\\a.asc: elevation, 128-cell tiles, 2 tiles [not looked for]\n", 4,
+       "note: ElevationPath \"..\\elev\\\" is not a folder this machine has (looked for from "
+       "the current folder, as " +
+           Text(std::filesystem::path(".") / ".." / "elev") +
+           "): the elevation files were not looked for; name their folder with --elevation-dir "
+           "DIR, or the folder of all the files with --dir DIR\n"},
   };
   for (const Row& row : rows) {
     FileChecks checks;
     const std::string list = List(row.description, row.folders, &checks);
     EXPECT_NE(list.find(row.found), std::string::npos) << row.what << "\n" << list;
     EXPECT_EQ(checks.not_looked_for, row.not_looked_for) << row.what << "\n" << list;
-    EXPECT_EQ(checks.notes.size(), row.not_looked_for == 0 ? 0u : 1u) << row.what;
+    EXPECT_TRUE(list.ends_with(row.note)) << row.what << "\n" << list;
+    EXPECT_EQ(checks.notes.empty(), row.note.empty()) << row.what;
+  }
+}
+
+TEST(FileChecks, NamesAsWindowsOpensThem) {
+  // Windows opens a name without the dots and spaces at its end; a name's bytes are looked for,
+  // and only shown escaped.
+  const TempDir dir;
+  WriteFile(dir.path() / "pal.tga", Targa(64, 64));
+  const std::string folder = Text(dir.path()) + "\\";
+  struct Row {
+    const char* what;
+    std::string name;  // of the palette and the texture map, pal.tga in the description made
+    std::string line;  // what the list says of it
+  };
+  const Row rows[] = {
+      {"a dot at the end", "pal.tga.",
+       Text(dir.path() / "pal.tga") +
+           ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 256 "
+           "colours; the description names it \"pal.tga.\", which Windows opens without the "
+           "dots and spaces at its end\n"},
+      {"dots and spaces at the end", "pal.tga. .",
+       Text(dir.path() / "pal.tga") +
+           ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 256 "
+           "colours; the description names it \"pal.tga. .\", which Windows opens without the "
+           "dots and spaces at its end\n"},
+      {"a control byte, shown escaped, not taken for a separator",
+       "a\x01"
+       "b.tga",
+       Text(dir.path()) + std::string(1, std::filesystem::path::preferred_separator) +
+           "a\\x01b.tga: palette; texture map 1 (16 cells a side), 1 placement [missing]\n"},
+  };
+  for (const Row& row : rows) {
+    std::string description = Description(folder, folder);
+    for (size_t at = description.find("pal.tga"); at != std::string::npos;
+         at = description.find("pal.tga", at + row.name.size())) {
+      description.replace(at, 7, row.name);
+    }
+    const std::string list = List(description);
+    EXPECT_EQ(list.substr(0, list.find('\n') + 1), row.line) << row.what;
   }
 }
 

@@ -80,20 +80,33 @@ TEST(Names, InTheEncodingGiven) {
   EXPECT_NE(error, "");
 }
 
-TEST(Names, HoldsACharacterAsItsCodePageReadsIt) {
-  // ポ in code page 932 is 0x83 0x7C: its second byte is that of |, which it is not.
+TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
+  // ポ in code page 932 is 0x83 0x7C, whose second byte is that of |; 表 is 0x95 0x5C, whose
+  // second byte is that of \.
   struct Row {
     const char* encoding;  // "" for UTF-8 where valid, else 1252
-    std::string bytes;
-    bool holds_bar;
+    std::string name;
+    std::string fault;
   };
+  const std::string kHolds = "holds a character that no Windows file name can hold (\" < > | * ?)";
+  const std::string kFolder = "ends in a separator: it names a folder, not a file";
+  const std::string kDots = "ends in a part of dots and spaces alone, which names no file";
   const Row rows[] = {
-      {"", "a|b.asc", true},
-      {"", "ab.asc", false},
-      {"", "\x83\x7c.asc", true},  // ƒ| in 1252
-      {"CP932", "\x83\x7c.asc", false},
-      {"CP932", "\x83\x7c|.asc", true},
-      {"CP932", "\x83", false},  // a lead byte alone: no character, and no bar
+      {"", "ter.asc", ""},
+      {"", "", "is empty"},
+      {"", "a|b.asc", kHolds},
+      {"", "\x83\x7c.asc", kHolds},  // ƒ| in 1252
+      {"CP932", "\x83\x7c.asc", ""},
+      {"CP932", "\x83\x7c|.asc", kHolds},
+      {"", "maps\\", kFolder},
+      {"", "maps/", kFolder},
+      {"", "\x95\x5c", kFolder},  // 1252 reads a backslash at its end
+      {"CP932", "\x95\x5c", ""},
+      {"CP932", "\x95\x5c\\", kFolder},
+      {"", "..", kDots},
+      {"", "maps\\. .", kDots},
+      {"", "ter.", ""},
+      {"", ".asc", ""},
   };
   for (const Row& row : rows) {
     terraindesc::port::Decoder decoder;
@@ -103,8 +116,19 @@ TEST(Names, HoldsACharacterAsItsCodePageReadsIt) {
         row.encoding[0] == '\0'
             ? Names()
             : Names([&](std::string_view bytes, char32_t* c) { return decoder.Next(bytes, c); });
-    EXPECT_EQ(names.Holds(row.bytes, "|"), row.holds_bar) << row.encoding << " " << row.bytes;
+    EXPECT_EQ(names.FileNameFault(row.name), row.fault) << row.encoding << " " << row.name;
   }
+}
+
+TEST(Names, SeparatorsAsTheCodePageReadsThem) {
+  // 表 in code page 932 is 0x95 0x5C: its second byte is that of a backslash, which it is not.
+  terraindesc::port::Decoder cp932;
+  std::string error;
+  ASSERT_TRUE(cp932.Open("CP932", &error)) << error;
+  const Names japanese([&](std::string_view bytes, char32_t* c) { return cp932.Next(bytes, c); });
+  EXPECT_EQ(japanese.WithSeparators("\x95\x5c\\ter.asc", '/'), "\x95\x5c/ter.asc");
+  EXPECT_EQ(Names().WithSeparators("t\xc3\xa9/a\\b", '\\'), "t\xc3\xa9\\a\\b");
+  EXPECT_EQ(Names().WithSeparators("maps\\a.asc", '/'), "maps/a.asc");
 }
 
 TEST(Findings, KeptInLineOrderAndCounted) {

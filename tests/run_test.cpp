@@ -129,6 +129,10 @@ TEST(Run, NamesThatCanNeverNameAFile) {
        "terraindesc: argument 2, the texture name," + kHolds},
       {{"td", "4", "\x83\x7c.tga", "ter.asc"}, ""},  // ポ.tga in code page 932
       {{"td", "4", "maps\\pal.tga", "ter.asc"}, ""},
+      {{"td", "4", "pal.tga", ".."},
+       "terraindesc: argument 3, the base name, ends in a part of dots and spaces alone, which "
+       "names no file\n"},
+      {{"td", "4", "pal.tga", "\x95\x5c"}, ""},  // 表 in code page 932
   };
   for (const Row& row : rows) {
     port::CommandLine command_line = test::CommandLineOf(row.args);

@@ -3,6 +3,7 @@
 // statuses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -52,19 +53,39 @@ constexpr unsigned ParseEdges(std::string_view text) {
 // The characters that no Windows file name can hold, beside the control characters.
 inline constexpr std::string_view kNotInFileNames = "\"<>|*?";
 
+// A character of a name as the rule about names sees it: the bytes it takes (at least 1), and the
+// ASCII character it is, or 0 for any other.
+struct NameCharacter {
+  size_t length;
+  char ascii;
+};
+
 // Why name can never name a file that the reading program opens, in words that follow the name
-// ("is empty"); "" when it can. holds_forbidden tells whether the name holds one of
-// kNotInFileNames as a character of its code page (in a double-byte code page such a byte may be
-// the second half of another character).
-constexpr std::string_view FileNameFault(std::string_view name, bool holds_forbidden) {
+// ("is empty"); "" when it can. step(rest) tells the character at the start of rest, as the
+// name's code page reads it: in a double-byte code page the second byte of a character may be
+// that of an ASCII character it is not.
+template <typename Step>
+constexpr std::string_view FileNameFault(std::string_view name, Step step) {
+  bool forbidden = false, separator_last = false, only_dots = true;  // of its last part
+  for (size_t at = 0; at < name.size();) {
+    const NameCharacter c = step(name.substr(at));
+    forbidden =
+        forbidden || (c.ascii != 0 && kNotInFileNames.find(c.ascii) != kNotInFileNames.npos);
+    separator_last = c.ascii == '\\' || c.ascii == '/';
+    only_dots = separator_last || ((c.ascii == '.' || c.ascii == ' ') && only_dots);
+    at += c.length;
+  }
   if (name.empty()) {
     return "is empty";
   }
-  if (holds_forbidden) {
+  if (forbidden) {
     return "holds a character that no Windows file name can hold (\" < > | * ?)";
   }
-  if (name.back() == '\\' || name.back() == '/') {
+  if (separator_last) {
     return "ends in a separator: it names a folder, not a file";
+  }
+  if (only_dots) {
+    return "ends in a part of dots and spaces alone, which names no file";
   }
   return "";
 }

@@ -83,10 +83,15 @@ bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t*
 
 // The folder that a description's ElevationPath or TextureMapPath names, given as its bytes and
 // as its text in UTF-8 (empty when the bytes are no text of their code page): on POSIX the
-// bytes, on Windows the text, with the one backslash terraindesc writes after the directory
-// taken for a separator. nullopt when this machine has no such folder name: on POSIX a drive
-// letter (C:\...) or a server's share (\\server\...).
-std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view text);
+// bytes, on Windows the text, every backslash in it a separator, the one terraindesc writes
+// after the directory included. A relative folder (..\elev\, or none at all) is taken from
+// base, a folder of this machine ("" for the current folder). nullopt when this machine has no
+// such folder name: on POSIX a drive letter (C:\...) or a server's share (\\server\...).
+std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view text,
+                                   const NativeName& base);
+
+// The folder that holds the file at path, "" for the current folder.
+NativeName ParentFolder(const NativeName& path);
 
 // Where a file name of a description leads from the folder it is looked for in: the folder the
 // file is in ("" for that folder itself, for a plain name; else the one the name's parts, apart

@@ -185,14 +185,26 @@ const NativeName& FolderOf(const NativeName& folder, const NamePlace& place) {
 
 }  // namespace
 
-std::optional<NativeName> FolderOf(std::string_view text, std::string_view) {
-  if (text.empty() || IsWindowsOnly(text)) {
+std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view,
+                                   const NativeName& base) {
+  if (IsWindowsOnly(bytes)) {
     return std::nullopt;
   }
-  if (text.size() > 1 && text.back() == '\\') {
-    text.remove_suffix(1);
+  std::string folder(bytes);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (folder.size() > 1 && folder.back() == '/') {
+    folder.pop_back();
   }
-  return NativeName(text == "\\" ? "/" : text);
+  if (folder.starts_with('/')) {
+    return folder;
+  }
+  const NativeName from = base.empty() ? "." : base;
+  return folder.empty() ? from : from + (from.ends_with('/') ? "" : "/") + folder;
+}
+
+NativeName ParentFolder(const NativeName& path) {
+  const size_t last = path.find_last_of('/');
+  return last == std::string::npos ? "" : last == 0 ? "/" : path.substr(0, last);
 }
 
 size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_view text,

@@ -143,11 +143,35 @@ bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t*
   return got >= 0;
 }
 
-std::optional<NativeName> FolderOf(std::string_view, std::string_view text) {
-  if (text.empty()) {
-    return std::nullopt;
+std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view text,
+                                   const NativeName& base) {
+  if (text.empty() && !bytes.empty()) {
+    return std::nullopt;  // no text of the code page: no name this machine can have
   }
-  return FromUtf8(text);
+  std::wstring folder = FromUtf8(text);
+  // The one separator after the folder goes, unless it is a root (\, C:\).
+  if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/') &&
+      !(folder.size() == 3 && folder[1] == L':')) {
+    folder.pop_back();
+  }
+  const bool rooted = folder.starts_with(L'\\') || folder.starts_with(L'/') ||
+                      (folder.size() >= 2 && folder[1] == L':');
+  if (rooted) {
+    return folder;
+  }
+  const NativeName from = base.empty() ? L"." : base;
+  return folder.empty()
+             ? from
+             : from + (from.ends_with(L'\\') || from.ends_with(L'/') ? L"" : L"\\") + folder;
+}
+
+NativeName ParentFolder(const NativeName& path) {
+  const size_t last = path.find_last_of(L"\\/");
+  if (last == std::wstring::npos) {
+    return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L"";
+  }
+  // Keep the root of a folder that is one: \, C:\.
+  return path.substr(0, last == 0 || (last == 2 && path[1] == L':') ? last + 1 : last);
 }
 
 size_t NamePlaces(const NativeName& folder, std::string_view, std::string_view text,

@@ -188,12 +188,13 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
     }
   } else if constexpr (kRule.type == ValueType::kFileName) {
     // A name up to the first byte that ends it or that the line-by-line reading must judge: a
-    // character that no file name holds, unless it is part of a double-byte character.
+    // character that no file name holds, unless it is part of a double-byte character. A name
+    // that ends in what may end a folder's name or a part of dots is judged there too.
     cr = at;
     while (cr < end && !kNameStops[static_cast<unsigned char>(*cr)]) {
       ++cr;
     }
-    if (cr == at || cr[-1] == '\\' || cr[-1] == '/') {
+    if (cr == at || cr[-1] == '\\' || cr[-1] == '/' || cr[-1] == '.' || cr[-1] == ' ') {
       return false;
     }
   } else {

@@ -19,20 +19,55 @@ std::string Size(int64_t width, int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The folder the description names in key (text), or nullopt with a note when this machine has
-// no such folder.
-std::optional<terraindesc::port::NativeName> DescriptionFolder(
-    std::string_view key, std::string_view text, std::string_view what, std::string_view option,
-    const Names& names, std::vector<std::string>* notes) {
-  std::optional<terraindesc::port::NativeName> folder =
-      terraindesc::port::FolderOf(text, names.Decode(text));
+// A file's name as Windows opens it, on every platform: without the dots and spaces at its end.
+// (No name is only those: the reader finds such a name no file's.)
+std::string_view AsWindowsOpens(std::string_view name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+    name.remove_suffix(1);
+  }
+  return name;
+}
+
+// Whether a folder a description names is relative: it starts with no separator and no drive.
+bool IsRelativeFolder(std::string_view text) {
+  return !text.starts_with('\\') && !text.starts_with('/') && !(text.size() >= 2 && text[1] == ':');
+}
+
+// A folder that the description names in one or both of its path keys.
+struct NamedFolder {
+  std::string_view keys;    // "TextureMapPath", or both
+  std::string_view files;   // what is looked for there: "the elevation files"
+  std::string_view option;  // the option that names it instead: "--elevation-dir"
+};
+
+// The folder the description names in text, or nullopt with a note when this machine has no such
+// folder; a relative one is taken from the description's folder, and a note says so.
+std::optional<terraindesc::port::NativeName> DescriptionFolder(const NamedFolder& named,
+                                                               std::string_view text,
+                                                               const Folders& given,
+                                                               const Names& names,
+                                                               std::vector<std::string>* notes) {
+  const std::optional<terraindesc::port::NativeName> folder =
+      terraindesc::port::FolderOf(text, names.Decode(text), given.description);
+  const std::string key = std::string(named.keys) + " " + names.Quoted(text);
+  const std::string from =
+      IsRelativeFolder(text) && folder
+          ? "looked for from " + given.description_named + ", as " +
+                Names().Show(terraindesc::port::NativeText(*folder), SIZE_MAX)
+          : "";
   if (folder && terraindesc::port::IsFolder(*folder)) {
+    if (!from.empty()) {
+      notes->push_back(key + " is a relative folder: " + from);
+    }
     return folder;
   }
-  notes->push_back(std::string(key) + " " + names.Quoted(text) +
-                   " is not a folder this machine has: " + std::string(what) +
-                   " were not looked for; name their folder with " + std::string(option) +
-                   " DIR, or the folder of all the files with --dir DIR");
+  std::string how = "name their folder with " + std::string(named.option) + " DIR";
+  if (named.option != "--dir") {
+    how += ", or the folder of all the files with --dir DIR";
+  }
+  notes->push_back(key + " is not a folder this machine has" +
+                   (from.empty() ? "" : " (" + from + ")") + ": " + std::string(named.files) +
+                   " were not looked for; " + how);
   return std::nullopt;
 }
 
@@ -172,19 +207,19 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
   checks->elevation = given.elevation;
   if (!given.textures && !given.elevation && list.texture_map_path() == list.elevation_path()) {
     checks->textures = checks->elevation =
-        DescriptionFolder("TextureMapPath and ElevationPath", list.texture_map_path(), "the files",
-                          "--dir", names, &checks->notes);
+        DescriptionFolder({"TextureMapPath and ElevationPath", "the files", "--dir"},
+                          list.texture_map_path(), given, names, &checks->notes);
     return;
   }
   if (!given.textures) {
-    checks->textures = DescriptionFolder("TextureMapPath", list.texture_map_path(),
-                                         "the palette and the texture maps", "--texture-dir", names,
-                                         &checks->notes);
+    checks->textures = DescriptionFolder(
+        {"TextureMapPath", "the palette and the texture maps", "--texture-dir"},
+        list.texture_map_path(), given, names, &checks->notes);
   }
   if (!given.elevation) {
     checks->elevation =
-        DescriptionFolder("ElevationPath", list.elevation_path(), "the elevation files",
-                          "--elevation-dir", names, &checks->notes);
+        DescriptionFolder({"ElevationPath", "the elevation files", "--elevation-dir"},
+                          list.elevation_path(), given, names, &checks->notes);
   }
 }
 
@@ -193,7 +228,8 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
 std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, const Names& names,
                                  const std::optional<terraindesc::port::NativeName>& folder,
                                  Indexes& indexes, std::string& start, CheckedFile* file) {
-  const std::string_view name = list.NameOf(named);
+  const std::string_view name = AsWindowsOpens(list.NameOf(named));
+  file->trimmed = name.size() != named.name_size;
   const bool ascii = IsAscii(name);
   const std::string decoded = ascii ? std::string() : names.Decode(name);
   terraindesc::port::NamePlace places[2];
@@ -326,36 +362,54 @@ void AppendForPrograms(std::string_view bytes, std::string* line) {
   }
 }
 
+// Bytes appended to *line for people, as names show them, or for programs.
+void AppendName(std::string_view bytes, const Names& names, bool for_people, std::string* line) {
+  if (for_people) {
+    *line += names.Show(bytes, SIZE_MAX);
+  } else {
+    AppendForPrograms(bytes, line);
+  }
+}
+
 // Where file was looked for, appended to *text: the folder's prefix (unless the name is
 // absolute), then the name as written, its parts apart as this platform parts them. A file found
 // by the text of its name is given by that text; one not looked for, by its name alone.
 void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile& file,
                 const Names& names, const std::string (&prefixes)[2], bool for_people,
                 std::string* text) {
-  std::string_view name = list.NameOf(named);
-  std::string name_text;
-  const bool looked_for = file.state != FileState::kNotLookedFor;
-  if (looked_for) {
-    if (!terraindesc::port::IsAbsoluteName(name)) {
-      *text += prefixes[static_cast<size_t>(named.folder)];
-    }
-    if (file.place == 1) {
-      name_text = names.Decode(name);
-      name = name_text;
-    }
+  const std::string_view name = list.NameOf(named);
+  if (file.state == FileState::kNotLookedFor) {
+    AppendName(name, names, for_people, text);
+    return;
   }
-  const size_t start = text->size();
-  if (for_people) {
-    *text += names.Show(name, SIZE_MAX);
+  const std::string_view opened = AsWindowsOpens(name);
+  if (!terraindesc::port::IsAbsoluteName(opened)) {
+    *text += prefixes[static_cast<size_t>(named.folder)];
+  }
+  // Its parts apart as this platform parts them, before any byte is escaped to be shown.
+  const char separator = terraindesc::port::Separator();
+  if (file.place == 1) {  // found by its text, in UTF-8
+    const Names utf8(NextUtf8);
+    AppendName(utf8.WithSeparators(names.Decode(opened), separator), utf8, for_people, text);
+  } else if (opened.find_first_of("\\/") == std::string_view::npos) {
+    AppendName(opened, names, for_people, text);
   } else {
+    AppendName(names.WithSeparators(opened, separator), names, for_people, text);
+  }
+}
+
+// What is said of a file looked for without the dots and spaces at the end of its name,
+// appended to *text.
+void AppendTrimmed(std::string_view name, const Names& names, bool for_people, std::string* text) {
+  *text += "; the description names it ";
+  if (for_people) {
+    *text += names.Quoted(name, SIZE_MAX);
+  } else {
+    *text += '"';
     AppendForPrograms(name, text);
+    *text += '"';
   }
-  if (looked_for) {
-    const char separator = terraindesc::port::Separator();
-    std::replace_if(
-        text->begin() + static_cast<ptrdiff_t>(start), text->end(),
-        [](char c) { return c == '/' || c == '\\'; }, separator);
-  }
+  *text += ", which Windows opens without the dots and spaces at its end";
 }
 
 // What was found, appended to *text: " [present]" with what the file is and how it is not as
@@ -401,6 +455,9 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
     text += ": ";
     text += roles.Of(list, named);
     AppendFound(checks, checks.files[i], &text);
+    if (checks.files[i].trimmed) {
+      AppendTrimmed(list.NameOf(named), names, for_people, &text);
+    }
     text += "\n";
     if (text.size() >= kChunk) {
       if (!write(text)) {

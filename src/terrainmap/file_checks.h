@@ -18,9 +18,13 @@
 namespace terrainmap {
 
 // The folders the files are looked for in: each one given on the command line, or else the one
-// the description names (TextureMapPath, ElevationPath).
+// the description names (TextureMapPath, ElevationPath), which when relative is taken from the
+// description's own folder.
 struct Folders {
   std::optional<terraindesc::port::NativeName> textures, elevation;
+  // The description's folder ("" for the current one), and how notes name it.
+  terraindesc::port::NativeName description;
+  std::string description_named = "the current folder";
 };
 
 enum class FileState : uint8_t {
@@ -41,6 +45,7 @@ struct FoundFile {
 struct CheckedFile {
   FileState state = FileState::kNotLookedFor;
   uint8_t place = 0;           // which of its name's places (port::NamePlaces) it was found at
+  bool trimmed = false;        // looked for without the trailing dots and spaces of its name
   uint32_t found = kNotFound;  // in FileChecks::found, for a file that is there
 
   static constexpr uint32_t kNotFound = UINT32_MAX;

@@ -152,6 +152,10 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
       })
                         : terrainmap::Names();
   terrainmap::Folders folders;
+  if (options.source != nullptr) {
+    folders.description = terraindesc::port::ParentFolder(options.source->path);
+    folders.description_named = "the description's folder";
+  }
   if (!GivenFolder(options.texture_dir, &folders.textures, &error) ||
       !GivenFolder(options.elevation_dir, &folders.elevation, &error)) {
     return Fail(error);

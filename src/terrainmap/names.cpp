@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "format/facts.h"
+
 namespace terrainmap {
 namespace {
 
@@ -151,24 +153,33 @@ std::string Names::Decode(std::string_view bytes) const {
   return text;
 }
 
-bool Names::Holds(std::string_view bytes, std::string_view ascii) const {
-  if (bytes.find_first_of(ascii) == std::string_view::npos) {
-    return false;  // every code page names are in reads its ASCII characters as single bytes
-  }
+std::string_view Names::FileNameFault(std::string_view name) const {
+  const CharDecoder& next = DecoderFor(name);
+  return terrain::FileNameFault(name, [&](std::string_view rest) {
+    char32_t c = 0;
+    const size_t length = next(rest, &c);
+    return terrain::NameCharacter{length == 0 ? 1 : length,
+                                  length > 0 && c < 0x80 ? static_cast<char>(c) : '\0'};
+  });
+}
+
+std::string Names::WithSeparators(std::string_view bytes, char separator) const {
+  std::string path(bytes);
   if (IsAscii(bytes)) {
-    return true;
+    std::replace_if(
+        path.begin(), path.end(), [](char c) { return c == '\\' || c == '/'; }, separator);
+    return path;
   }
-  // In a double-byte code page an ASCII byte may be the second half of a character.
   const CharDecoder& next = DecoderFor(bytes);
   for (size_t at = 0; at < bytes.size();) {
     char32_t c = 0;
     const size_t length = next(bytes.substr(at), &c);
-    if (length > 0 && c < 0x80 && ascii.find(static_cast<char>(c)) != std::string_view::npos) {
-      return true;
+    if (length == 1 && (c == '\\' || c == '/')) {
+      path[at] = separator;
     }
     at += length == 0 ? 1 : length;
   }
-  return false;
+  return path;
 }
 
 namespace {

@@ -30,9 +30,12 @@ class Names {
   // Shown text in double quotes, a quote inside as \", so that what a finding complains about
   // shows to its last space: "BAJA ".
   std::string Quoted(std::string_view bytes, size_t max = 80) const;
-  // Whether some character of bytes, read in the code page, is one of the ASCII characters of
-  // ascii.
-  bool Holds(std::string_view bytes, std::string_view ascii) const;
+  // Why a file's name, read in the code page, can never name a file (see
+  // terrain::FileNameFault); "" when it can.
+  std::string_view FileNameFault(std::string_view name) const;
+  // The bytes of a path with each \ and / that the code page reads as one (not the second byte
+  // of a double-byte character) made separator.
+  std::string WithSeparators(std::string_view bytes, char separator) const;
 
  private:
   // The decoder bytes are read with: the one given, else UTF-8 when they are valid UTF-8 and

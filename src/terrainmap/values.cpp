@@ -146,9 +146,7 @@ std::string_view ValueFault(ValueType type, std::string_view text, const Names& 
       if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
         return "holds a NUL byte";
       }
-      return type == ValueType::kPath
-                 ? ""
-                 : terrain::FileNameFault(text, names.Holds(text, terrain::kNotInFileNames));
+      return type == ValueType::kPath ? "" : names.FileNameFault(text);
     case ValueType::kWord:
       return IsWord(text)
                  ? ""
