@@ -50,11 +50,10 @@ std::optional<terraindesc::port::NativeName> DescriptionFolder(const NamedFolder
   const std::optional<terraindesc::port::NativeName> folder =
       terraindesc::port::FolderOf(text, names.Decode(text), given.description);
   const std::string key = std::string(named.keys) + " " + names.Quoted(text);
-  const std::string from =
-      IsRelativeFolder(text) && folder
-          ? "looked for from " + given.description_named + ", as " +
-                Names().Show(terraindesc::port::NativeText(*folder), SIZE_MAX)
-          : "";
+  const std::string from = IsRelativeFolder(text) && folder
+                               ? "looked for from " + given.description_named + ", as " +
+                                     Names().Show(terraindesc::port::NativeText(*folder), SIZE_MAX)
+                               : "";
   if (folder && terraindesc::port::IsFolder(*folder)) {
     if (!from.empty()) {
       notes->push_back(key + " is a relative folder: " + from);
@@ -212,9 +211,9 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
     return;
   }
   if (!given.textures) {
-    checks->textures = DescriptionFolder(
-        {"TextureMapPath", "the palette and the texture maps", "--texture-dir"},
-        list.texture_map_path(), given, names, &checks->notes);
+    checks->textures =
+        DescriptionFolder({"TextureMapPath", "the palette and the texture maps", "--texture-dir"},
+                          list.texture_map_path(), given, names, &checks->notes);
   }
   if (!given.elevation) {
     checks->elevation =
