@@ -339,6 +339,24 @@ TEST(FileChecks, NamesAsWindowsOpensThem) {
   }
 }
 
+TEST(FileList, AFileOfSeveralMapsCountsThePlacementsOfEach) {
+  // The NATIONAL layout with its tileable map named as its first, and the one placement moved
+  // to map 2.
+  std::string description = terraindesc::test::DocumentOf("4", true);
+  description.replace(description.find("Name=tile.tga"), 13, "Name=pal.tga");
+  description.replace(description.find("MapId=1"), 7, "MapId=2");
+  const Names names;
+  FileList list;
+  ASSERT_EQ(CheckDescription(description, &list), "");
+  FileChecks unchecked;
+  unchecked.files.resize(list.files().size());
+  const std::string text = FileListText(list, unchecked, names, true);
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "pal.tga: palette; texture maps 1 and 2 (256 cells a side), 1 placement [not looked "
+            "for]")
+      << text;
+}
+
 TEST(FileList, EveryDistinctNameWhateverTheirNumber) {
   // Five thousand elevation files, each named once, and all of them listed.
   std::vector<terraindesc::test::TileSpec> tiles;

@@ -302,10 +302,13 @@ void AppendRoles(const FileList& list, const NamedFile& file, std::string* line)
   if (file.map != NamedFile::kNoMap) {
     const ListedMap& map = list.maps()[file.map];
     *line += line->size() == start ? "" : "; ";
-    *line += (map.maps == 1 ? "texture map " : "texture maps ") + std::to_string(map.number);
-    *line += map.maps == 1 ? "" : " and " + std::to_string(map.maps - 1) + " more";
+    *line += (map.others.empty() ? "texture map " : "texture maps ") + std::to_string(map.number);
+    for (size_t i = 0; i < map.others.size(); ++i) {
+      *line += i + 1 == map.others.size() ? " and " : ", ";
+      *line += std::to_string(map.others[i]);
+    }
     *line += " (" + std::to_string(map.coverage) + " cells a side), " +
-             Count(list.PlacementsOf(map.number), "placement", "placements");
+             Count(list.PlacementsOf(map), "placement", "placements");
   }
   if (file.tiles > 0) {
     *line += "elevation, ";

@@ -123,11 +123,11 @@ void FileList::Map(const MapInfo& map) {
   NamedFile& file = Find(Folder::kTextures, map.name);
   if (file.map == NamedFile::kNoMap) {
     file.map = static_cast<uint32_t>(maps_.size());
-    maps_.push_back({map.number, map.coverage, map.pixels_per_grid});
+    maps_.push_back({map.number, map.coverage, map.pixels_per_grid, {}});
     return;
   }
   ListedMap& first = maps_[file.map];
-  ++first.maps;
+  first.others.push_back(map.number);
   if (map.coverage * map.pixels_per_grid != first.coverage * first.pixels_per_grid) {
     first.sizes_differ = true;
   }
@@ -144,6 +144,14 @@ void FileList::Placement(const PlacementInfo& placement) {
 uint64_t FileList::PlacementsOf(int64_t map) const {
   const auto found = placements_.find(map);
   return found == placements_.end() ? 0 : found->second;
+}
+
+uint64_t FileList::PlacementsOf(const ListedMap& map) const {
+  uint64_t placements = PlacementsOf(map.number);
+  for (const int64_t other : map.others) {
+    placements += PlacementsOf(other);
+  }
+  return placements;
 }
 
 void FileList::Count(NamedFile& file, int64_t width, int64_t breadth) {

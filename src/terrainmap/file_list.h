@@ -36,11 +36,12 @@ struct NamedFile {
   static constexpr uint32_t kNoMap = UINT32_MAX;
 };
 
-// A texture map, as the list knows it.
+// A texture map, as the list knows it: the first whose file is this one, and the numbers of the
+// others whose file it is too.
 struct ListedMap {
   int64_t number;
   int64_t coverage, pixels_per_grid;
-  uint32_t maps = 1;          // how many maps the file of this one is
+  std::vector<int64_t> others;
   bool sizes_differ = false;  // some of those want another size of image
 };
 
@@ -59,9 +60,11 @@ class FileList : public Listener {
   std::string_view NameOf(const NamedFile& file) const {
     return std::string_view(names_[file.name_block]).substr(file.name_at, file.name_size);
   }
-  // The texture maps, in the order read; and how many placements place map number `map`.
+  // The texture maps, in the order read; and how many placements place map number `map`, or
+  // any of the maps listed as one.
   const std::vector<ListedMap>& maps() const { return maps_; }
   uint64_t PlacementsOf(int64_t map) const;
+  uint64_t PlacementsOf(const ListedMap& map) const;
 
   // From the header and the palette.
   std::string_view elevation_path() const { return elevation_path_; }
