@@ -4,8 +4,10 @@
 # writer and against `cat` of its own output from page cache, all to /dev/null, and the peak
 # memory at widths 20 and 2000. terrainmap: checking and drawing the width-2000 document against
 # `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture; its file list
-# of a width-1000 description with a file for each tile against its picture, and the peak memory
-# of the file list of a width-2000 one (about four million names). Installs what it needs when it
+# of a width-1000 description with a file for each tile against its picture; its file list of a
+# width-500 description whose files are there, in one folder against a folder for each, with
+# their memory; and the peak memory of the file list of a width-2000 one (about four million
+# names). Installs what it needs when it
 # is missing; works in a temporary folder, which it removes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,6 +70,32 @@ unique() {
 unique width1000.txt >unique1000.txt
 # The files are not there: the list exits 1.
 hyperfine -N -i --warmup 1 --runs 10 --output=null "$map unique1000.txt" "$map --files unique1000.txt"
+
+echo
+echo "== terrainmap --files: width 500, the files there, all in one folder or each in a folder of its own"
+# e1.asc, e2.asc ... in one folder, and d1\e.asc, d2\e.asc ... each in a folder of its own; every
+# file a small grid, which the pre-flight reads, as a user's files are.
+"$tool" 500 pal.tga ter.asc >width500.txt || [ $? -eq 1 ]
+awk '/^Name=.*\.asc\r$/ { printf "Name=d%d\\e.asc\r\n", ++n; next } { print }' width500.txt \
+  >folders500.txt
+unique width500.txt >one500.txt
+files=$(grep -c '^Name=d' folders500.txt)
+mkdir one
+seq "$files" | sed 's/^/d/' | xargs mkdir
+awk -v n="$files" 'BEGIN {
+  grid = "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3\r\n1 1 1\r"
+  for (i = 1; i <= n; i++) {
+    print grid >("d" i "/e.asc"); close("d" i "/e.asc")
+    print grid >("one/e" i ".asc"); close("one/e" i ".asc")
+  }
+}'
+hyperfine -N -i --warmup 1 --runs 5 --output=null \
+  "$map --files --texture-dir . --elevation-dir one one500.txt" "$map --files folders500.txt"
+for list in "--elevation-dir one one500.txt" "folders500.txt"; do
+  # shellcheck disable=SC2086
+  /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --files --texture-dir . $list >/dev/null 2>&1 || true
+  echo "$list: $(cat memory.txt)"
+done
 
 echo
 echo "== terrainmap --files: peak memory, width 2000 with a file of its own for each tile"

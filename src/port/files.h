@@ -62,6 +62,10 @@ class Input {
 // Whether path names a folder (a directory, or a link to one).
 bool IsFolder(const NativeName& path);
 
+// Whether path names a file: a regular file, or a link to one (on Windows, anything but a
+// folder), named as the platform's file system compares names.
+bool IsFile(const NativeName& path);
+
 // The files of one folder (regular files, and links to them), listed once, so that whether the
 // folder holds a name is told without asking the system for each name. Names compare as the
 // platform's file system compares them: exactly on POSIX, ignoring case on Windows.

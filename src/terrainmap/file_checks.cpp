@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "port/files.h"
+#include "terrainmap/folder_lookup.h"
 #include "terrainmap/preflight.h"
 
 namespace terrainmap {
@@ -174,26 +175,6 @@ void CheckGridSizes(const FileList& list, const Names& names, FileChecks* checks
   }
 }
 
-// The folders' listings, each made once, the last one used kept at hand.
-class Indexes {
- public:
-  // Whether the place from folder holds its file.
-  bool Holds(const terraindesc::port::NativeName& folder,
-             const terraindesc::port::NamePlace& place) {
-    const terraindesc::port::NativeName& in = place.folder.empty() ? folder : place.folder;
-    if (last_ == nullptr || last_folder_ != in) {
-      last_folder_ = in;
-      last_ = &indexes_.try_emplace(in, in).first->second;
-    }
-    return last_->Holds(place.file);
-  }
-
- private:
-  std::unordered_map<terraindesc::port::NativeName, terraindesc::port::FolderIndex> indexes_;
-  terraindesc::port::NativeName last_folder_;
-  const terraindesc::port::FolderIndex* last_ = nullptr;
-};
-
 }  // namespace
 
 namespace {
@@ -226,7 +207,7 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
 // reads its header and returns what was found of it. start is room for the header's bytes.
 std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, const Names& names,
                                  const std::optional<terraindesc::port::NativeName>& folder,
-                                 Indexes& indexes, std::string& start, CheckedFile* file) {
+                                 FolderLookup& lookup, std::string& start, CheckedFile* file) {
   const std::string_view name = AsWindowsOpens(list.NameOf(named));
   file->trimmed = name.size() != named.name_size;
   const bool ascii = IsAscii(name);
@@ -239,7 +220,7 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   }
   file->state = FileState::kMissing;
   for (size_t place = 0; place < count && file->state == FileState::kMissing; ++place) {
-    if (indexes.Holds(*folder, places[place])) {
+    if (lookup.Holds(*folder, places[place])) {
       file->state = FileState::kPresent;
       file->place = static_cast<uint8_t>(place);
     }
@@ -267,7 +248,7 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
 FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names) {
   FileChecks checks;
   ChooseFolders(list, given, names, &checks);
-  Indexes indexes;
+  FolderLookup lookup;
   std::string start;
   checks.files.resize(list.files().size());
   for (size_t i = 0; i < list.files().size(); ++i) {
@@ -275,7 +256,7 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     CheckedFile& file = checks.files[i];
     std::optional<FoundFile> found = LookFor(
         list, named, names, named.folder == Folder::kTextures ? checks.textures : checks.elevation,
-        indexes, start, &file);
+        lookup, start, &file);
     if (found) {
       file.found = static_cast<uint32_t>(checks.found.size());
       checks.found.push_back(std::move(*found));

@@ -108,7 +108,9 @@ void SectionReader::ResetSection() {
 void SectionReader::Begin(std::string_view name) {
   ResetSection();
   section_.title.assign(name);
-  const std::string shown = "[" + ShowAscii(section_.title) + "]";
+  std::string shown = "[";
+  shown += ShowAscii(section_.title);
+  shown += "]";
   const std::string note = NotAscii(name);
   bool known = false;
   for (const SectionRule& rule : kSections) {
