@@ -79,10 +79,8 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   }
   params.lead_bytes = command_line.encoding.lead_bytes;
 
-  const uint64_t size = DocumentSizeBound(params);
-  ProgressSink progress(out, err, size, options.clock);
-  const bool show_progress = options.show_progress && size > options.progress_threshold;
-  Output document(show_progress ? static_cast<Sink&>(progress) : out,
+  ProgressSink progress(out, err, DocumentSizeBound(params), options.clock);
+  Output document(options.show_progress ? static_cast<Sink&>(progress) : out,
                   std::max(Output::kCapacity, LargestReservation(params)));
   WriteDocument(params, document);
   const bool written = document.Flush();

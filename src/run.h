@@ -21,14 +21,9 @@ using terrain::kStatusWritten;
 // Asks for the working directory: fills *dir, or returns false with the cause in *error.
 using DirectoryQuery = std::function<bool(std::string* dir, std::string* error)>;
 
-// 1 GB: a document this large takes the better part of a second or more to write, long enough
-// that a user at a terminal wants to see it move.
-inline constexpr uint64_t kProgressThreshold = 1000000000;
-
 struct RunOptions {
-  // err is a terminal: a document over progress_threshold bytes shows its progress there.
+  // err is a terminal: a run long enough to wonder about shows its progress there (progress.h).
   bool show_progress = false;
-  uint64_t progress_threshold = kProgressThreshold;
   ProgressSink::Clock clock = std::chrono::steady_clock::now;
 };
 

@@ -101,25 +101,24 @@ TEST(Run, ArgumentsTheEncodingCannotHold) {
   }
 }
 
-TEST(Run, ProgressOnlyForALargeDocumentAndOnlyWhenAsked) {
+TEST(Run, ProgressOnlyForALongRunAndOnlyWhenAsked) {
+  // The width-40 document takes about 400 kB, written in a few chunks; the clock moves by the
+  // given time at each of them.
   struct Row {
     bool show_progress;
-    bool above_threshold;
+    int step_ms;
     bool shown;
   };
   const Row rows[] = {
-      {false, false, false},
-      {false, true, false},
-      {true, false, false},
-      {true, true, true},
+      {false, 2000, false},  // err is no terminal
+      {true, 1, false},      // a run that ends at once
+      {true, 2000, true},    // a second has gone by with the document far from written
   };
   for (const Row& row : rows) {
     std::chrono::steady_clock::time_point now{};
     RunOptions options;
     options.show_progress = row.show_progress;
-    // The width-40 document takes about 400 kB.
-    options.progress_threshold = row.above_threshold ? 1000 : 100000000;
-    options.clock = [&] { return now += std::chrono::seconds(1); };  // every write may draw
+    options.clock = [&] { return now += std::chrono::milliseconds(row.step_ms); };
     StringSink out, err;
     const int status = terraindesc::Run(
         test::CommandLineOf({"terraindesc", "40", "pal.tga", "ter.asc"}),
@@ -130,7 +129,7 @@ TEST(Run, ProgressOnlyForALargeDocumentAndOnlyWhenAsked) {
         out, err, options);
     EXPECT_EQ(status, kStatusWritten);
     EXPECT_EQ(err.text.find("\rterraindesc: ") != std::string::npos, row.shown)
-        << row.show_progress << row.above_threshold;
+        << row.show_progress << " " << row.step_ms;
     EXPECT_EQ(CheckDocument(out.text), "");
   }
 }
