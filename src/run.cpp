@@ -32,7 +32,7 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   const std::vector<port::Argument>& args = command_line.args;
   if (args.size() < 4) {
     // The usage line has no line end: it is the whole of this message.
-    const std::string program = args.empty() ? "terraindesc" : args[0].text;
+    const std::string program = args.empty() ? "terraindesc" : port::NativeText(args[0].path);
     return Fail(err, "Usage: " + program + " width tgaFileName, ascBaseName [tgaTileable]");
   }
 

@@ -30,7 +30,8 @@ struct RunOptions {
 // Runs the tool once. command_line.args is the argument vector, program name first: width,
 // texture name, base name and, for the NATIONAL layout, exactly one more, the tileable texture
 // name. Writes the terrain description to out and returns kStatusWritten, or writes one message
-// to err and returns kStatusFailed. A failure leaves out empty, unless writing out itself failed
+// (text in UTF-8: the program name and the system's words are shown as text) to err and returns
+// kStatusFailed. A failure leaves out empty, unless writing out itself failed
 // partway. Every allocation happens before the first byte reaches out.
 int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
         Sink& err, const RunOptions& options = {});
