@@ -27,6 +27,16 @@ int FailLine(Sink& err, std::string_view message) {
 
 }  // namespace
 
+const port::Argument* OutputFile(const port::CommandLine& command_line, port::CommandLine* rest) {
+  const std::vector<port::Argument>& args = command_line.args;
+  *rest = command_line;
+  if (args.size() < 3 || (args[1].text != "-o" && args[1].text != "--output")) {
+    return nullptr;
+  }
+  rest->args.erase(rest->args.begin() + 1, rest->args.begin() + 3);
+  return &args[2];
+}
+
 int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
         Sink& err, const RunOptions& options) {
   const std::vector<port::Argument>& args = command_line.args;

@@ -27,6 +27,12 @@ struct RunOptions {
   ProgressSink::Clock clock = std::chrono::steady_clock::now;
 };
 
+// The file that a command line starting with -o FILE or --output FILE names for the document,
+// instead of standard output; nullptr when it names none. *rest is then the command line without
+// the option and its file (program name first), read as it would be without them; else the
+// command line as it is.
+const port::Argument* OutputFile(const port::CommandLine& command_line, port::CommandLine* rest);
+
 // Runs the tool once. command_line.args is the argument vector, program name first: width,
 // texture name, base name and, for the NATIONAL layout, exactly one more, the tileable texture
 // name. Writes the terrain description to out and returns kStatusWritten, or writes one message

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ void RunCase(const Case& c) {
     std::filesystem::create_directory(dir);
   }
   for (const auto& [name, text] : c.files) {
+    std::filesystem::create_directories((dir / PathFromUtf8(name)).parent_path());
     WriteFile(dir / PathFromUtf8(name), text);
   }
   for (const auto& [name, args] : c.made) {
@@ -60,7 +62,26 @@ void RunCase(const Case& c) {
   for (const auto& [key, value] : c.checks) {
     SCOPED_TRACE(key + ": " + value);
     const std::string text = expand(value);
-    if (key == "stdout") {
+    // "after" keys: NAME: TEXT, NAME a file of the working directory.
+    const size_t name_end = value.find(": ");
+    const std::string after_name = value.substr(0, name_end);
+    const std::string after_text = name_end == std::string::npos ? "" : value.substr(name_end + 2);
+    const std::string after = ReadFile(dir / PathFromUtf8(after_name));
+    if (key == "after") {
+      EXPECT_EQ(after, after_text);
+    } else if (key == "after file") {
+      EXPECT_EQ(after, Replace(ReadFile(kData / after_text), "@DIR@", PlatformName(dir)));
+    } else if (key == "after holds") {
+      EXPECT_NE(after.find(after_text), std::string::npos) << after.substr(0, 200);
+    } else if (key == "files after") {
+      std::set<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.insert(std::string(name.begin(), name.end()));
+      }
+      const std::vector<std::string> words = Words(value);
+      EXPECT_EQ(names, std::set<std::string>(words.begin(), words.end()));
+    } else if (key == "stdout") {
       EXPECT_EQ(result.out, text);
     } else if (key == "stdout file") {
       const std::string fixture = ReadFile(kData / value);

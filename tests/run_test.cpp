@@ -134,6 +134,38 @@ TEST(Run, ProgressOnlyForALongRunAndOnlyWhenAsked) {
   }
 }
 
+TEST(Run, OutputFileOptionComesFirstAndLeavesTheRestAsItIs) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* file;  // nullptr: none
+    std::vector<std::string> rest;
+  };
+  const Row rows[] = {
+      {{"td", "-o", "t.txt", "4", "pal.tga", "ter.asc"},
+       "t.txt",
+       {"td", "4", "pal.tga", "ter.asc"}},
+      {{"td", "--output", "t.txt", "4", "p", "b", "l"}, "t.txt", {"td", "4", "p", "b", "l"}},
+      {{"td", "-o", "-o", "4"}, "-o", {"td", "4"}},
+      {{"td", "-o", "t.txt"}, "t.txt", {"td"}},
+      {{"td", "-o"}, nullptr, {"td", "-o"}},
+      {{"td", "4", "-o", "t.txt", "ter.asc"}, nullptr, {"td", "4", "-o", "t.txt", "ter.asc"}},
+      {{"td", "-O", "t.txt", "4"}, nullptr, {"td", "-O", "t.txt", "4"}},
+  };
+  for (const Row& row : rows) {
+    port::CommandLine rest;
+    const port::Argument* file = OutputFile(test::CommandLineOf(row.args), &rest);
+    ASSERT_EQ(file != nullptr, row.file != nullptr) << row.args[1];
+    if (file != nullptr) {
+      EXPECT_EQ(file->text, row.file);
+    }
+    std::vector<std::string> rest_text;
+    for (const port::Argument& arg : rest.args) {
+      rest_text.push_back(arg.text);
+    }
+    EXPECT_EQ(rest_text, row.rest);
+  }
+}
+
 TEST(Run, UnusedArgumentsAreNotChecked) {
   const Result result = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc", "a\nb", "c\rd"});
   EXPECT_EQ(result.status, kStatusWritten);
