@@ -57,8 +57,8 @@ void RunCase(const Case& c) {
     return c.dir == "/" || c.dir.empty() ? Replace(expanded, "{dir}", PlatformName(dir)) : expanded;
   };
   EXPECT_EQ(result.status, c.status);
-  // Messages are text: on Windows their lines end in CR LF.
-  const std::string err = Replace(result.err, "\r\n", "\n");
+  // Messages are text: on Windows in the ANSI code page, their lines ending in CR LF.
+  const std::string err = TextAsUtf8(Replace(result.err, "\r\n", "\n"));
   for (const auto& [key, value] : c.checks) {
     SCOPED_TRACE(key + ": " + value);
     const std::string text = expand(value);

@@ -80,4 +80,14 @@ bool WriteText(Stream stream, std::string_view text, std::string* error);
 // CR LF line ends on Windows. Returns false with the cause in *error.
 bool WriteLines(Stream stream, std::string_view lines, std::string* error);
 
+// The parts of the tools' usage texts that differ between platforms, each whole lines of at most
+// 79 columns.
+struct UsageParts {
+  std::string_view help_switch;   // an argument that asks for the usage besides --help; "" for none
+  std::string_view picture_goes;  // where terrainmap's picture goes without -o
+  std::string_view default_names;  // how a description's names are read without --encoding
+  std::string_view dropped;        // what a description dropped on terrainmap does; "" for nothing
+};
+const UsageParts& PlatformUsage();
+
 }  // namespace terraindesc::port

@@ -289,4 +289,18 @@ bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
   return WriteAll(stream, crlf.data(), crlf.size(), error);
 }
 
+const UsageParts& PlatformUsage() {
+  static constexpr UsageParts kParts = {
+      "/?",
+      "When it is whole, draws its layout as an SVG picture, written to FILE with\n"
+      "-o, or as in  terrainmap terrain.txt > terrain.svg; to the console it says\n"
+      "what the description holds instead, and how to save the picture.\n",
+      "Names are read in the ANSI code page, or in the code page ENCODING (a number\n"
+      "such as 1251).\n",
+      "A description dropped on terrainmap.exe is checked, and its picture saved\n"
+      "beside it.\n",
+  };
+  return kParts;
+}
+
 }  // namespace terraindesc::port

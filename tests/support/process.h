@@ -76,4 +76,8 @@ std::filesystem::path PathFromUtf8(const std::string& text);
 // Windows' ANSI code page, which the programs write names in; 0 on POSIX.
 int AnsiCodePage();
 
+// Text that a program wrote for people into a file or a pipe, as UTF-8: on Windows it is in the
+// ANSI code page; elsewhere as it is.
+std::string TextAsUtf8(const std::string& written);
+
 }  // namespace terraindesc::test

@@ -138,4 +138,8 @@ int AnsiCodePage() {
   return 0;
 }
 
+std::string TextAsUtf8(const std::string& written) {
+  return written;
+}
+
 }  // namespace terraindesc::test
