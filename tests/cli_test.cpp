@@ -186,6 +186,36 @@ TEST(Cli, TerrainmapPictureRenders) {
   EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
 }
 
+#ifndef _WIN32
+TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
+  const TempDir dir;
+  WriteFile(dir.path() / "width4.txt", RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out);
+  struct Row {
+    std::vector<std::string> args;
+    std::string last_line;  // what the terminal shows last
+    bool saved;             // width4.svg is written
+  };
+  const Row rows[] = {
+      {{"width4.txt"}, "To save the picture: terrainmap -o width4.svg width4.txt", false},
+      {{"-o", "width4.svg", "width4.txt"}, "The picture is saved in width4.svg", true},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir.path() / "width4.svg");
+    const ProcessResult shown =
+        RunProgram("terrainmap", row.args, dir.path(), WithOutput(StandardOutput::Terminal()));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    // A terminal ends its lines in CR LF.
+    EXPECT_EQ(Replace(shown.out, "\r\n", "\n"),
+              "terrainmap: width4.txt is whole.\n"
+              "  layout:      BAJA, 1024 by 1024 cells (4 by 4 blocks)\n"
+              "  tiles:       52, of 10 elevation files\n"
+              "  placements:  16, of 1 texture map\n" +
+                  row.last_line + "\n");
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "width4.svg"), row.saved);
+  }
+}
+#endif
+
 #ifdef _WIN32
 TEST(Cli, ReaderThatGoesAwayIsNamed) {
   // A pipe's reader that leaves after 64 KiB: Windows has no signal for it, so the run fails

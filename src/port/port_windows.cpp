@@ -195,7 +195,8 @@ namespace {
 
 // Text is converted a piece at a time in buffers on the stack, so that writing it allocates
 // nothing: this many bytes of UTF-8 at most, which make at most as many UTF-16 units, each at
-// most two bytes of an ANSI code page, each byte at most two with CR LF line ends.
+// most three bytes of an ANSI code page (two in a double-byte one, three where the ANSI code page
+// is UTF-8), each byte at most two with CR LF line ends.
 constexpr size_t kTextPiece = 1024;
 
 // The length of the longest start of text of at most kTextPiece bytes that ends between two
@@ -226,10 +227,10 @@ bool WriteConsoleText(HANDLE console, const wchar_t* wide, size_t size, std::str
 }
 
 bool WriteAnsiText(HANDLE handle, const wchar_t* wide, size_t size, std::string* error) {
-  char narrow[2 * kTextPiece];
+  char narrow[3 * kTextPiece];
   const int length = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(size), narrow,
                                          sizeof narrow, nullptr, nullptr);
-  char lines[4 * kTextPiece];
+  char lines[6 * kTextPiece];
   size_t out = 0;
   for (int i = 0; i < length; ++i) {
     if (narrow[i] == '\n') {
