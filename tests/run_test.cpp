@@ -152,8 +152,9 @@ TEST(Run, OutputFileOptionComesFirstAndLeavesTheRestAsItIs) {
       {{"td", "-O", "t.txt", "4"}, nullptr, {"td", "-O", "t.txt", "4"}},
   };
   for (const Row& row : rows) {
+    const port::CommandLine command_line = test::CommandLineOf(row.args);
     port::CommandLine rest;
-    const port::Argument* file = OutputFile(test::CommandLineOf(row.args), &rest);
+    const port::Argument* file = OutputFile(command_line, &rest);
     ASSERT_EQ(file != nullptr, row.file != nullptr) << row.args[1];
     if (file != nullptr) {
       EXPECT_EQ(file->text, row.file);
