@@ -11,8 +11,10 @@
 namespace terraindesc {
 
 // Passes everything on to another sink and, while it does, shows how far the document has come
-// on a line of its own in err: redrawn at most a few times a second, erased by Erase(). Meant for
-// long documents when err is a terminal.
+// on a line of its own in err, once the run has taken a second and is less than half done, so
+// that a run long enough to wonder about shows it whatever its size (a fast disk writes a
+// gigabyte without one; a slow one or a loaded machine shows it for less): redrawn at most a few
+// times a second, erased by Erase(). Meant for when err is a terminal.
 class ProgressSink : public Sink {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -28,10 +30,14 @@ class ProgressSink : public Sink {
   void Erase();
 
  private:
+  // The first line waits this long: a run that ends sooner needs none.
+  static constexpr std::chrono::milliseconds kFirstAfter{1000};
   // Four redraws a second look alive without costing the writers anything.
   static constexpr std::chrono::milliseconds kInterval{250};
   // Room for the line, "\rterraindesc: 1234.5 of about 1234.5 GB written (99%)" at its longest.
   static constexpr size_t kLineRoom = 96;
+
+  void Draw();
 
   Sink& out_;
   Sink& err_;

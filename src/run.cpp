@@ -27,12 +27,22 @@ int FailLine(Sink& err, std::string_view message) {
 
 }  // namespace
 
+const port::Argument* OutputFile(const port::CommandLine& command_line, port::CommandLine* rest) {
+  const std::vector<port::Argument>& args = command_line.args;
+  *rest = command_line;
+  if (args.size() < 3 || (args[1].text != "-o" && args[1].text != "--output")) {
+    return nullptr;
+  }
+  rest->args.erase(rest->args.begin() + 1, rest->args.begin() + 3);
+  return &args[2];
+}
+
 int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
         Sink& err, const RunOptions& options) {
   const std::vector<port::Argument>& args = command_line.args;
   if (args.size() < 4) {
     // The usage line has no line end: it is the whole of this message.
-    const std::string program = args.empty() ? "terraindesc" : args[0].text;
+    const std::string program = args.empty() ? "terraindesc" : port::NativeText(args[0].path);
     return Fail(err, "Usage: " + program + " width tgaFileName, ascBaseName [tgaTileable]");
   }
 
@@ -87,10 +97,8 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   }
   params.lead_bytes = command_line.encoding.lead_bytes;
 
-  const uint64_t size = DocumentSizeBound(params);
-  ProgressSink progress(out, err, size, options.clock);
-  const bool show_progress = options.show_progress && size > options.progress_threshold;
-  Output document(show_progress ? static_cast<Sink&>(progress) : out,
+  ProgressSink progress(out, err, DocumentSizeBound(params), options.clock);
+  Output document(options.show_progress ? static_cast<Sink&>(progress) : out,
                   std::max(Output::kCapacity, LargestReservation(params)));
   WriteDocument(params, document);
   const bool written = document.Flush();

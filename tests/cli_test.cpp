@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ void RunCase(const Case& c) {
     std::filesystem::create_directory(dir);
   }
   for (const auto& [name, text] : c.files) {
+    std::filesystem::create_directories((dir / PathFromUtf8(name)).parent_path());
     WriteFile(dir / PathFromUtf8(name), text);
   }
   for (const auto& [name, args] : c.made) {
@@ -55,12 +57,31 @@ void RunCase(const Case& c) {
     return c.dir == "/" || c.dir.empty() ? Replace(expanded, "{dir}", PlatformName(dir)) : expanded;
   };
   EXPECT_EQ(result.status, c.status);
-  // Messages are text: on Windows their lines end in CR LF.
-  const std::string err = Replace(result.err, "\r\n", "\n");
+  // Messages are text: on Windows in the ANSI code page, their lines ending in CR LF.
+  const std::string err = TextAsUtf8(Replace(result.err, "\r\n", "\n"));
   for (const auto& [key, value] : c.checks) {
     SCOPED_TRACE(key + ": " + value);
     const std::string text = expand(value);
-    if (key == "stdout") {
+    // "after" keys: NAME: TEXT, NAME a file of the working directory.
+    const size_t name_end = value.find(": ");
+    const std::string after_name = value.substr(0, name_end);
+    const std::string after_text = name_end == std::string::npos ? "" : value.substr(name_end + 2);
+    const std::string after = ReadFile(dir / PathFromUtf8(after_name));
+    if (key == "after") {
+      EXPECT_EQ(after, after_text);
+    } else if (key == "after file") {
+      EXPECT_EQ(after, Replace(ReadFile(kData / after_text), "@DIR@", PlatformName(dir)));
+    } else if (key == "after holds") {
+      EXPECT_NE(after.find(after_text), std::string::npos) << after.substr(0, 200);
+    } else if (key == "files after") {
+      std::set<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.insert(std::string(name.begin(), name.end()));
+      }
+      const std::vector<std::string> words = Words(value);
+      EXPECT_EQ(names, std::set<std::string>(words.begin(), words.end()));
+    } else if (key == "stdout") {
       EXPECT_EQ(result.out, text);
     } else if (key == "stdout file") {
       const std::string fixture = ReadFile(kData / value);
@@ -164,6 +185,36 @@ TEST(Cli, TerrainmapPictureRenders) {
             0);
   EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
 }
+
+#ifndef _WIN32
+TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
+  const TempDir dir;
+  WriteFile(dir.path() / "width4.txt", RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out);
+  struct Row {
+    std::vector<std::string> args;
+    std::string last_line;  // what the terminal shows last
+    bool saved;             // width4.svg is written
+  };
+  const Row rows[] = {
+      {{"width4.txt"}, "To save the picture: terrainmap -o width4.svg width4.txt", false},
+      {{"-o", "width4.svg", "width4.txt"}, "The picture is saved in width4.svg", true},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir.path() / "width4.svg");
+    const ProcessResult shown =
+        RunProgram("terrainmap", row.args, dir.path(), WithOutput(StandardOutput::Terminal()));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    // A terminal ends its lines in CR LF.
+    EXPECT_EQ(Replace(shown.out, "\r\n", "\n"),
+              "terrainmap: width4.txt is whole.\n"
+              "  layout:      BAJA, 1024 by 1024 cells (4 by 4 blocks)\n"
+              "  tiles:       52, of 10 elevation files\n"
+              "  placements:  16, of 1 texture map\n" +
+                  row.last_line + "\n");
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "width4.svg"), row.saved);
+  }
+}
+#endif
 
 #ifdef _WIN32
 TEST(Cli, ReaderThatGoesAwayIsNamed) {

@@ -1,30 +1,30 @@
-// When a run waits for Enter before it exits: only in a console window of its own, started from
-// Explorer, after a message, with nothing redirected.
+// When a run has a window of its own, and so ends with a line saying what happened and waits for
+// Enter whatever its status: only when its console is its alone (started from Explorer) and none
+// of its streams is redirected.
 #include <gtest/gtest.h>
 
-#include "format/facts.h"
 #include "port/entry.h"
 
 namespace {
 
-TEST(Exit, WaitsOnlyInAWindowOfItsOwnAfterAMessage) {
+TEST(Exit, WaitsOnlyInAWindowOfItsOwn) {
   struct Row {
     const char* what;
-    bool console_alone, all_on_console;
-    int status;
-    bool waits;
+    unsigned console_processes;
+    bool all_on_console;
+    bool own_window;
   };
   const Row rows[] = {
-      {"started from Explorer, ending in the usage", true, true, terrain::kStatusFailed, true},
-      {"started from Explorer, a document written", true, true, terrain::kStatusWritten, false},
-      {"started from Explorer, a whole description", true, true, terrain::kStatusWhole, false},
-      {"started from cmd.exe, ending in the usage", false, true, terrain::kStatusFailed, false},
-      {"started from Explorer, its output redirected", true, false, terrain::kStatusFailed, false},
-      {"from a script, redirected", false, false, terrain::kStatusFailed, false},
+      {"started from Explorer: a double click, a shortcut, a file dropped on it", 1, true, true},
+      {"started from cmd.exe, which shares its console", 2, true, false},
+      {"started from cmd.exe started from another console program", 3, true, false},
+      {"started from Explorer, its output redirected by the program that started it", 1, false,
+       false},
+      {"from a script, redirected", 2, false, false},
+      {"on a Windows that cannot tell who shares the console", 0, true, false},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(WaitBeforeExit(row.console_alone, row.all_on_console, row.status), row.waits)
-        << row.what;
+    EXPECT_EQ(HasOwnWindow(row.console_processes, row.all_on_console), row.own_window) << row.what;
   }
 }
 

@@ -153,25 +153,24 @@ TEST(Run, NamesThatCanNeverNameAFile) {
   }
 }
 
-TEST(Run, ProgressOnlyForALargeDocumentAndOnlyWhenAsked) {
+TEST(Run, ProgressOnlyForALongRunAndOnlyWhenAsked) {
+  // The width-40 document takes about 400 kB, written in a few chunks; the clock moves by the
+  // given time at each of them.
   struct Row {
     bool show_progress;
-    bool above_threshold;
+    int step_ms;
     bool shown;
   };
   const Row rows[] = {
-      {false, false, false},
-      {false, true, false},
-      {true, false, false},
-      {true, true, true},
+      {false, 2000, false},  // err is no terminal
+      {true, 1, false},      // a run that ends at once
+      {true, 2000, true},    // a second has gone by with the document far from written
   };
   for (const Row& row : rows) {
     std::chrono::steady_clock::time_point now{};
     RunOptions options;
     options.show_progress = row.show_progress;
-    // The width-40 document takes about 400 kB.
-    options.progress_threshold = row.above_threshold ? 1000 : 100000000;
-    options.clock = [&] { return now += std::chrono::seconds(1); };  // every write may draw
+    options.clock = [&] { return now += std::chrono::milliseconds(row.step_ms); };
     StringSink out, err;
     const int status = terraindesc::Run(
         test::CommandLineOf({"terraindesc", "40", "pal.tga", "ter.asc"}),
@@ -182,8 +181,41 @@ TEST(Run, ProgressOnlyForALargeDocumentAndOnlyWhenAsked) {
         out, err, options);
     EXPECT_EQ(status, kStatusWritten);
     EXPECT_EQ(err.text.find("\rterraindesc: ") != std::string::npos, row.shown)
-        << row.show_progress << row.above_threshold;
+        << row.show_progress << " " << row.step_ms;
     EXPECT_EQ(CheckDocument(out.text), "");
+  }
+}
+
+TEST(Run, OutputFileOptionComesFirstAndLeavesTheRestAsItIs) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* file;  // nullptr: none
+    std::vector<std::string> rest;
+  };
+  const Row rows[] = {
+      {{"td", "-o", "t.txt", "4", "pal.tga", "ter.asc"},
+       "t.txt",
+       {"td", "4", "pal.tga", "ter.asc"}},
+      {{"td", "--output", "t.txt", "4", "p", "b", "l"}, "t.txt", {"td", "4", "p", "b", "l"}},
+      {{"td", "-o", "-o", "4"}, "-o", {"td", "4"}},
+      {{"td", "-o", "t.txt"}, "t.txt", {"td"}},
+      {{"td", "-o"}, nullptr, {"td", "-o"}},
+      {{"td", "4", "-o", "t.txt", "ter.asc"}, nullptr, {"td", "4", "-o", "t.txt", "ter.asc"}},
+      {{"td", "-O", "t.txt", "4"}, nullptr, {"td", "-O", "t.txt", "4"}},
+  };
+  for (const Row& row : rows) {
+    const port::CommandLine command_line = test::CommandLineOf(row.args);
+    port::CommandLine rest;
+    const port::Argument* file = OutputFile(command_line, &rest);
+    ASSERT_EQ(file != nullptr, row.file != nullptr) << row.args[1];
+    if (file != nullptr) {
+      EXPECT_EQ(file->text, row.file);
+    }
+    std::vector<std::string> rest_text;
+    for (const port::Argument& arg : rest.args) {
+      rest_text.push_back(arg.text);
+    }
+    EXPECT_EQ(rest_text, row.rest);
   }
 }
 

@@ -14,13 +14,14 @@ int ToolMain(const terraindesc::port::CommandLine& command_line);
 // The exit status of a run that ran out of memory: the tools' status for every failure.
 inline constexpr int kOutOfMemoryStatus = terrain::kStatusFailed;
 
-// Writes "<kToolName>: out of memory" to standard error, allocating nothing.
+// Writes "<kToolName>: out of memory" to standard error as text, allocating nothing.
 void ReportOutOfMemory();
 
-// Whether a run waits for Enter before it exits, so that its message can be read: when it ends
-// in a message (a failure: the usage, a refused argument, findings) in a console window that
-// closes with it (console_alone: the program was started from Explorer) and none of its streams
-// is redirected (all_on_console). Never from cmd.exe or a script, which keep their window.
-inline bool WaitBeforeExit(bool console_alone, bool all_on_console, int status) {
-  return console_alone && all_on_console && status == terrain::kStatusFailed;
+// Whether a run has a console window of its own (CommandLine::own_window), so that it says what
+// happened at its end and waits for Enter before it exits, whatever its status: when the console
+// belongs to this process alone (console_processes, the processes that share it, is 1: the
+// program was started from Explorer; 0 when the system cannot tell) and none of its standard
+// streams is redirected (all_on_console). Never from cmd.exe or a script, which keep their window.
+inline bool HasOwnWindow(unsigned console_processes, bool all_on_console) {
+  return console_processes == 1 && all_on_console;
 }

@@ -1,13 +1,20 @@
 // The tools' entry point on Windows: the arguments as the C runtime parses the wide command
 // line (linked with -municode), each turned into the ANSI code page, exactly or marked inexact;
-// and a window of its own kept open until its message is read.
+// and a window of its own kept open until what the run says at its end is read.
 #include <new>
 
 #include "port/entry.h"
 #include "port/windows_port.h"
 
+namespace {
+
+constexpr wchar_t kPrompt[] = L"\nPress Enter to close this window.";
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
   using terraindesc::port::Argument;
+  bool own_window = false;
   try {
     terraindesc::port::CommandLine command_line;
     command_line.encoding = terraindesc::port::AnsiEncoding();
@@ -17,18 +24,22 @@ int wmain(int argc, wchar_t** argv) {
       arg.path = argv[i];
       command_line.args.push_back(std::move(arg));
     }
-    const int status = ToolMain(command_line);
     using terraindesc::port::IsTerminal;
     using terraindesc::port::Stream;
-    if (WaitBeforeExit(
-            terraindesc::port::ConsoleIsOwnAlone(),
-            IsTerminal(Stream::kInput) && IsTerminal(Stream::kOutput) && IsTerminal(Stream::kError),
-            status)) {
-      terraindesc::port::WaitForEnter(L"\n\nPress Enter to close this window.");
+    command_line.own_window = HasOwnWindow(
+        terraindesc::port::ConsoleProcessCount(),
+        IsTerminal(Stream::kInput) && IsTerminal(Stream::kOutput) && IsTerminal(Stream::kError));
+    own_window = command_line.own_window;
+    const int status = ToolMain(command_line);
+    if (own_window) {
+      terraindesc::port::WaitForEnter(kPrompt);
     }
     return status;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
+    if (own_window) {
+      terraindesc::port::WaitForEnter(kPrompt);
+    }
     return kOutOfMemoryStatus;
   }
 }

@@ -19,6 +19,13 @@ namespace {
 // checked, and cost few system calls.
 constexpr size_t kReadChunk = size_t{1} << 18;
 
+// Why the C runtime's last file function failed (_doserrno cleared before it): the system's own
+// words for the Windows error behind it, in the user's language, or the runtime's when there is
+// none.
+std::string RuntimeError() {
+  return _doserrno != 0 ? ErrorText(_doserrno) : std::strerror(errno);
+}
+
 }  // namespace
 
 Input::~Input() {
@@ -49,9 +56,10 @@ bool Input::Open(const NativeName& path, std::string* error) {
       *error = "is a directory";
       return false;
     }
+    _doserrno = 0;
     fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
     if (fd_ < 0) {
-      *error = std::strerror(errno);
+      *error = RuntimeError();
       return false;
     }
     owned_ = true;

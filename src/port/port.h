@@ -43,6 +43,11 @@ struct NameEncoding {
 struct CommandLine {
   std::vector<Argument> args;
   NameEncoding encoding;
+  // The run has a console window of its own, which closes when it exits: on Windows, started
+  // from Explorer (a double click, a shortcut, a file dropped on the program) with none of its
+  // standard streams redirected. Such a run ends with a line saying what happened, and the entry
+  // point then waits for Enter (entry.h). Never so on POSIX.
+  bool own_window = false;
 };
 
 enum class Stream { kInput, kOutput, kError };
@@ -53,9 +58,9 @@ enum class Stream { kInput, kOutput, kError };
 bool CurrentDirectory(std::string* dir, std::string* error);
 
 // Writes all size bytes to the stream (standard output or error), byte for byte, or returns
-// false with the cause in *error. A stream left non-blocking by the parent is waited on, not
-// failed. A write to a pipe whose reader has gone may end the process, as it does for any console
-// tool.
+// false with the cause in *error; messages go through WriteText instead. A stream left non-blocking
+// by the parent is waited on, not failed. A write to a pipe whose reader has gone may end the
+// process, as it does for any console tool.
 bool WriteAll(Stream stream, const char* data, size_t size, std::string* error);
 
 // True when the stream is an interactive terminal (a console on Windows).
@@ -67,11 +72,22 @@ std::string NativeText(const NativeName& name);
 // Writes text in UTF-8, its lines ending in \n, to the stream as text for people: on Windows a
 // console shows it through its wide characters, whatever its code page, and a file or a pipe gets
 // it in the ANSI code page with CR LF line ends (a character that code page lacks as ?); elsewhere
-// it is written as it is. Returns false with the cause in *error.
+// it is written as it is. Allocates nothing, so that it can say that memory ran out. Returns false
+// with the cause in *error.
 bool WriteText(Stream stream, std::string_view text, std::string* error);
 
 // Writes lines of bytes, each ending in \n, to the stream for programs to read: as they are, with
 // CR LF line ends on Windows. Returns false with the cause in *error.
 bool WriteLines(Stream stream, std::string_view lines, std::string* error);
+
+// The parts of the tools' usage texts that differ between platforms, each whole lines of at most
+// 79 columns.
+struct UsageParts {
+  std::string_view help_switch;   // an argument that asks for the usage besides --help; "" for none
+  std::string_view picture_goes;  // where terrainmap's picture goes without -o
+  std::string_view default_names;  // how a description's names are read without --encoding
+  std::string_view dropped;        // what a description dropped on terrainmap does; "" for nothing
+};
+const UsageParts& PlatformUsage();
 
 }  // namespace terraindesc::port

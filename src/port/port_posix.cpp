@@ -70,4 +70,18 @@ bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
   return WriteAll(stream, lines.data(), lines.size(), error);
 }
 
+const UsageParts& PlatformUsage() {
+  static constexpr UsageParts kParts = {
+      "",
+      "When it is whole, draws its layout as an SVG picture, written to FILE with\n"
+      "-o, or else to standard output; to a terminal it says what the description\n"
+      "holds instead, and how to save the picture.\n",
+      "Names are read in the code page ENCODING (a number such as 1252, or a name\n"
+      "such as CP932); by default as UTF-8 where they are UTF-8 and as Windows-1252\n"
+      "where they are not.\n",
+      "",
+  };
+  return kParts;
+}
+
 }  // namespace terraindesc::port

@@ -1,14 +1,10 @@
 // The run on Windows: names in the ANSI code page, taken exactly or refused, standard output
 // written by WriteFile so that every byte reaches it as written, and text for people through a
 // console's wide characters.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "port/port.h"
@@ -65,19 +61,31 @@ std::string ErrorText(unsigned long code) {
   if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) {
     return "the program reading the output closed the pipe";
   }
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
+  // The system's words in wide characters, which hold them in every language; the ANSI text
+  // would be in a code page no console shows.
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "";
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? ToUtf8(std::wstring_view(text, length)) : "";
   LocalFree(text);
   message.erase(message.find_last_not_of("\r\n. ") + 1);
   return message.empty() ? "Windows error " + std::to_string(code) : message;
 }
 
-bool ConsoleIsOwnAlone() {
+unsigned ConsoleProcessCount() {
+  // Looked up rather than imported: the executables then start on every Windows, whether its
+  // kernel32 has the function or not.
+  using Function = DWORD(WINAPI*)(LPDWORD, DWORD);
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const FARPROC found =
+      kernel == nullptr ? nullptr : GetProcAddress(kernel, "GetConsoleProcessList");
+  if (found == nullptr) {
+    return 0;
+  }
+  const auto get_list = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1;
+  return get_list(processes, 2);
 }
 
 void WaitForEnter(std::wstring_view prompt) {
@@ -164,19 +172,6 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
 }
 
 bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) {
-  if (stream == Stream::kError) {
-    // Messages go through the C runtime's text mode, which ends their lines in CR LF.
-    while (size > 0) {
-      const int written = _write(2, data, static_cast<unsigned>(std::min<size_t>(size, INT_MAX)));
-      if (written < 0) {
-        *error = std::strerror(errno);
-        return false;
-      }
-      data += written;
-      size -= static_cast<size_t>(written);
-    }
-    return true;
-  }
   const HANDLE handle = Handle(stream);
   const DWORD chunk = IsConsole(handle) ? kConsoleChunk : MAXDWORD;
   while (size > 0) {
@@ -198,18 +193,58 @@ bool IsTerminal(Stream stream) {
 
 namespace {
 
-// Writes to the stream's handle as it is, in pieces a console takes.
-bool WriteHandle(Stream stream, std::string_view bytes, std::string* error) {
-  const HANDLE handle = Handle(stream);
-  const DWORD chunk = IsConsole(handle) ? kConsoleChunk : MAXDWORD;
-  while (!bytes.empty()) {
+// Text is converted a piece at a time in buffers on the stack, so that writing it allocates
+// nothing: this many bytes of UTF-8 at most, which make at most as many UTF-16 units, each at
+// most three bytes of an ANSI code page (two in a double-byte one, three where the ANSI code page
+// is UTF-8), each byte at most two with CR LF line ends.
+constexpr size_t kTextPiece = 1024;
+
+// The length of the longest start of text of at most kTextPiece bytes that ends between two
+// characters.
+size_t PieceLength(std::string_view text) {
+  if (text.size() <= kTextPiece) {
+    return text.size();
+  }
+  size_t end = kTextPiece;
+  while (end > kTextPiece - 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return end;
+}
+
+bool WriteConsoleText(HANDLE console, const wchar_t* wide, size_t size, std::string* error) {
+  while (size > 0) {
     DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min<size_t>(bytes.size(), chunk)),
-                   &written, nullptr)) {
+    if (!WriteConsoleW(console, wide, static_cast<DWORD>(size), &written, nullptr) ||
+        written == 0) {
       *error = ErrorText(GetLastError());
       return false;
     }
-    bytes.remove_prefix(written);
+    wide += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool WriteAnsiText(HANDLE handle, const wchar_t* wide, size_t size, std::string* error) {
+  char narrow[3 * kTextPiece];
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(size), narrow,
+                                         sizeof narrow, nullptr, nullptr);
+  char lines[6 * kTextPiece];
+  size_t out = 0;
+  for (int i = 0; i < length; ++i) {
+    if (narrow[i] == '\n') {
+      lines[out++] = '\r';
+    }
+    lines[out++] = narrow[i];
+  }
+  for (size_t at = 0; at < out;) {
+    DWORD written = 0;
+    if (!WriteFile(handle, lines + at, static_cast<DWORD>(out - at), &written, nullptr)) {
+      *error = ErrorText(GetLastError());
+      return false;
+    }
+    at += written;
   }
   return true;
 }
@@ -234,24 +269,39 @@ std::string NativeText(const NativeName& name) {
 
 bool WriteText(Stream stream, std::string_view text, std::string* error) {
   const HANDLE handle = Handle(stream);
-  const std::wstring wide = FromUtf8(text);
-  if (IsConsole(handle)) {
-    for (size_t at = 0; at < wide.size();) {
-      DWORD written = 0;
-      const DWORD size = static_cast<DWORD>(std::min<size_t>(wide.size() - at, kConsoleChunk / 2));
-      if (!WriteConsoleW(handle, wide.data() + at, size, &written, nullptr) || written == 0) {
-        *error = ErrorText(GetLastError());
-        return false;
-      }
-      at += written;
+  const bool console = IsConsole(handle);
+  while (!text.empty()) {
+    const size_t length = PieceLength(text);
+    wchar_t wide[kTextPiece];
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length), wide,
+                                         static_cast<int>(kTextPiece));
+    text.remove_prefix(length);
+    const size_t count = static_cast<size_t>(std::max(size, 0));
+    if (!(console ? WriteConsoleText(handle, wide, count, error)
+                  : WriteAnsiText(handle, wide, count, error))) {
+      return false;
     }
-    return true;
   }
-  return WriteHandle(stream, WithCrLf(Narrow(CP_ACP, wide)), error);
+  return true;
 }
 
 bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
-  return WriteHandle(stream, WithCrLf(lines), error);
+  const std::string crlf = WithCrLf(lines);
+  return WriteAll(stream, crlf.data(), crlf.size(), error);
+}
+
+const UsageParts& PlatformUsage() {
+  static constexpr UsageParts kParts = {
+      "/?",
+      "When it is whole, draws its layout as an SVG picture, written to FILE with\n"
+      "-o, or as in  terrainmap terrain.txt > terrain.svg; to the console it says\n"
+      "what the description holds instead, and how to save the picture.\n",
+      "Names are read in the ANSI code page, or in the code page ENCODING (a number\n"
+      "such as 1251).\n",
+      "A description dropped on terrainmap.exe is checked, and its picture saved\n"
+      "beside it.\n",
+  };
+  return kParts;
 }
 
 }  // namespace terraindesc::port

@@ -22,13 +22,14 @@ std::wstring FromAnsi(std::string_view narrow);
 std::wstring FromUtf8(std::string_view text);
 std::string ToUtf8(std::wstring_view wide);
 
-// The system's words for a Windows error code, on one line; one sentence for every way the
-// reader of a pipe can go away.
+// The system's words for a Windows error code, in UTF-8 on one line, in the language of the
+// system; one sentence for every way the reader of a pipe can go away.
 std::string ErrorText(unsigned long code);
 
-// True when the console belongs to this process alone: the program was started from Explorer
-// (or another window program), and its window closes when it exits.
-bool ConsoleIsOwnAlone();
+// How many processes share this process's console: 1 when it belongs to this process alone (the
+// program was started from Explorer, or another window program, and its window closes when it
+// exits); 0 when the system cannot tell.
+unsigned ConsoleProcessCount();
 
 // Writes prompt to the console and waits until Enter is pressed, or the console's input ends.
 void WaitForEnter(std::wstring_view prompt);

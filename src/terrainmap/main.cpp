@@ -1,5 +1,6 @@
-// terrainmap's entry: checks a terrain description as it streams in, then draws it as SVG or
-// lists the files it names, looked for and checked.
+// terrainmap's entry: checks a terrain description as it streams in, then draws it as SVG (never
+// into a terminal, which is told what the description holds instead) or lists the files it
+// names, looked for and checked; in a window of its own, a last line saying what happened.
 #include <optional>
 #include <string>
 
@@ -8,11 +9,13 @@
 #include "port/entry.h"
 #include "port/files.h"
 #include "port/port.h"
+#include "port/replacement.h"
 #include "terrainmap/description_reader.h"
 #include "terrainmap/file_checks.h"
 #include "terrainmap/file_list.h"
 #include "terrainmap/options.h"
 #include "terrainmap/picture.h"
+#include "terrainmap/summary.h"
 
 namespace {
 
@@ -63,7 +66,7 @@ bool GivenFolder(const terraindesc::port::Argument* arg,
 // Writes the files list and what could not be looked for; the status says whether every file
 // was found and is as the description expects.
 int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folders,
-              const terrainmap::Names& names) {
+              const terrainmap::Names& names, bool own_window) {
   const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, names);
   // To a terminal the names as text; to a file or a pipe their bytes, for scripts.
   const bool to_terminal = terraindesc::port::IsTerminal(Stream::kOutput);
@@ -83,15 +86,70 @@ int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folde
              std::to_string(checks.missing) + " missing and " + std::to_string(checks.wrong) +
              " not as the description expects\n";
   }
+  const bool whole = checks.missing + checks.wrong + checks.not_looked_for == 0;
+  if (own_window && whole) {
+    notes += "terrainmap: every file is there and as the description expects.\n";
+  }
   std::string ignored;
   terraindesc::port::WriteText(Stream::kError, notes, &ignored);
-  const bool whole = checks.missing + checks.wrong + checks.not_looked_for == 0;
   return Done(written, error, whole ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
+}
+
+// NAME.svg beside the description NAME.txt.
+terraindesc::port::NativeName PictureBeside(const terraindesc::port::Argument& source) {
+  constexpr std::string_view kSvg = ".svg";
+  return terraindesc::port::BesideWithExtension(
+      source.path, terraindesc::port::NativeName(kSvg.begin(), kSvg.end()));
+}
+
+// The command that saves the picture of the description source names (nullptr: standard input).
+std::string HowToSave(const terraindesc::port::Argument* source) {
+  if (source == nullptr) {
+    return "To save the picture, give a file for it: terrainmap -o terrain.svg -\n";
+  }
+  const auto quoted = [](const std::string& name) {
+    return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
+  };
+  const std::string svg = terraindesc::port::NativeText(PictureBeside(*source));
+  return "To save the picture: terrainmap -o " + quoted(svg) + " " +
+         quoted(terraindesc::port::NativeText(source->path)) + "\n";
+}
+
+// Draws the picture of a whole description (read from source, its name as text) where it goes;
+// to a terminal, says what the description holds instead or as well.
+int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes,
+                const terrainmap::Picture& picture, const terrainmap::Summary* summary,
+                const std::string& source) {
+  std::string error;
+  if (goes == terrainmap::PictureGoes::kStandardOutput) {
+    const std::string svg = picture.Svg(source);
+    return Done(terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
+                terrain::kStatusWhole);
+  }
+  std::string where = HowToSave(options.source);
+  if (goes != terrainmap::PictureGoes::kNowhere) {
+    const terraindesc::port::NativeName path = goes == terrainmap::PictureGoes::kOutputFile
+                                                   ? options.output->path
+                                                   : PictureBeside(*options.source);
+    const std::string svg = picture.Svg(source);
+    terraindesc::port::Replacement file(path);
+    if (!file.Write(svg.data(), svg.size(), &error) || !file.Commit(&error)) {
+      return Fail("terrainmap: cannot write " + terraindesc::port::NativeText(path) + ": " + error +
+                  "\n");
+    }
+    where = "The picture is saved in " + terraindesc::port::NativeText(path) + "\n";
+  }
+  if (summary == nullptr) {
+    return terrain::kStatusWhole;
+  }
+  return Done(terraindesc::port::WriteText(Stream::kOutput, summary->Text(source) + where, &error),
+              error, terrain::kStatusWhole);
 }
 
 // Reads the description that options name (standard input when none), checks it, then draws it
 // or lists its files, looked for in folders.
-int CheckAndShow(const terrainmap::Options& options, const terrainmap::Names& names,
+int CheckAndShow(const terraindesc::port::CommandLine& command_line,
+                 const terrainmap::Options& options, const terrainmap::Names& names,
                  const terrainmap::Folders& folders) {
   std::string error;
   const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
@@ -102,25 +160,41 @@ int CheckAndShow(const terrainmap::Options& options, const terrainmap::Names& na
     return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
   }
   InputSource description(input);
+  // The picture is collected only when it goes somewhere; a terminal hears what it holds.
+  const bool to_terminal = terraindesc::port::IsTerminal(Stream::kOutput);
+  const terrainmap::PictureGoes goes = terrainmap::WherePictureGoes(
+      options.output != nullptr, command_line.own_window, options.source != nullptr, to_terminal);
   terrainmap::Picture picture(names);
+  terrainmap::Summary summary;
   terrainmap::FileList list;
+  std::vector<terrainmap::Listener*> listeners;
+  if (options.files) {
+    listeners.push_back(&list);
+  } else {
+    if (goes != terrainmap::PictureGoes::kNowhere) {
+      listeners.push_back(&picture);
+    }
+    if (to_terminal) {
+      listeners.push_back(&summary);
+    }
+  }
+  terrainmap::FanOut listener(std::move(listeners));
   terrainmap::Findings findings;
   terrainmap::ReaderOptions reading;
   reading.names = &names;
-  if (!terrainmap::Check(description,
-                         options.files ? static_cast<terrainmap::Listener*>(&list) : &picture,
-                         reading, &findings, &error)) {
+  if (!terrainmap::Check(description, &listener, reading, &findings, &error)) {
     return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
   }
   if (!findings.empty()) {
-    return Fail(findings.Report());
+    return Fail(findings.Report() +
+                (command_line.own_window
+                     ? "terrainmap: " + source + " is not whole, as the lines above say.\n"
+                     : ""));
   }
   if (options.files) {
-    return ListFiles(list, folders, names);
+    return ListFiles(list, folders, names, command_line.own_window);
   }
-  const std::string svg = picture.Svg(source);
-  return Done(terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
-              terrain::kStatusWhole);
+  return ShowPicture(options, goes, picture, to_terminal ? &summary : nullptr, source);
 }
 
 }  // namespace
@@ -131,15 +205,15 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
   const terrainmap::Options options = terrainmap::ReadOptions(command_line.args);
   if (options.help) {
     std::string error;
-    return Done(terraindesc::port::WriteText(Stream::kOutput, terrainmap::kUsage, &error), error,
+    return Done(terraindesc::port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
                 terrain::kStatusWhole);
   }
   if (!options.error.empty()) {
-    return Fail("terrainmap: " + options.error + "\n" + terrainmap::kUsage);
+    return Fail("terrainmap: " + options.error + "\n" + terrainmap::Usage());
   }
   // Nobody pipes a description into a terminal: say how to give one rather than wait.
   if (!options.named && terraindesc::port::IsTerminal(Stream::kInput)) {
-    return Fail(terrainmap::kUsage);
+    return Fail(terrainmap::Usage());
   }
   terraindesc::port::Decoder decoder;
   std::string error;
@@ -160,5 +234,5 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
       !GivenFolder(options.elevation_dir, &folders.elevation, &error)) {
     return Fail(error);
   }
-  return CheckAndShow(options, names, folders);
+  return CheckAndShow(command_line, options, names, folders);
 }

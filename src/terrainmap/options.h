@@ -1,4 +1,4 @@
-// terrainmap's command line read into what a run does.
+// terrainmap's command line read into what a run does, its usage, and where the picture goes.
 #pragma once
 
 #include <string>
@@ -8,21 +8,8 @@
 
 namespace terrainmap {
 
-inline constexpr char kUsage[] =
-    "Usage: terrainmap [--encoding ENCODING] [DESCRIPTION | -]\n"
-    "       terrainmap --files [--dir DIR | --texture-dir DIR --elevation-dir DIR]\n"
-    "                  [--encoding ENCODING] [DESCRIPTION | -]\n"
-    "Checks a terrain description (the file DESCRIPTION, or standard input) against every rule\n"
-    "of its format. When it is whole, writes an SVG picture of its layout to standard output,\n"
-    "or with --files the files it names, each with what it is to the description, looked for\n"
-    "where the program reading the description will look (the description's TextureMapPath and\n"
-    "ElevationPath, or the folders given) and held against what the description expects of it.\n"
-    "Otherwise writes its findings, one \"LINE: what is wrong\" a line, to standard error.\n"
-    "Names are read in the code page ENCODING (a number such as 1252, or a name such as CP932);\n"
-    "by default in the ANSI code page on Windows, and elsewhere as UTF-8 where they are UTF-8\n"
-    "and as Windows-1252 where they are not.\n"
-    "Exit status: 0 whole (and every file there and as expected); 1 a file missing, not as\n"
-    "expected or not looked for; 2 findings or another failure.\n";
+// The usage, every line within 79 columns, with what differs between platforms from the port.
+std::string Usage();
 
 struct Options {
   bool help = false;
@@ -33,11 +20,30 @@ struct Options {
   // The folders given: --dir for both, or each on its own.
   const terraindesc::port::Argument* texture_dir = nullptr;
   const terraindesc::port::Argument* elevation_dir = nullptr;
+  // The picture's file, given with -o or --output; nullptr for none.
+  const terraindesc::port::Argument* output = nullptr;
   std::string encoding;  // "" for the default
   std::string error;     // what is wrong with the command line, when something is
 };
 
-// Reads args, program name first.
-Options ReadOptions(const std::vector<terraindesc::port::Argument>& args);
+// Reads args, program name first. help_switch is an argument that asks for the usage besides
+// --help ("" for none).
+Options ReadOptions(const std::vector<terraindesc::port::Argument>& args,
+                    std::string_view help_switch = terraindesc::port::PlatformUsage().help_switch);
+
+// Where the picture of a whole description goes.
+enum class PictureGoes {
+  kOutputFile,         // the file given with -o
+  kBesideDescription,  // NAME.svg beside the description NAME.txt
+  kStandardOutput,
+  kNowhere,  // standard output is a terminal, where SVG text is no use to anyone
+};
+
+// Where the picture goes: to the file given with -o; else, in a window of its own (started with a
+// description dropped on it), beside the description file; else to standard output unless that
+// is a terminal. output_given: -o; own_window: CommandLine::own_window; named_file: the
+// description is a file, not standard input.
+PictureGoes WherePictureGoes(bool output_given, bool own_window, bool named_file,
+                             bool output_is_terminal);
 
 }  // namespace terrainmap

@@ -4,9 +4,7 @@
 #include <sstream>
 
 namespace terraindesc::test {
-namespace {
 
-// Splits at spaces outside double quotes; the quotes themselves are dropped.
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
@@ -36,8 +34,6 @@ std::vector<std::string> Words(const std::string& text) {
   }
   return words;
 }
-
-}  // namespace
 
 std::string Unescape(const std::string& text) {
   std::string out;
@@ -135,7 +131,8 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
         c.stdin_file = value;
       } else if (key == "stdout" || key == "stdout file" || key == "stdout has" ||
                  key == "stdout holds" || key == "stdout lacks" || key == "stdout checks" ||
-                 key == "stderr" || key == "stderr starts") {
+                 key == "stderr" || key == "stderr starts" || key == "after" ||
+                 key == "after file" || key == "after holds" || key == "files after") {
         c.checks.emplace_back(key, Unescape(value));
       } else {
         *error = "the case at line " + std::to_string(block.line) + ": unknown key " + key;

@@ -40,6 +40,10 @@ struct Block {
 std::vector<Block> ReadBlocks(const std::string& text, const std::string& first_key,
                               std::string* error);
 
+// Splits text into words at spaces outside double quotes, the quotes dropped and the escapes of
+// each word resolved.
+std::vector<std::string> Words(const std::string& text);
+
 // Resolves the escapes \n \r \t \\ \" and \xHH.
 std::string Unescape(const std::string& text);
 

@@ -25,11 +25,14 @@ struct StandardOutput {
   static StandardOutput Pipe(size_t bytes) { return {{}, false, bytes, false}; }
   // A pipe left non-blocking, read whole but only after a pause, returned in out (POSIX).
   static StandardOutput NonBlockingPipe() { return {{}, false, 0, true}; }
+  // A terminal (a pseudo-terminal), what it shows returned in out (POSIX).
+  static StandardOutput Terminal() { return {{}, false, 0, false, true}; }
 
   std::filesystem::path file;
   bool closed = false;
   size_t pipe_bytes = 0;
   bool non_blocking = false;
+  bool terminal = false;
 };
 
 struct ProcessSetup {
@@ -75,5 +78,9 @@ std::filesystem::path PathFromUtf8(const std::string& text);
 
 // Windows' ANSI code page, which the programs write names in; 0 on POSIX.
 int AnsiCodePage();
+
+// Text that a program wrote for people into a file or a pipe, as UTF-8: on Windows it is in the
+// ANSI code page; elsewhere as it is.
+std::string TextAsUtf8(const std::string& written);
 
 }  // namespace terraindesc::test

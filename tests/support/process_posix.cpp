@@ -1,5 +1,6 @@
 // Starting programs for tests on POSIX systems: fork, set up the streams and limits, exec.
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   if (output.non_blocking) {
     fcntl(pipe_ends[1], F_SETFL, fcntl(pipe_ends[1], F_GETFL) | O_NONBLOCK);
   }
+  int terminal[2] = {-1, -1};  // the pseudo-terminal's controlling side, then the program's
+  if (output.terminal && openpty(&terminal[0], &terminal[1], nullptr, nullptr, nullptr) != 0) {
+    return {};
+  }
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -72,6 +77,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     if (output.closed) {
       close(1);
+    } else if (output.terminal) {
+      close(terminal[0]);
+      dup2(terminal[1], 1);
     } else if (piped) {
       close(pipe_ends[0]);
       dup2(pipe_ends[1], 1);
@@ -92,6 +100,15 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     _exit(127);
   }
   ProcessResult result;
+  if (output.terminal) {
+    // What the terminal shows, until the program's side closes (EIO).
+    close(terminal[1]);
+    char buffer[1 << 12];
+    for (ssize_t n; (n = read(terminal[0], buffer, sizeof buffer)) > 0;) {
+      result.out.append(buffer, static_cast<size_t>(n));
+    }
+    close(terminal[0]);
+  }
   if (piped) {
     close(pipe_ends[1]);
     if (output.non_blocking) {
@@ -118,7 +135,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       result.signal = WTERMSIG(status);
     }
   }
-  if (output.file.empty() && !output.closed && !piped) {
+  if (output.file.empty() && !output.closed && !piped && !output.terminal) {
     result.out = ReadFile(out_file);
   }
   result.err = ReadFile(err_file);
@@ -136,6 +153,10 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
 
 int AnsiCodePage() {
   return 0;
+}
+
+std::string TextAsUtf8(const std::string& written) {
+  return written;
 }
 
 }  // namespace terraindesc::test

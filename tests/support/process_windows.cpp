@@ -151,4 +151,20 @@ int AnsiCodePage() {
   return static_cast<int>(GetACP());
 }
 
+std::string TextAsUtf8(const std::string& written) {
+  if (written.empty()) {
+    return {};
+  }
+  const int size =
+      MultiByteToWideChar(CP_ACP, 0, written.data(), static_cast<int>(written.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, written.data(), static_cast<int>(written.size()), wide.data(),
+                      size);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
 }  // namespace terraindesc::test

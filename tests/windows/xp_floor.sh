@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Checks that Windows XP SP3 on an i686 processor (Pentium Pro or later) can run each executable
-# given: that it imports from KERNEL32.dll and msvcrt.dll only, that MinGW-w64's own headers
-# declare every function it imports when compiling for XP, that its PE subsystem version is 5.01
-# or lower, that its code uses no instruction beyond the i686's (no MMX, no SSE or later), and
-# that it carries no debug section. Fails naming each import that XP lacks and each instruction
-# that the processor lacks.
+# given: that it imports from KERNEL32.dll and msvcrt.dll only, and only functions on the list of
+# those surely in Windows XP SP3 (xp_sp3_functions.txt beside this script, which says where each
+# comes from), that MinGW-w64's own headers declare every function it imports when compiling for
+# XP, that its PE subsystem version is 5.01 or lower, that its code uses no instruction beyond
+# the i686's (no MMX, no SSE or later), and that it carries no debug section. Fails naming each
+# import that XP lacks or that the list does not hold, and each instruction that the processor
+# lacks.
 #
 # Usage: xp_floor.sh OBJDUMP CXX EXE...
 #   OBJDUMP  i686-w64-mingw32-objdump
 #   CXX      a MinGW-w64 C++ compiler, whose headers are asked
+# XP_SP3_FUNCTIONS, when set, names another list (for the test of the check itself).
 # The code is read from the executable as linked, unstripped/EXE beside it when there is one:
 # its symbols tell the code from the exception tables that the linker puts among it.
 set -uo pipefail
@@ -25,8 +28,14 @@ startup="__getmainargs __wgetmainargs __initenv __winitenv __set_app_type __setu
 headers="windows.h stdio.h stdlib.h io.h string.h wchar.h locale.h signal.h setjmp.h process.h
   fcntl.h errno.h ctype.h time.h math.h malloc.h direct.h sys/stat.h conio.h mbstring.h"
 
+list=${XP_SP3_FUNCTIONS:-$(dirname "$0")/xp_sp3_functions.txt}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if ! awk '!/^#/ && NF >= 2 { print tolower($1), $2 }' "$list" 2>/dev/null | sort -u >"$work/listed" ||
+  [ ! -s "$work/listed" ]; then
+  echo "cannot read the list of functions in Windows XP SP3: $list"
+  exit 1
+fi
 status=0
 for exe in "$@"; do
   name=$(basename "$exe")
@@ -54,6 +63,13 @@ for exe in "$@"; do
       *) echo "$name: imports from $dll, which the check does not know"; status=1 ;;
     esac
   done
+
+  # Every import on the list of those surely in Windows XP SP3.
+  awk '{ print tolower($1), $2 }' "$work/imports" | sort -u | comm -23 - "$work/listed" >"$work/unlisted"
+  while read -r dll fn; do
+    echo "$name: imports $fn from $(grep -i "^$dll $fn\$" "$work/imports" | cut -d' ' -f1), which is not on the list of functions surely in Windows XP SP3 ($(basename "$list"))"
+    status=1
+  done <"$work/unlisted"
 
   version=$(awk '/MajorSubsystemVersion/ { major = $2 } /MinorSubsystemVersion/ { minor = $2 }
                  END { printf "%d.%02d", major, minor }' "$work/dump")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the zip a Windows user downloads: that it holds both executables, README.txt and
-# LICENSE.txt and nothing else, and that the two texts are plain ASCII with every line ending in
-# CR LF, as Notepad on Windows XP shows them.
+# LICENSE.txt and nothing else, that the two texts are plain ASCII with every line ending in
+# CR LF, as Notepad on Windows XP shows them, and that README.txt's lines fit an 80-column
+# window.
 #
 # Usage: zip.sh ZIP
 set -uo pipefail
@@ -31,6 +32,14 @@ for text in README.txt LICENSE.txt; do
     echo "$text: $crlf of $lines lines end in CR LF"
     status=1
   fi
+  if [ "$text" = README.txt ]; then
+    long=$(LC_ALL=C awk '{ sub(/\r$/, "") } length($0) > 79 { print NR ": " $0 }' "$file" | head -n 3)
+    if [ -n "$long" ]; then
+      echo "$text: lines over 79 columns:"
+      echo "$long"
+      status=1
+    fi
+  fi
 done
-[ $status -eq 0 ] && echo "$(basename "$zip"): $listing; README.txt and LICENSE.txt in ASCII with CR LF"
+[ $status -eq 0 ] && echo "$(basename "$zip"): $listing; README.txt and LICENSE.txt in ASCII with CR LF, README.txt within 79 columns"
 exit $status

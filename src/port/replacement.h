@@ -1,0 +1,47 @@
+// A file written whole or not at all: written under a name of its own beside the file it is for,
+// and put in that file's place only once it is whole, so that a run that fails leaves the file
+// as it was. Implemented in replacement_posix.cpp and replacement_windows.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "port/port.h"
+
+namespace terraindesc::port {
+
+class Replacement {
+ public:
+  // The file that target will be; nothing is made until the first Write.
+  explicit Replacement(NativeName target);
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  // Removes the file written unless Commit put it in place.
+  ~Replacement();
+
+  // Writes all size bytes, making the file beside target at the first write. Returns false with
+  // the cause in *error.
+  bool Write(const char* data, size_t size, std::string* error);
+  // Puts the file written (an empty one when nothing was) in target's place, replacing what was
+  // there. Returns false with the cause in *error, having removed the file written and left
+  // target as it was.
+  bool Commit(std::string* error);
+
+ private:
+  // Makes the file beside target; else the cause in *error.
+  bool Create(std::string* error);
+  // Closes the file written and removes it.
+  void Discard();
+
+  NativeName target_;
+  NativeName written_;    // the file beside target while it is written; empty before and after
+  intptr_t handle_ = -1;  // POSIX: its file descriptor; Windows: its HANDLE
+};
+
+// The file beside path named as path is but with its extension (from the last dot of the file's
+// name on) replaced by extension, or extension added when the name has none or has that one
+// already (so that the file is never path itself).
+NativeName BesideWithExtension(const NativeName& path, const NativeName& extension);
+
+}  // namespace terraindesc::port

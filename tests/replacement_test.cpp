@@ -1,0 +1,127 @@
+// A file written whole or not at all: put in place only by Commit, the file it replaces untouched
+// otherwise, and nothing left beside it either way; and the name of a file beside another.
+#include "port/replacement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace terraindesc::port {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(Replacement, PutInPlaceOnlyWhenCommitted) {
+  struct Row {
+    const char* what;
+    const char* old;  // what the file held before; nullptr for no file
+    const char* written;
+    bool commit;
+    const char* after;  // nullptr for no file
+  };
+  const Row rows[] = {
+      {"a new file", nullptr, "new", true, "new"},
+      {"a file replaced", "old text", "new", true, "new"},
+      {"a run that failed before its first byte", "old text", "", false, "old text"},
+      {"a run that failed partway", "old text", "part", false, "old text"},
+      {"a failed run where there was no file", nullptr, "part", false, nullptr},
+      {"nothing written, committed", "old text", "", true, ""},
+  };
+  for (const Row& row : rows) {
+    const TempDir dir;
+    const std::filesystem::path target = dir.path() / "terrain.txt";
+    if (row.old != nullptr) {
+      WriteFile(target, row.old);
+    }
+    {
+      Replacement file(target.native());
+      std::string error;
+      const std::string written = row.written;
+      if (!written.empty()) {
+        ASSERT_TRUE(file.Write(written.data(), written.size(), &error)) << error;
+      }
+      if (row.commit) {
+        ASSERT_TRUE(file.Commit(&error)) << error;
+      }
+    }
+    if (row.after == nullptr) {
+      EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>()) << row.what;
+    } else {
+      EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"terrain.txt"}) << row.what;
+      EXPECT_EQ(ReadFile(target), row.after) << row.what;
+    }
+  }
+}
+
+TEST(Replacement, FailuresSayWhyAndLeaveNothing) {
+  const TempDir dir;
+  std::string error;
+  {
+    Replacement nowhere((dir.path() / "no-such-folder" / "terrain.txt").native());
+    EXPECT_FALSE(nowhere.Write("x", 1, &error));
+    EXPECT_NE(error, "");
+  }
+  // A folder in the way of the name: written whole, then refused its place.
+  std::filesystem::create_directory(dir.path() / "maps");
+  WriteFile(dir.path() / "maps" / "kept.txt", "kept");
+  {
+    Replacement folder((dir.path() / "maps").native());
+    error.clear();
+    ASSERT_TRUE(folder.Write("x", 1, &error));
+    EXPECT_FALSE(folder.Commit(&error));
+    EXPECT_NE(error, "");
+  }
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"maps"});
+  EXPECT_EQ(FilesIn(dir.path() / "maps"), std::set<std::string>{"kept.txt"});
+}
+
+TEST(Replacement, BesideWithExtension) {
+  struct Row {
+    std::string path, beside;
+    bool windows_only;
+  };
+  const Row rows[] = {
+      {"terrain.txt", "terrain.svg", false},
+      {"maps/terrain.txt", "maps/terrain.svg", false},
+      {"a.b.txt", "a.b.svg", false},
+      {"terrain", "terrain.svg", false},
+      {"maps.d/terrain", "maps.d/terrain.svg", false},
+      {".terrain", ".terrain.svg", false},
+      {"picture.svg", "picture.svg.svg", false},  // never the description itself
+      {"maps\\terrain.txt", "maps\\terrain.svg", true},
+      {"maps.d\\terrain", "maps.d\\terrain.svg", true},
+      {"C:terrain.txt", "C:terrain.svg", true},
+      {"PICTURE.SVG", "PICTURE.SVG.svg", true},
+  };
+#ifdef _WIN32
+  const bool on_windows = true;
+#else
+  const bool on_windows = false;
+#endif
+  for (const Row& row : rows) {
+    if (row.windows_only && !on_windows) {
+      continue;
+    }
+    EXPECT_EQ(BesideWithExtension(std::filesystem::path(row.path).native(),
+                                  std::filesystem::path(".svg").native()),
+              std::filesystem::path(row.beside).native())
+        << row.path;
+  }
+}
+
+}  // namespace
+}  // namespace terraindesc::port

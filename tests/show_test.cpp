@@ -1,0 +1,142 @@
+// What terrainmap does with a whole description: its command line and usage, where the picture
+// goes, and what a terminal is told instead of SVG text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/description.h"
+#include "support/in_process.h"
+#include "terrainmap/description_reader.h"
+#include "terrainmap/options.h"
+#include "terrainmap/summary.h"
+
+namespace terrainmap {
+namespace {
+
+using terraindesc::test::CommandLineOf;
+using terraindesc::test::DescriptionOf;
+using terraindesc::test::DocumentOf;
+
+TEST(Show, UsageFitsAnEightyColumnConsole) {
+  const std::string usage = Usage();
+  size_t lines = 0;
+  for (size_t start = 0; start < usage.size(); ++lines) {
+    const size_t end = usage.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the usage ends in a line end";
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_GE(lines, 10u);
+}
+
+TEST(Show, CommandLines) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string help_switch;
+    std::string error;  // "" when the command line is read
+    bool help = false;
+    const char* output = nullptr;
+    const char* source = nullptr;
+  };
+  const Row rows[] = {
+      {{"tm", "--help"}, "", "", true},
+      {{"tm", "/?"}, "/?", "", true},
+      {{"tm", "/?"}, "", "", false, nullptr, "/?"},  // a file where /? asks nothing
+      {{"tm", "-o", "t.svg", "t.txt"}, "", "", false, "t.svg", "t.txt"},
+      {{"tm", "t.txt", "--output", "t.svg"}, "", "", false, "t.svg", "t.txt"},
+      {{"tm", "t.txt", "-o"}, "", "-o names no file"},
+      {{"tm", "-o", "a.svg", "-o", "b.svg", "t.txt"}, "", "more than one file for the picture"},
+      {{"tm", "--files", "-o", "l.txt", "t.txt"},
+       "",
+       "-o is for the picture; --files writes its list where it is sent"},
+      {{"tm", "-x"}, "", "unknown option -x"},
+  };
+  for (const Row& row : rows) {
+    const terraindesc::port::CommandLine command_line = CommandLineOf(row.args);
+    const Options options = ReadOptions(command_line.args, row.help_switch);
+    SCOPED_TRACE(row.args[1]);
+    EXPECT_EQ(options.error, row.error);
+    if (!row.error.empty()) {
+      continue;
+    }
+    EXPECT_EQ(options.help, row.help);
+    EXPECT_EQ(options.output == nullptr ? "" : options.output->text,
+              row.output == nullptr ? "" : row.output);
+    EXPECT_EQ(options.source == nullptr ? "" : options.source->text,
+              row.source == nullptr ? "" : row.source);
+  }
+}
+
+TEST(Show, WherePictureGoes) {
+  struct Row {
+    const char* what;
+    bool output_given, own_window, named_file, output_is_terminal;
+    PictureGoes goes;
+  };
+  const Row rows[] = {
+      {"redirected to a file or a pipe", false, false, true, false, PictureGoes::kStandardOutput},
+      {"from a pipe into a pipe", false, false, false, false, PictureGoes::kStandardOutput},
+      {"-o, wherever it runs", true, false, true, true, PictureGoes::kOutputFile},
+      {"-o in a window of its own", true, true, true, true, PictureGoes::kOutputFile},
+      {"dropped on the program", false, true, true, true, PictureGoes::kBesideDescription},
+      {"at a terminal or console", false, false, true, true, PictureGoes::kNowhere},
+      {"from a pipe to a terminal", false, false, false, true, PictureGoes::kNowhere},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(
+        WherePictureGoes(row.output_given, row.own_window, row.named_file, row.output_is_terminal),
+        row.goes)
+        << row.what;
+  }
+}
+
+TEST(Show, SummaryOfAWholeDescription) {
+  struct Row {
+    std::string document;
+    size_t counted_files;
+    std::string text;
+  };
+  const std::string kWhole = "terrainmap: t.txt is whole.\n";
+  const Row rows[] = {
+      {DocumentOf("4"), Summary::kCountedFiles,
+       kWhole + "  layout:      BAJA, 1024 by 1024 cells (4 by 4 blocks)\n"
+                "  tiles:       52, of 10 elevation files\n"
+                "  placements:  16, of 1 texture map\n"},
+      {DocumentOf("3", true), Summary::kCountedFiles,
+       kWhole + "  layout:      NATIONAL, 768 by 768 cells (3 by 3 blocks)\n"
+                "  tiles:       33, of 10 elevation files\n"
+                "  placements:  1, of 2 texture maps\n"},
+      // Files counted up to a limit; a file named again later is counted once.
+      {DescriptionOf(200,
+                     {{0, 0, 100, "a", "1.5", ""},
+                      {100, 0, 100, "b", "1.5", ""},
+                      {0, 100, 100, "a", "1.5", ""},
+                      {100, 100, 100, "c", "1.5", ""}},
+                     {{0, 0}}, 200),
+       2,
+       kWhole + "  layout:      BAJA, 200 by 200 cells\n"
+                "  tiles:       4, of more than 2 elevation files\n"
+                "  placements:  1, of 1 texture map\n"},
+      {DescriptionOf(200, {{0, 0, 200, "a", "1.5", ""}}, {{0, 0}}, 200), 2,
+       kWhole + "  layout:      BAJA, 200 by 200 cells\n"
+                "  tiles:       1, of 1 elevation file\n"
+                "  placements:  1, of 1 texture map\n"},
+  };
+  for (const Row& row : rows) {
+    Summary summary(row.counted_files);
+    ASSERT_EQ(CheckDescription(row.document, &summary), "");
+    EXPECT_EQ(summary.Text("t.txt"), row.text);
+  }
+}
+
+TEST(Show, FanOutHandsEverySectionToEach) {
+  Summary first, second;
+  FanOut both({&first, &second});
+  ASSERT_EQ(CheckDescription(DocumentOf("4"), &both), "");
+  EXPECT_EQ(first.Text("t.txt"), second.Text("t.txt"));
+  EXPECT_NE(first.Text("t.txt").find("52, of 10 elevation files"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace terrainmap
