@@ -80,8 +80,8 @@ TEST(Reader, WhatATableCannotHold) {
   ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
   ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
                  "carriage returns alone, the first line longer than a line may be");
-  ExpectFindings(std::string((size_t{1} << 24) + 1, 'x') + "\r\n",
-                 "1: the line is longer than 16 MiB\n1: the first section is not [ElevationData]\n",
+  ExpectFindings(std::string(LineSource::kMaxLine + 1, 'x') + "\r\n",
+                 "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n",
                  "a line too long");
 
   std::string many_faults = "[ElevationData]\r\n";

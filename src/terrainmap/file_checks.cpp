@@ -53,7 +53,7 @@ std::optional<terraindesc::port::NativeName> DescriptionFolder(const NamedFolder
   const std::string key = std::string(named.keys) + " " + names.Quoted(text);
   const std::string from = IsRelativeFolder(text) && folder
                                ? "looked for from " + given.description_named + ", as " +
-                                     Names().Show(terraindesc::port::NativeText(*folder), SIZE_MAX)
+                                     Names().Show(terraindesc::port::NativeText(*folder), 200)
                                : "";
   if (folder && terraindesc::port::IsFolder(*folder)) {
     if (!from.empty()) {

@@ -169,6 +169,11 @@ void FileList::Tile(const TileInfo& tile) {
     Count(files_[last_], tile.width, tile.breadth);  // the file the last tile named
     return;
   }
+  if (tile.name.size() > kLongName) {  // looked up at once, so that a batch stays small
+    Flush();
+    Count(Find(Folder::kElevation, tile.name), tile.width, tile.breadth);
+    return;
+  }
   waiting_.push_back({HashOf(Folder::kElevation, tile.name), waiting_names_.size(),
                       static_cast<uint32_t>(tile.name.size()), tile.width, tile.breadth});
   waiting_names_.append(tile.name);

@@ -24,7 +24,7 @@ enum class Folder : uint32_t { kTextures, kElevation };
 struct NamedFile {
   uint32_t name_block = 0;      // its name in the list's names: the block,
   uint32_t name_at = 0;         // where in the block,
-  uint32_t name_size : 24 = 0;  // and how long (a name is shorter than a line, under 16 MiB)
+  uint32_t name_size : 24 = 0;  // and how long (a name is shorter than a line, under 1 MiB)
   Folder folder : 1 = Folder::kTextures;
   uint32_t palette : 1 = 0;
   uint32_t tile_sides_differ : 1 = 0;  // some tile of it is not square, or of another size
@@ -83,6 +83,8 @@ class FileList : public Listener {
   // Tiles are looked up a batch at a time: the slots of a whole batch are read first, so that
   // the memory serves them together rather than one after another.
   static constexpr size_t kBatch = 64;
+  // A name longer than this is looked up at once, not in a batch.
+  static constexpr size_t kLongName = 4096;
 
   // The file of name in folder, added when new; hash is HashOf(folder, name).
   NamedFile& Find(Folder folder, std::string_view name, uint64_t hash);

@@ -105,10 +105,7 @@ void LineSource::Feed(std::string_view bytes) {
       return;
     }
     if (too_long_) {
-      ++line_;
-      findings_.Add(line_, "the line is longer than 16 MiB");
-      sink_.Line(line_, {}, false);
-      too_long_ = false;
+      DeliverTooLong();
     } else if (pending_.empty()) {
       Deliver(bytes.substr(0, length), true);
     } else {
@@ -130,6 +127,13 @@ bool LineSource::EndsInCrAlone(std::string_view first) {
                 "was not read further");
   stopped_ = true;
   return true;
+}
+
+void LineSource::DeliverTooLong() {
+  ++line_;
+  findings_.Add(line_, "the line is longer than 1 MiB");
+  sink_.Line(line_, {}, false);
+  too_long_ = false;
 }
 
 void LineSource::Deliver(std::string_view line, bool ended) {
@@ -155,10 +159,7 @@ void LineSource::Finish() {
     pending_.assign(kByteOrderMark.substr(0, start_));
   }
   if (too_long_) {
-    ++line_;
-    findings_.Add(line_, "the line is longer than 16 MiB");
-    sink_.Line(line_, {}, false);
-    too_long_ = false;
+    DeliverTooLong();
   } else if (!pending_.empty()) {
     Deliver(pending_, false);
     pending_.clear();

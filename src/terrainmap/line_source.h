@@ -27,8 +27,9 @@ class LineSink {
 
 class LineSource {
  public:
-  // A line longer than this (16 MiB) is reported and not read: no name on Windows comes near it.
-  static constexpr size_t kMaxLine = size_t{1} << 24;
+  // A line longer than this (1 MiB) is reported and not read: no name on Windows comes near it
+  // (32,767 characters at most), and what the reader holds of a description stays bounded.
+  static constexpr size_t kMaxLine = size_t{1} << 20;
 
   // Lines go to sink, findings to findings. With strict_line_ends every line must end in CR LF,
   // as terraindesc writes them; otherwise LF alone will do.
@@ -48,6 +49,8 @@ class LineSource {
   // Takes a UTF-8 byte-order mark off the start of the description, and stops at UTF-16.
   void Start(std::string_view* bytes);
   void Deliver(std::string_view line, bool ended);
+  // Hands on the line too long to read that ends here, as such.
+  void DeliverTooLong();
   // When first, the start of the first line, holds a carriage return that ends no line: says
   // that the lines end in CR alone, stops reading and returns true.
   bool EndsInCrAlone(std::string_view first);

@@ -44,6 +44,23 @@ constexpr size_t Index(SectionKind kind) {
   return static_cast<size_t>(kind);
 }
 
+// Whether HandOn hands on the text of the key at index of a section of kind, which is then kept
+// until the section ends; of the other keys the value alone is handed on.
+constexpr bool KeptAsText(SectionKind kind, size_t index) {
+  switch (kind) {
+    case SectionKind::kHeader:
+      return index == kTerrainTypeKey || index == kElevationPathKey || index == kTextureMapPathKey;
+    case SectionKind::kMap:
+      return index == kMapNameKey;
+    case SectionKind::kTile:
+      return index == kTileNameKey || index == kMultiplierKey;
+    case SectionKind::kPalette:
+    case SectionKind::kPlacement:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsSectionHeader(std::string_view line) {
@@ -228,7 +245,9 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
     return;
   }
   section_.valid |= 1u << index;
-  section_.views[index] = section_.texts[index].assign(value);
+  section_.views[index] = KeptAsText(section_.rule->kind, index)
+                              ? section_.texts[index].assign(value)
+                              : std::string_view();
 }
 
 void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
