@@ -104,8 +104,15 @@ for dir_and_variant in build-win:win32 build-win-tests:posix; do
     rm -rf "$dir"
   fi
 done
-if build windows build-win $toolchain -DBUILD_TESTING=OFF &&
-  (cd build-win && cpack >/dev/null) &&
+# The zip is what the Windows suite checks: a zip that cannot be made is a failure of its own.
+zipped() {
+  if ! (cd build-win && cpack >/dev/null); then
+    echo "windows: cpack made no zip" >&2
+    failed=$((failed + 1))
+    return 1
+  fi
+}
+if build windows build-win $toolchain -DBUILD_TESTING=OFF && zipped &&
   build windows-tests build-win-tests $toolchain -DMINGW_THREADS=posix -DBUILD_TESTING=ON \
     -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
   wineserver -p </dev/null >/dev/null 2>&1
