@@ -10,13 +10,13 @@
 
 namespace {
 
-using terraindesc::port::Stream;
+using port::Stream;
 
 // The document's bytes, as they are.
 class StandardOutput : public terraindesc::Sink {
  public:
   bool Write(const char* data, size_t size, std::string* error) override {
-    return terraindesc::port::WriteAll(Stream::kOutput, data, size, error);
+    return port::WriteAll(Stream::kOutput, data, size, error);
   }
 };
 
@@ -24,7 +24,7 @@ class StandardOutput : public terraindesc::Sink {
 class StandardError : public terraindesc::Sink {
  public:
   bool Write(const char* data, size_t size, std::string* error) override {
-    return terraindesc::port::WriteText(Stream::kError, std::string_view(data, size), error);
+    return port::WriteText(Stream::kError, std::string_view(data, size), error);
   }
 };
 
@@ -32,8 +32,8 @@ class StandardError : public terraindesc::Sink {
 // it.
 class OutputFile : public terraindesc::Sink {
  public:
-  explicit OutputFile(const terraindesc::port::Argument& file)
-      : file_(file.path), shown_(terraindesc::port::NativeText(file.path)) {}
+  explicit OutputFile(const port::Argument& file)
+      : file_(file.path), shown_(port::NativeText(file.path)) {}
   bool Write(const char* data, size_t size, std::string* error) override {
     return Named(file_.Write(data, size, error), error);
   }
@@ -47,27 +47,27 @@ class OutputFile : public terraindesc::Sink {
     }
     return done;
   }
-  terraindesc::port::Replacement file_;
+  port::Replacement file_;
   std::string shown_;
 };
 
 void Say(const std::string& text) {
   std::string ignored;
-  terraindesc::port::WriteText(Stream::kError, text, &ignored);
+  port::WriteText(Stream::kError, text, &ignored);
 }
 
 }  // namespace
 
 const char kToolName[] = "terraindesc";
 
-int ToolMain(const terraindesc::port::CommandLine& command_line) {
-  terraindesc::port::CommandLine rest;
-  const terraindesc::port::Argument* file = terraindesc::OutputFile(command_line, &rest);
+int ToolMain(const port::CommandLine& command_line) {
+  port::CommandLine rest;
+  const port::Argument* file = terraindesc::OutputFile(command_line, &rest);
   StandardError err;
   terraindesc::RunOptions options;
-  options.show_progress = terraindesc::port::IsTerminal(Stream::kError);
+  options.show_progress = port::IsTerminal(Stream::kError);
   const auto run = [&](terraindesc::Sink& out) {
-    return terraindesc::Run(rest, terraindesc::port::CurrentDirectory, out, err, options);
+    return terraindesc::Run(rest, port::CurrentDirectory, out, err, options);
   };
   int status = terraindesc::kStatusFailed;
   std::string written_to;

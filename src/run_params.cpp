@@ -34,9 +34,9 @@ std::string_view FileNameFault(std::string_view name, const LeadBytes& lead) {
   return terrain::FileNameFault(name, [&](std::string_view rest) {
     const unsigned char first = static_cast<unsigned char>(rest[0]);
     if (lead[first]) {
-      return terrain::NameCharacter{rest.size() >= 2 ? 2u : 1u, 0};
+      return terrain::NameCharacter{rest.size() >= 2 ? 2u : 1u, terrain::kNotAscii};
     }
-    return terrain::NameCharacter{1, first < 0x80 ? static_cast<char>(first) : '\0'};
+    return terrain::NameCharacter{1, first < 0x80 ? static_cast<int>(first) : terrain::kNotAscii};
   });
 }
 

@@ -14,7 +14,7 @@ using terraindesc::test::TempDir;
 using terraindesc::test::WriteFile;
 
 // Reads input to its end, into *text; false with the cause in *error when that fails.
-bool ReadToEnd(terraindesc::port::Input& input, std::string* text, std::string* error) {
+bool ReadToEnd(port::Input& input, std::string* text, std::string* error) {
   for (std::string_view chunk;;) {
     if (!input.Next(&chunk, error)) {
       return false;
@@ -32,7 +32,7 @@ TEST(Input, ReadAgainUnlessItChanged) {
   const std::string bytes(3 << 20, 'x');  // several chunks
   WriteFile(file, bytes);
 
-  terraindesc::port::Input input;
+  port::Input input;
   std::string error, first, second;
   ASSERT_TRUE(input.Open(file.native(), &error)) << error;
   ASSERT_TRUE(ReadToEnd(input, &first, &error)) << error;

@@ -68,13 +68,13 @@ TEST(Names, InTheEncodingGiven) {
       {"1252", "\x80", "\xe2\x82\xac"},
   };
   for (const Row& row : rows) {
-    terraindesc::port::Decoder decoder;
+    port::Decoder decoder;
     std::string error;
     ASSERT_TRUE(decoder.Open(row.encoding, &error)) << error;
     const Names names([&](std::string_view bytes, char32_t* c) { return decoder.Next(bytes, c); });
     EXPECT_EQ(names.Show(row.bytes), row.shown) << row.encoding;
   }
-  terraindesc::port::Decoder unknown;
+  port::Decoder unknown;
   std::string error;
   EXPECT_FALSE(unknown.Open("no-such-encoding", &error));
   EXPECT_NE(error, "");
@@ -109,7 +109,7 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       {"", ".asc", ""},
   };
   for (const Row& row : rows) {
-    terraindesc::port::Decoder decoder;
+    port::Decoder decoder;
     std::string error;
     ASSERT_TRUE(row.encoding[0] == '\0' || decoder.Open(row.encoding, &error)) << error;
     const Names names =
@@ -122,7 +122,7 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
 
 TEST(Names, SeparatorsAsTheCodePageReadsThem) {
   // 表 in code page 932 is 0x95 0x5C: its second byte is that of a backslash, which it is not.
-  terraindesc::port::Decoder cp932;
+  port::Decoder cp932;
   std::string error;
   ASSERT_TRUE(cp932.Open("CP932", &error)) << error;
   const Names japanese([&](std::string_view bytes, char32_t* c) { return cp932.Next(bytes, c); });

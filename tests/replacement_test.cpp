@@ -10,12 +10,12 @@
 
 #include "support/temp_dir.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
+using terraindesc::test::ReadFile;
+using terraindesc::test::TempDir;
+using terraindesc::test::WriteFile;
 
 std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   std::set<std::string> names;
@@ -124,4 +124,4 @@ TEST(Replacement, BesideWithExtension) {
 }
 
 }  // namespace
-}  // namespace terraindesc::port
+}  // namespace port

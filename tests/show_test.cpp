@@ -53,7 +53,7 @@ TEST(Show, CommandLines) {
       {{"tm", "-x"}, "", "unknown option -x"},
   };
   for (const Row& row : rows) {
-    const terraindesc::port::CommandLine command_line = CommandLineOf(row.args);
+    const port::CommandLine command_line = CommandLineOf(row.args);
     const Options options = ReadOptions(command_line.args, row.help_switch);
     SCOPED_TRACE(row.args[1]);
     EXPECT_EQ(options.error, row.error);

@@ -8,11 +8,9 @@ namespace {
 
 TEST(WindowsPort, EveryClosedPipeIsNamedAlike) {
   for (const DWORD code : {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED}) {
-    EXPECT_EQ(terraindesc::port::ErrorText(code), "the program reading the output closed the pipe")
-        << code;
+    EXPECT_EQ(port::ErrorText(code), "the program reading the output closed the pipe") << code;
   }
-  EXPECT_NE(terraindesc::port::ErrorText(ERROR_DISK_FULL),
-            "the program reading the output closed the pipe");
+  EXPECT_NE(port::ErrorText(ERROR_DISK_FULL), "the program reading the output closed the pipe");
 }
 
 }  // namespace

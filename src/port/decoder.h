@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace terraindesc::port {
+namespace port {
 
 class Decoder {
  public:
@@ -33,4 +33,4 @@ class Decoder {
   unsigned code_page_ = 0;  // Windows
 };
 
-}  // namespace terraindesc::port
+}  // namespace port

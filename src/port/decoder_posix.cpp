@@ -7,7 +7,7 @@
 
 #include "port/decoder.h"
 
-namespace terraindesc::port {
+namespace port {
 
 Decoder::~Decoder() {
   if (iconv_ != nullptr) {
@@ -48,4 +48,4 @@ size_t Decoder::Next(std::string_view bytes, char32_t* c) const {
   return static_cast<size_t>(in - bytes.data());
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -7,7 +7,7 @@
 #include "port/decoder.h"
 #include "port/windows_port.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
 // The code page that encoding names: "1251", "CP1251", "windows-1251", "UTF-8"; 0 for none.
@@ -68,4 +68,4 @@ size_t Decoder::Next(std::string_view bytes, char32_t* c) const {
   return length;
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

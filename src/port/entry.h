@@ -9,7 +9,7 @@
 extern const char kToolName[];
 
 // ... and its run from command line to exit status.
-int ToolMain(const terraindesc::port::CommandLine& command_line);
+int ToolMain(const port::CommandLine& command_line);
 
 // The exit status of a run that ran out of memory: the tools' status for every failure.
 inline constexpr int kOutOfMemoryStatus = terrain::kStatusFailed;

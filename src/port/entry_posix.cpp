@@ -4,9 +4,9 @@
 #include "port/entry.h"
 
 int main(int argc, char** argv) {
-  using terraindesc::port::Argument;
+  using port::Argument;
   try {
-    terraindesc::port::CommandLine command_line;
+    port::CommandLine command_line;
     for (int i = 0; i < argc; ++i) {
       command_line.args.push_back(Argument{argv[i], true, argv[i]});
     }

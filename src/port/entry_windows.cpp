@@ -13,32 +13,32 @@ constexpr wchar_t kPrompt[] = L"\nPress Enter to close this window.";
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  using terraindesc::port::Argument;
+  using port::Argument;
   bool own_window = false;
   try {
-    terraindesc::port::CommandLine command_line;
-    command_line.encoding = terraindesc::port::AnsiEncoding();
+    port::CommandLine command_line;
+    command_line.encoding = port::AnsiEncoding();
     for (int i = 0; i < argc; ++i) {
       Argument arg;
-      arg.exact = terraindesc::port::ToAnsi(argv[i], &arg.text);
+      arg.exact = port::ToAnsi(argv[i], &arg.text);
       arg.path = argv[i];
       command_line.args.push_back(std::move(arg));
     }
-    using terraindesc::port::IsTerminal;
-    using terraindesc::port::Stream;
+    using port::IsTerminal;
+    using port::Stream;
     command_line.own_window = HasOwnWindow(
-        terraindesc::port::ConsoleProcessCount(),
+        port::ConsoleProcessCount(),
         IsTerminal(Stream::kInput) && IsTerminal(Stream::kOutput) && IsTerminal(Stream::kError));
     own_window = command_line.own_window;
     const int status = ToolMain(command_line);
     if (own_window) {
-      terraindesc::port::WaitForEnter(kPrompt);
+      port::WaitForEnter(kPrompt);
     }
     return status;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
     if (own_window) {
-      terraindesc::port::WaitForEnter(kPrompt);
+      port::WaitForEnter(kPrompt);
     }
     return kOutOfMemoryStatus;
   }

@@ -2,7 +2,7 @@
 // that was opened, and going back to its start.
 #include "port/files.h"
 
-namespace terraindesc::port {
+namespace port {
 
 bool Input::Unchanged(bool at_end, std::string* error) const {
   Stamp now;
@@ -21,4 +21,4 @@ bool Input::Rewind(std::string* error) {
   return true;
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -13,7 +13,7 @@
 
 #include "port/port.h"
 
-namespace terraindesc::port {
+namespace port {
 
 // A file, or standard input, read from its start to its end in chunks copied into a buffer. The
 // file is never mapped into memory, so a file that shrinks while it is read cannot end the
@@ -126,4 +126,4 @@ bool IsAbsoluteName(std::string_view name);
 std::string FolderPrefix(const NativeName& folder, bool for_people);
 char Separator();
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -12,7 +12,7 @@
 
 #include "port/files.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
 // What one read takes at most: a few hundred KiB stay in the processor's cache while they are
@@ -242,4 +242,4 @@ char Separator() {
   return '/';
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

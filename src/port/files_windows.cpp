@@ -12,7 +12,7 @@
 #include "port/files.h"
 #include "port/windows_port.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
 // What one read takes at most: a few hundred KiB stay in the processor's cache while they are
@@ -232,4 +232,4 @@ char Separator() {
   return '\\';
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -4,8 +4,8 @@
 #include "port/entry.h"
 
 void ReportOutOfMemory() {
-  using terraindesc::port::Stream;
-  using terraindesc::port::WriteText;
+  using port::Stream;
+  using port::WriteText;
   std::string unused;  // an empty string allocates nothing; only a failed write fills it
   WriteText(Stream::kError, kToolName, &unused) &&
       WriteText(Stream::kError, ": out of memory\n", &unused);

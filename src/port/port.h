@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace terraindesc::port {
+namespace port {
 
 // A name of a file or folder in the platform's own form: bytes on POSIX, wide characters on
 // Windows, as its file functions take them.
@@ -90,4 +90,4 @@ struct UsageParts {
 };
 const UsageParts& PlatformUsage();
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -8,7 +8,7 @@
 
 #include "port/port.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
 int Descriptor(Stream stream) {
@@ -84,4 +84,4 @@ const UsageParts& PlatformUsage() {
   return kParts;
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -10,7 +10,7 @@
 #include "port/port.h"
 #include "port/windows_port.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
 // Text of code_page as UTF-16; bytes that are no character of it are replaced as Windows
@@ -304,4 +304,4 @@ const UsageParts& PlatformUsage() {
   return kParts;
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

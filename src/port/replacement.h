@@ -9,7 +9,7 @@
 
 #include "port/port.h"
 
-namespace terraindesc::port {
+namespace port {
 
 class Replacement {
  public:
@@ -44,4 +44,4 @@ class Replacement {
 // already (so that the file is never path itself).
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension);
 
-}  // namespace terraindesc::port
+}  // namespace port

@@ -12,7 +12,7 @@
 
 #include "port/replacement.h"
 
-namespace terraindesc::port {
+namespace port {
 
 Replacement::Replacement(NativeName target) : target_(std::move(target)) {}
 
@@ -96,4 +96,4 @@ NativeName BesideWithExtension(const NativeName& path, const NativeName& extensi
   return path.substr(0, dot) + extension;
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

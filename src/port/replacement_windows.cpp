@@ -8,7 +8,7 @@
 #include "port/replacement.h"
 #include "port/windows_port.h"
 
-namespace terraindesc::port {
+namespace port {
 namespace {
 
 HANDLE AsHandle(intptr_t handle) {
@@ -108,4 +108,4 @@ NativeName BesideWithExtension(const NativeName& path, const NativeName& extensi
   return path.substr(0, dot) + extension;
 }
 
-}  // namespace terraindesc::port
+}  // namespace port

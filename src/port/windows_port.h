@@ -9,7 +9,7 @@
 
 #include "port/port.h"
 
-namespace terraindesc::port {
+namespace port {
 
 // Converts wide to the ANSI code page into *narrow, never by a best-fit look-alike. Returns true
 // when the code page holds wide exactly: when *narrow turns back into wide.
@@ -37,4 +37,4 @@ void WaitForEnter(std::wstring_view prompt);
 // The ANSI code page as NameEncoding: "code page N" and its lead bytes.
 NameEncoding AnsiEncoding();
 
-}  // namespace terraindesc::port
+}  // namespace port

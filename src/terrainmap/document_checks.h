@@ -13,7 +13,7 @@
 #include "terrainmap/cover.h"
 #include "terrainmap/cover_faults.h"
 #include "terrainmap/findings.h"
-#include "terrainmap/format_table.h"
+#include "terrainmap/format.h"
 #include "terrainmap/sections.h"
 
 namespace terrainmap {

@@ -1,8 +1,7 @@
 // The fast path of the section reader: [ElevationFile_n] and [TexturePlacement_n] sections
-// written exactly as terraindesc writes them, read whole from the bytes, eight at a time where
-// it pays. The keys and their types come from the format's table, as for the line-by-line
-// reading, which takes everything else.
-#include <array>
+// written exactly as terraindesc writes them, read whole from the bytes, their keys' names
+// matched eight bytes at a time. The keys come from the format's table and their values' rules
+// from values.h, as for the line-by-line reading, which takes everything else.
 #include <cstring>
 #include <utility>
 
@@ -11,8 +10,7 @@
 namespace terrainmap {
 namespace {
 
-// The fast path's room to read any Literal or any sixteen digits of a line without reading past
-// the bytes.
+// The fast path's room to read any Literal of a line without reading past the bytes.
 constexpr ptrdiff_t kSlack = 64;
 
 // A text known when compiling, followed by one more character, compared eight bytes at a time:
@@ -54,59 +52,30 @@ template <SectionKind kKind>
 constexpr Literal kHeaderLiteral{"[", RuleOf(kKind).name, '_'};
 static_assert(kHeaderLiteral<SectionKind::kPlacement>.size() <= 24);
 
-// Whether a record handed on takes the value of key kIndex of kKeys, beyond its text: of the
-// fractions only VerticalMultiplier's (see SectionReader::HandOn), which alone is worked out.
-template <const auto& kKeys, size_t kIndex>
-constexpr bool kValueHandedOn = &kKeys == &kTileKeys&& kIndex ==
-                                KeyIndex(kTileKeys, "VerticalMultiplier");
-
 // "Key=" of each key of a kind's rules.
 template <const auto& kKeys, size_t kIndex>
 constexpr Literal kKeyLiteral{"", kKeys[kIndex].name, '='};
 
-// The bytes at which the fast path stops reading a file name: the line's end, NUL, and the
-// characters that no file name can hold.
-constexpr std::array<bool, 256> kNameStops = [] {
-  std::array<bool, 256> stops{};
-  for (const char c : std::string_view("\r\n\0", 3)) {
-    stops[static_cast<unsigned char>(c)] = true;
+// The end of the line whose text starts at at: its CR, when a CR LF ends it within the bytes up
+// to end; else nullptr.
+const char* LineEnd(const char* at, const char* end) {
+  // Values are short: a loop costs less than a call to search for each.
+  while (at < end && *at != '\r' && *at != '\n') {
+    ++at;
   }
-  for (const char c : terrain::kNotInFileNames) {
-    stops[static_cast<unsigned char>(c)] = true;
-  }
-  return stops;
-}();
-
-// The value of the digit c, or 10 or more when c is no digit.
-inline unsigned Digit(char c) {
-  return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+  return end - at >= 2 && at[0] == '\r' && at[1] == '\n' ? at : nullptr;
 }
 
-// The run of digits from at: its end, and its value in *value; at most max digits, else
-// nullptr. The bytes up to the run's end and one more must be readable.
-inline const char* Digits(const char* at, int max, uint64_t* value) {
-  uint64_t number = 0;
-  const char* const limit = at + max;
-  for (unsigned digit; (digit = Digit(*at)) <= 9; ++at) {
-    if (at == limit) {
-      return nullptr;
-    }
-    number = number * 10 + digit;
-  }
-  *value = number;
-  return at;
-}
-
-// Digits from at as a number of 32 bits, no leading zero unless alone. Returns the end of the
-// digits, or nullptr when they are none, too many or not plain. at must have 12 readable bytes.
-inline const char* FastDigits(const char* at, int64_t* value) {
-  uint64_t number = 0;
-  const char* const end = Digits(at, 10, &number);
-  if (end == nullptr || end == at || (*at == '0' && end - at > 1) || number > INT32_MAX) {
+// The number of a section header "[Name_" + digits + "]\r\n" from at, written plainly (see
+// ParseWhole) and above 0: the end of its digits, or nullptr.
+const char* SectionNumber(const char* at, const char* end, int64_t* number) {
+  const Scanned scanned = ScanWhole(at, end, number);
+  const char* const close = scanned.end;
+  if (scanned.number != Number::kOk || *number < 1 || *at == '-' || end - close < 3 ||
+      close[0] != ']' || close[1] != '\r' || close[2] != '\n') {
     return nullptr;
   }
-  *value = static_cast<int64_t>(number);
-  return end;
+  return close;
 }
 
 // Whether the line at at, within the bytes up to end, is a section header (IsSectionHeader).
@@ -134,8 +103,7 @@ bool IsFastHeader(const char* at, const char* end) {
                        : kPlacement.At(at) ? at + kPlacement.size()
                                            : nullptr;
   int64_t number = 0;
-  const char* const close = digits == nullptr ? nullptr : FastDigits(digits, &number);
-  return close != nullptr && std::memcmp(close, "]\r\n", 3) == 0;
+  return digits != nullptr && SectionNumber(digits, end, &number) != nullptr;
 }
 
 }  // namespace
@@ -150,75 +118,27 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
   if (!kKey.At(next)) {
     return kRule.optional;
   }
+  // The value, sound by its key's rule (numbers read where they stand, up to their end), and
+  // whole on its line.
   const char* const at = next + kKey.size();
-  const char* cr = nullptr;
   Value& value = section_.values[kIndex];
-  if constexpr (kRule.type == ValueType::kCount || kRule.type == ValueType::kPositive ||
-                kRule.type == ValueType::kInteger) {
-    const bool negative = *at == '-';
-    int64_t number = 0;
-    cr = FastDigits(at + negative, &number);
-    if (cr == nullptr || (negative && number == 0)) {
-      return false;
-    }
-    number = negative ? -number : number;
-    if ((kRule.type == ValueType::kCount && number < 0) ||
-        (kRule.type == ValueType::kPositive && number <= 0)) {
-      return false;
-    }
-    value.whole = number;
-  } else if constexpr (kRule.type == ValueType::kFraction) {
-    // Up to seven digits each side of the point: the digits together are then an exact double.
-    const bool negative = *at == '-';
-    const char* const whole = at + negative;
-    uint64_t whole_value = 0, decimal_value = 0;
-    const char* const point = Digits(whole, 7, &whole_value);
-    if (point == nullptr || point == whole || *point != '.') {
-      return false;
-    }
-    cr = Digits(point + 1, 7, &decimal_value);
-    if (cr == nullptr || cr == point + 1) {
-      return false;
-    }
-    if constexpr (kValueHandedOn<kKeys, kIndex>) {
-      const double power = kPowersOfTen[cr - point - 1];
-      const double magnitude =
-          static_cast<double>(whole_value * static_cast<uint64_t>(power) + decimal_value) / power;
-      value.fraction = negative ? -magnitude : magnitude;
-    }
-  } else if constexpr (kRule.type == ValueType::kFileName) {
-    // A name up to the first byte that ends it or that the line-by-line reading must judge: a
-    // character that no file name holds, unless it is part of a double-byte character. A name
-    // that ends in what may end a folder's name or a part of dots is judged there too.
-    cr = at;
-    while (cr < end && !kNameStops[static_cast<unsigned char>(*cr)]) {
-      ++cr;
-    }
-    if (cr == at || cr[-1] == '\\' || cr[-1] == '/' || cr[-1] == '.' || cr[-1] == ' ') {
-      return false;
-    }
+  const char* cr = nullptr;
+  if constexpr (IsWhole(kRule.type)) {
+    const Scanned scanned = ScanWhole(at, end, &value.whole);
+    cr = WholeFault<kRule.type>(scanned.number, value.whole).empty() ? scanned.end : nullptr;
+  } else if constexpr (IsFraction(kRule.type)) {
+    const Scanned scanned = ScanFraction(at, end, &value.fraction);
+    cr = FractionFault<kRule.type>(scanned.number, value.fraction).empty() ? scanned.end : nullptr;
   } else {
-    cr = at;
-    while (cr < end && *cr != '\r') {
-      ++cr;
-    }
-    const std::string_view text(at, static_cast<size_t>(cr - at));
-    if constexpr (kRule.type == ValueType::kWord) {
-      if (!IsWord(text)) {
-        return false;
-      }
-    } else {
-      static_assert(kRule.type == ValueType::kForceEdges);
-      value.edges = terrain::ParseEdges(text);
-      if (value.edges == 0) {
-        return false;
-      }
-    }
+    cr = LineEnd(at, end);
+    const std::string_view text(at, static_cast<size_t>((cr == nullptr ? at : cr) - at));
+    cr = cr != nullptr && ValueFaultOf<kRule.type>(text, names_, &value).empty() ? cr : nullptr;
   }
-  if (end - cr < 2 || cr[0] != '\r' || cr[1] != '\n') {
+  if (cr == nullptr || end - cr < 2 || cr[0] != '\r' || cr[1] != '\n') {
     return false;
   }
-  section_.views[kIndex] = std::string_view(at, static_cast<size_t>(cr - at));
+  const std::string_view text(at, static_cast<size_t>(cr - at));
+  section_.views[kIndex] = text;
   *seen |= 1u << kIndex;
   section_.key_lines[kIndex] = line_ + 2 + (*lines)++;
   next = cr + 2;
@@ -234,9 +154,8 @@ const char* SectionReader::FastSection(const char* at, const char* end) {
   // [Name_n], numbered as the next of its kind.
   const size_t kind = static_cast<size_t>(kKind);
   int64_t number = 0;
-  const char* const close = FastDigits(at + kHeader.size(), &number);
-  if (close == nullptr || end - close < 3 || std::memcmp(close, "]\r\n", 3) != 0 ||
-      number != counts_[kind] + 1) {
+  const char* const close = SectionNumber(at + kHeader.size(), end, &number);
+  if (close == nullptr || number != counts_[kind] + 1) {
     return nullptr;
   }
   // The header is sound: the section before has ended.

@@ -43,19 +43,17 @@ struct NamedFolder {
 
 // The folder the description names in text, or nullopt with a note when this machine has no such
 // folder; a relative one is taken from the description's folder, and a note says so.
-std::optional<terraindesc::port::NativeName> DescriptionFolder(const NamedFolder& named,
-                                                               std::string_view text,
-                                                               const Folders& given,
-                                                               const Names& names,
-                                                               std::vector<std::string>* notes) {
-  const std::optional<terraindesc::port::NativeName> folder =
-      terraindesc::port::FolderOf(text, names.Decode(text), given.description);
+std::optional<port::NativeName> DescriptionFolder(const NamedFolder& named, std::string_view text,
+                                                  const Folders& given, const Names& names,
+                                                  std::vector<std::string>* notes) {
+  const std::optional<port::NativeName> folder =
+      port::FolderOf(text, names.Decode(text), given.description);
   const std::string key = std::string(named.keys) + " " + names.Quoted(text);
   const std::string from = IsRelativeFolder(text) && folder
                                ? "looked for from " + given.description_named + ", as " +
-                                     Names().Show(terraindesc::port::NativeText(*folder), 200)
+                                     Names().Show(port::NativeText(*folder), 200)
                                : "";
-  if (folder && terraindesc::port::IsFolder(*folder)) {
+  if (folder && port::IsFolder(*folder)) {
     if (!from.empty()) {
       notes->push_back(key + " is a relative folder: " + from);
     }
@@ -206,15 +204,14 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
 // Looks for the file named in folder (the list's file named), into *file; when it is there,
 // reads its header and returns what was found of it. start is room for the header's bytes.
 std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, const Names& names,
-                                 const std::optional<terraindesc::port::NativeName>& folder,
+                                 const std::optional<port::NativeName>& folder,
                                  FolderLookup& lookup, std::string& start, CheckedFile* file) {
   const std::string_view name = AsWindowsOpens(list.NameOf(named));
   file->trimmed = name.size() != named.name_size;
   const bool ascii = IsAscii(name);
   const std::string decoded = ascii ? std::string() : names.Decode(name);
-  terraindesc::port::NamePlace places[2];
-  const size_t count =
-      folder ? terraindesc::port::NamePlaces(*folder, name, ascii ? name : decoded, places) : 0;
+  port::NamePlace places[2];
+  const size_t count = folder ? port::NamePlaces(*folder, name, ascii ? name : decoded, places) : 0;
   if (count == 0) {
     return std::nullopt;  // not looked for
   }
@@ -231,8 +228,8 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   FoundFile found;
   uint64_t size = 0;
   std::string error;
-  if (!terraindesc::port::ReadStart(terraindesc::port::PathOf(*folder, places[file->place]),
-                                    kHeaderBytes, &start, &size, &error)) {
+  if (!port::ReadStart(port::PathOf(*folder, places[file->place]), kHeaderBytes, &start, &size,
+                       &error)) {
     AddFault(&found, "it cannot be read: " + error);
   } else if (named.folder == Folder::kTextures) {
     CheckTexture(list, named, start, size, &found);
@@ -366,11 +363,11 @@ void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile&
     return;
   }
   const std::string_view opened = AsWindowsOpens(name);
-  if (!terraindesc::port::IsAbsoluteName(opened)) {
+  if (!port::IsAbsoluteName(opened)) {
     *text += prefixes[static_cast<size_t>(named.folder)];
   }
   // Its parts apart as this platform parts them, before any byte is escaped to be shown.
-  const char separator = terraindesc::port::Separator();
+  const char separator = port::Separator();
   if (file.place == 1) {  // found by its text, in UTF-8
     const Names utf8(NextUtf8);
     AppendName(utf8.WithSeparators(names.Decode(opened), separator), utf8, for_people, text);
@@ -427,8 +424,7 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
   std::string prefixes[2];
   for (const Folder folder : {Folder::kTextures, Folder::kElevation}) {
     const auto& in = folder == Folder::kTextures ? checks.textures : checks.elevation;
-    prefixes[static_cast<size_t>(folder)] =
-        in ? terraindesc::port::FolderPrefix(*in, for_people) : "";
+    prefixes[static_cast<size_t>(folder)] = in ? port::FolderPrefix(*in, for_people) : "";
   }
   std::string text;
   Roles roles;

@@ -21,9 +21,9 @@ namespace terrainmap {
 // the description names (TextureMapPath, ElevationPath), which when relative is taken from the
 // description's own folder.
 struct Folders {
-  std::optional<terraindesc::port::NativeName> textures, elevation;
+  std::optional<port::NativeName> textures, elevation;
   // The description's folder ("" for the current one), and how notes name it.
-  terraindesc::port::NativeName description;
+  port::NativeName description;
   std::string description_named = "the current folder";
 };
 
@@ -53,7 +53,7 @@ struct CheckedFile {
 
 struct FileChecks {
   // The folders looked in, as paths of this machine; none for one it does not have.
-  std::optional<terraindesc::port::NativeName> textures, elevation;
+  std::optional<port::NativeName> textures, elevation;
   std::vector<CheckedFile> files;  // in the order of the list's files
   std::vector<FoundFile> found;    // of the files that are there, in the same order
   std::vector<std::string> notes;  // about folders: where files were not looked for, and why

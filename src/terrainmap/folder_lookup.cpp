@@ -3,9 +3,8 @@
 
 namespace terrainmap {
 
-bool FolderLookup::Holds(const terraindesc::port::NativeName& folder,
-                         const terraindesc::port::NamePlace& place) {
-  const terraindesc::port::NativeName& in = place.folder.empty() ? folder : place.folder;
+bool FolderLookup::Holds(const port::NativeName& folder, const port::NamePlace& place) {
+  const port::NativeName& in = place.folder.empty() ? folder : place.folder;
   if (last_ != nullptr && last_folder_ == in) {
     return last_->Holds(place.file);
   }
@@ -15,10 +14,10 @@ bool FolderLookup::Holds(const terraindesc::port::NativeName& folder,
   }
   Seen& seen = folders_[in];
   if (seen.index == nullptr && ++seen.asks < kListAfter) {
-    return terraindesc::port::IsFile(terraindesc::port::PathOf(folder, place));
+    return port::IsFile(port::PathOf(folder, place));
   }
   if (seen.index == nullptr) {
-    seen.index = std::make_unique<terraindesc::port::FolderIndex>(in);
+    seen.index = std::make_unique<port::FolderIndex>(in);
   }
   last_folder_ = in;
   last_ = seen.index.get();

@@ -25,18 +25,17 @@ class FolderLookup {
 
   // Whether the place from folder (as port::NamePlaces gave it) holds its file: a regular file,
   // or a link to one, named as the platform's file system compares names.
-  bool Holds(const terraindesc::port::NativeName& folder,
-             const terraindesc::port::NamePlace& place);
+  bool Holds(const port::NativeName& folder, const port::NamePlace& place);
 
  private:
   struct Seen {
     uint32_t asks = 0;
-    std::unique_ptr<terraindesc::port::FolderIndex> index;  // once listed
+    std::unique_ptr<port::FolderIndex> index;  // once listed
   };
 
-  std::unordered_map<terraindesc::port::NativeName, Seen> folders_;
-  terraindesc::port::NativeName last_folder_;  // the folder asked about last, when listed,
-  const terraindesc::port::FolderIndex* last_ = nullptr;  // and its listing
+  std::unordered_map<port::NativeName, Seen> folders_;
+  port::NativeName last_folder_;             // the folder asked about last, when listed,
+  const port::FolderIndex* last_ = nullptr;  // and its listing
 };
 
 }  // namespace terrainmap

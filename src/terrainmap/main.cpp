@@ -19,24 +19,24 @@
 
 namespace {
 
-using terraindesc::port::Stream;
+using port::Stream;
 
 // The input as the reader's Source.
 class InputSource : public terrainmap::Source {
  public:
-  explicit InputSource(terraindesc::port::Input& input) : input_(input) {}
+  explicit InputSource(port::Input& input) : input_(input) {}
   bool Next(std::string_view* chunk, std::string* error) override {
     return input_.Next(chunk, error);
   }
   bool Rewind(std::string* error) override { return input_.Rewind(error); }
 
  private:
-  terraindesc::port::Input& input_;
+  port::Input& input_;
 };
 
 int Fail(const std::string& message) {
   std::string ignored;
-  terraindesc::port::WriteText(Stream::kError, message, &ignored);
+  port::WriteText(Stream::kError, message, &ignored);
   return terrain::kStatusFailed;
 }
 
@@ -45,17 +45,17 @@ int Done(bool written, const std::string& error, int status) {
 }
 
 // An argument as text for people.
-std::string Shown(const terraindesc::port::Argument& arg) {
-  return terrainmap::Names(terrainmap::NextUtf8).Show(terraindesc::port::NativeText(arg.path), 200);
+std::string Shown(const port::Argument& arg) {
+  return terrainmap::Names(terrainmap::NextUtf8).Show(port::NativeText(arg.path), 200);
 }
 
 // The folder an option gives, which must be one.
-bool GivenFolder(const terraindesc::port::Argument* arg,
-                 std::optional<terraindesc::port::NativeName>* folder, std::string* message) {
+bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* folder,
+                 std::string* message) {
   if (arg == nullptr) {
     return true;
   }
-  if (!terraindesc::port::IsFolder(arg->path)) {
+  if (!port::IsFolder(arg->path)) {
     *message = "terrainmap: " + Shown(*arg) + " is not a folder\n";
     return false;
   }
@@ -69,12 +69,12 @@ int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folde
               const terrainmap::Names& names, bool own_window) {
   const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, names);
   // To a terminal the names as text; to a file or a pipe their bytes, for scripts.
-  const bool to_terminal = terraindesc::port::IsTerminal(Stream::kOutput);
+  const bool to_terminal = port::IsTerminal(Stream::kOutput);
   std::string error;
   const bool written =
       terrainmap::WriteFileList(list, checks, names, to_terminal, [&](std::string_view lines) {
-        return to_terminal ? terraindesc::port::WriteText(Stream::kOutput, lines, &error)
-                           : terraindesc::port::WriteLines(Stream::kOutput, lines, &error);
+        return to_terminal ? port::WriteText(Stream::kOutput, lines, &error)
+                           : port::WriteLines(Stream::kOutput, lines, &error);
       });
   std::string notes;
   for (const std::string& note : checks.notes) {
@@ -91,28 +91,27 @@ int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folde
     notes += "terrainmap: every file is there and as the description expects.\n";
   }
   std::string ignored;
-  terraindesc::port::WriteText(Stream::kError, notes, &ignored);
+  port::WriteText(Stream::kError, notes, &ignored);
   return Done(written, error, whole ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
 }
 
 // NAME.svg beside the description NAME.txt.
-terraindesc::port::NativeName PictureBeside(const terraindesc::port::Argument& source) {
+port::NativeName PictureBeside(const port::Argument& source) {
   constexpr std::string_view kSvg = ".svg";
-  return terraindesc::port::BesideWithExtension(
-      source.path, terraindesc::port::NativeName(kSvg.begin(), kSvg.end()));
+  return port::BesideWithExtension(source.path, port::NativeName(kSvg.begin(), kSvg.end()));
 }
 
 // The command that saves the picture of the description source names (nullptr: standard input).
-std::string HowToSave(const terraindesc::port::Argument* source) {
+std::string HowToSave(const port::Argument* source) {
   if (source == nullptr) {
     return "To save the picture, give a file for it: terrainmap -o terrain.svg -\n";
   }
   const auto quoted = [](const std::string& name) {
     return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
   };
-  const std::string svg = terraindesc::port::NativeText(PictureBeside(*source));
+  const std::string svg = port::NativeText(PictureBeside(*source));
   return "To save the picture: terrainmap -o " + quoted(svg) + " " +
-         quoted(terraindesc::port::NativeText(source->path)) + "\n";
+         quoted(port::NativeText(source->path)) + "\n";
 }
 
 // Draws the picture of a whole description (read from source, its name as text) where it goes;
@@ -123,45 +122,41 @@ int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes
   std::string error;
   if (goes == terrainmap::PictureGoes::kStandardOutput) {
     const std::string svg = picture.Svg(source);
-    return Done(terraindesc::port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
+    return Done(port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
                 terrain::kStatusWhole);
   }
   std::string where = HowToSave(options.source);
   if (goes != terrainmap::PictureGoes::kNowhere) {
-    const terraindesc::port::NativeName path = goes == terrainmap::PictureGoes::kOutputFile
-                                                   ? options.output->path
-                                                   : PictureBeside(*options.source);
+    const port::NativeName path = goes == terrainmap::PictureGoes::kOutputFile
+                                      ? options.output->path
+                                      : PictureBeside(*options.source);
     const std::string svg = picture.Svg(source);
-    terraindesc::port::Replacement file(path);
+    port::Replacement file(path);
     if (!file.Write(svg.data(), svg.size(), &error) || !file.Commit(&error)) {
-      return Fail("terrainmap: cannot write " + terraindesc::port::NativeText(path) + ": " + error +
-                  "\n");
+      return Fail("terrainmap: cannot write " + port::NativeText(path) + ": " + error + "\n");
     }
-    where = "The picture is saved in " + terraindesc::port::NativeText(path) + "\n";
+    where = "The picture is saved in " + port::NativeText(path) + "\n";
   }
   if (summary == nullptr) {
     return terrain::kStatusWhole;
   }
-  return Done(terraindesc::port::WriteText(Stream::kOutput, summary->Text(source) + where, &error),
-              error, terrain::kStatusWhole);
+  return Done(port::WriteText(Stream::kOutput, summary->Text(source) + where, &error), error,
+              terrain::kStatusWhole);
 }
 
 // Reads the description that options name (standard input when none), checks it, then draws it
 // or lists its files, looked for in folders.
-int CheckAndShow(const terraindesc::port::CommandLine& command_line,
-                 const terrainmap::Options& options, const terrainmap::Names& names,
-                 const terrainmap::Folders& folders) {
+int CheckAndShow(const port::CommandLine& command_line, const terrainmap::Options& options,
+                 const terrainmap::Names& names, const terrainmap::Folders& folders) {
   std::string error;
   const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
-  terraindesc::port::Input input;
-  if (!input.Open(
-          options.source == nullptr ? terraindesc::port::NativeName() : options.source->path,
-          &error)) {
+  port::Input input;
+  if (!input.Open(options.source == nullptr ? port::NativeName() : options.source->path, &error)) {
     return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
   }
   InputSource description(input);
   // The picture is collected only when it goes somewhere; a terminal hears what it holds.
-  const bool to_terminal = terraindesc::port::IsTerminal(Stream::kOutput);
+  const bool to_terminal = port::IsTerminal(Stream::kOutput);
   const terrainmap::PictureGoes goes = terrainmap::WherePictureGoes(
       options.output != nullptr, command_line.own_window, options.source != nullptr, to_terminal);
   terrainmap::Picture picture(names);
@@ -201,21 +196,21 @@ int CheckAndShow(const terraindesc::port::CommandLine& command_line,
 
 const char kToolName[] = "terrainmap";
 
-int ToolMain(const terraindesc::port::CommandLine& command_line) {
+int ToolMain(const port::CommandLine& command_line) {
   const terrainmap::Options options = terrainmap::ReadOptions(command_line.args);
   if (options.help) {
     std::string error;
-    return Done(terraindesc::port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
+    return Done(port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
                 terrain::kStatusWhole);
   }
   if (!options.error.empty()) {
     return Fail("terrainmap: " + options.error + "\n" + terrainmap::Usage());
   }
   // Nobody pipes a description into a terminal: say how to give one rather than wait.
-  if (!options.named && terraindesc::port::IsTerminal(Stream::kInput)) {
+  if (!options.named && port::IsTerminal(Stream::kInput)) {
     return Fail(terrainmap::Usage());
   }
-  terraindesc::port::Decoder decoder;
+  port::Decoder decoder;
   std::string error;
   if (!decoder.Open(options.encoding, &error) && !error.empty()) {
     return Fail("terrainmap: " + error + "\n");
@@ -227,7 +222,7 @@ int ToolMain(const terraindesc::port::CommandLine& command_line) {
                         : terrainmap::Names();
   terrainmap::Folders folders;
   if (options.source != nullptr) {
-    folders.description = terraindesc::port::ParentFolder(options.source->path);
+    folders.description = port::ParentFolder(options.source->path);
     folders.description_named = "the description's folder";
   }
   if (!GivenFolder(options.texture_dir, &folders.textures, &error) ||

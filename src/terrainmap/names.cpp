@@ -154,12 +154,23 @@ std::string Names::Decode(std::string_view bytes) const {
 }
 
 std::string_view Names::FileNameFault(std::string_view name) const {
+  // Most names are ASCII, which every code page names are in reads as ASCII: one pass, with no
+  // decoder, while they are.
+  bool ascii = true;
+  const std::string_view fault = terrain::FileNameFault(name, [&](std::string_view rest) {
+    ascii = ascii && static_cast<unsigned char>(rest[0]) < 0x80;
+    return terrain::NameCharacter{1, ascii ? rest[0] : terrain::kNotAscii};
+  });
+  if (ascii) {
+    return fault;
+  }
   const CharDecoder& next = DecoderFor(name);
   return terrain::FileNameFault(name, [&](std::string_view rest) {
     char32_t c = 0;
     const size_t length = next(rest, &c);
-    return terrain::NameCharacter{length == 0 ? 1 : length,
-                                  length > 0 && c < 0x80 ? static_cast<char>(c) : '\0'};
+    return terrain::NameCharacter{length == 0 ? 1 : length, length > 0 && c < 0x80
+                                                                ? static_cast<int>(c)
+                                                                : terrain::kNotAscii};
   });
 }
 

@@ -4,7 +4,7 @@
 namespace terrainmap {
 
 std::string Usage() {
-  const terraindesc::port::UsageParts& parts = terraindesc::port::PlatformUsage();
+  const port::UsageParts& parts = port::PlatformUsage();
   return std::string(
              "Usage: terrainmap [-o FILE] [--encoding ENCODING] [DESCRIPTION | -]\n"
              "       terrainmap --files [--dir DIR | --texture-dir DIR --elevation-dir DIR]\n"
@@ -21,8 +21,7 @@ std::string Usage() {
          "missing, not as expected or not looked for; 2 findings or another failure.\n";
 }
 
-Options ReadOptions(const std::vector<terraindesc::port::Argument>& args,
-                    std::string_view help_switch) {
+Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {
   Options options;
   for (size_t i = 1; i < args.size() && options.error.empty(); ++i) {
     const std::string& arg = args[i].text;
@@ -33,7 +32,7 @@ Options ReadOptions(const std::vector<terraindesc::port::Argument>& args,
       options.files = true;
     } else if ((arg == "--dir" || arg == "--texture-dir" || arg == "--elevation-dir") &&
                has_value) {
-      const terraindesc::port::Argument* dir = &args[++i];
+      const port::Argument* dir = &args[++i];
       const bool again = (arg != "--elevation-dir" && options.texture_dir != nullptr) ||
                          (arg != "--texture-dir" && options.elevation_dir != nullptr);
       if (again) {
@@ -53,12 +52,12 @@ Options ReadOptions(const std::vector<terraindesc::port::Argument>& args,
       }
       options.output = has_value ? &args[++i] : nullptr;
     } else if (arg == "--encoding" && has_value) {
-      options.encoding = terraindesc::port::NativeText(args[++i].path);
+      options.encoding = port::NativeText(args[++i].path);
       if (options.encoding.empty()) {
         options.error = "--encoding names no encoding";
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
-      options.error = "unknown option " + terraindesc::port::NativeText(args[i].path);
+      options.error = "unknown option " + port::NativeText(args[i].path);
     } else if (options.named) {
       options.error = "more than one description";
     } else {

@@ -15,21 +15,21 @@ struct Options {
   bool help = false;
   bool files = false;
   // The description's file; nullptr for standard input ("-", or none named).
-  const terraindesc::port::Argument* source = nullptr;
+  const port::Argument* source = nullptr;
   bool named = false;  // a description was named, "-" included
   // The folders given: --dir for both, or each on its own.
-  const terraindesc::port::Argument* texture_dir = nullptr;
-  const terraindesc::port::Argument* elevation_dir = nullptr;
+  const port::Argument* texture_dir = nullptr;
+  const port::Argument* elevation_dir = nullptr;
   // The picture's file, given with -o or --output; nullptr for none.
-  const terraindesc::port::Argument* output = nullptr;
+  const port::Argument* output = nullptr;
   std::string encoding;  // "" for the default
   std::string error;     // what is wrong with the command line, when something is
 };
 
 // Reads args, program name first. help_switch is an argument that asks for the usage besides
 // --help ("" for none).
-Options ReadOptions(const std::vector<terraindesc::port::Argument>& args,
-                    std::string_view help_switch = terraindesc::port::PlatformUsage().help_switch);
+Options ReadOptions(const std::vector<port::Argument>& args,
+                    std::string_view help_switch = port::PlatformUsage().help_switch);
 
 // Where the picture of a whole description goes.
 enum class PictureGoes {

@@ -11,7 +11,7 @@
 
 #include "terrainmap/document_checks.h"
 #include "terrainmap/findings.h"
-#include "terrainmap/format_table.h"
+#include "terrainmap/format.h"
 #include "terrainmap/line_source.h"
 #include "terrainmap/names.h"
 #include "terrainmap/values.h"

@@ -6,69 +6,50 @@
 #include <cstring>
 #include <iterator>
 
-#include "format/facts.h"
-
 namespace terrainmap {
 
-Number ParseWhole(std::string_view text, int64_t* value) {
-  const bool negative = !text.empty() && text[0] == '-';
-  const std::string_view digits = text.substr(negative ? 1 : 0);
-  if (digits.empty() || (digits[0] == '0' && (digits.size() > 1 || negative))) {
-    return Number::kNotPlain;
-  }
-  uint64_t magnitude = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') {
-      return Number::kNotPlain;
+Scanned ScanFraction(const char* at, const char* end, double* value) {
+  // The digits before the point and after it, each run in one loop, and the digits as one
+  // integer while they fit.
+  const char* const start = at;
+  const bool negative = at != end && *at == '-';
+  at += negative ? 1 : 0;
+  const char* const whole = at;
+  uint64_t digits = 0;  // exact while 15 digits or fewer
+  const auto run = [&] {
+    const char* const from = at;
+    for (unsigned digit; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) <= 9;
+         ++at) {
+      digits = digits * 10 + digit;
     }
-    if (magnitude <= (uint64_t{1} << 32)) {
-      magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-    }
+    return at != from;
+  };
+  if (!run() || at == end || *at != '.') {
+    return {Number::kNotPlain, at};
   }
-  if (negative ? magnitude > (uint64_t{1} << 31) : magnitude > (uint64_t{1} << 31) - 1) {
-    return negative ? Number::kTooSmall : Number::kTooLarge;
+  const char* const point = at++;
+  if (!run()) {
+    return {Number::kNotPlain, at};
   }
-  *value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-  return Number::kOk;
-}
-
-Number ParseFraction(std::string_view text, double* value) {
-  const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-  const size_t point = text.find('.');
-  if (point == std::string_view::npos || point == start || point + 1 == text.size()) {
-    return Number::kNotPlain;
-  }
-  size_t significant = 0;  // digits before the point, leading zeros aside
-  for (size_t i = start; i < text.size(); ++i) {
-    if (i == point) {
-      continue;
-    }
-    if (text[i] < '0' || text[i] > '9') {
-      return Number::kNotPlain;
-    }
-    if (i < point && (significant > 0 || text[i] != '0')) {
+  if (point - whole > 308) {  // 1e308 is about the largest double: no more digits before the point
+    const char* significant = whole;  // leading zeros aside
+    while (significant < point && *significant == '0') {
       ++significant;
     }
-  }
-  if (significant > 308) {  // 1e308 is about the largest double
-    return start == 1 ? Number::kTooSmall : Number::kTooLarge;
+    if (point - significant > 308) {
+      return {negative ? Number::kTooSmall : Number::kTooLarge, at};
+    }
   }
   // Up to 15 digits and 22 decimals, both the digits as an integer and the power of ten are
   // exact doubles, so one division rounds as a full conversion does.
-  const size_t decimals = text.size() - point - 1;
-  if (text.size() - start - 1 <= 15 && decimals < std::size(kPowersOfTen)) {
-    int64_t digits = 0;
-    for (size_t i = start; i < text.size(); ++i) {
-      if (i != point) {
-        digits = digits * 10 + (text[i] - '0');
-      }
-    }
+  const size_t decimals = static_cast<size_t>(at - point - 1);
+  if (at - whole - 1 <= 15 && decimals < std::size(kPowersOfTen)) {
     const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
-    *value = start == 1 ? -magnitude : magnitude;
-    return Number::kOk;
+    *value = negative ? -magnitude : magnitude;
+  } else {
+    std::from_chars(start, at, *value);
   }
-  std::from_chars(text.data(), text.data() + text.size(), *value);
-  return Number::kOk;
+  return {Number::kOk, at};
 }
 
 namespace {
@@ -96,67 +77,29 @@ bool IsWord(std::string_view text) {
   return true;
 }
 
-namespace {
-
-std::string_view NumberFault(Number number, std::string_view not_plain) {
-  switch (number) {
-    case Number::kOk:
-      return "";
-    case Number::kTooLarge:
-      return "is too large";
-    case Number::kTooSmall:
-      return "is too small";
-    case Number::kNotPlain:
-      break;
-  }
-  return not_plain;
-}
-
-}  // namespace
-
 std::string_view ValueFault(ValueType type, std::string_view text, const Names& names,
                             Value* value) {
   switch (type) {
     case ValueType::kCount:
+      return ValueFaultOf<ValueType::kCount>(text, names, value);
     case ValueType::kPositive:
-    case ValueType::kInteger: {
-      const Number number = ParseWhole(text, &value->whole);
-      if (number != Number::kOk) {
-        return NumberFault(number, "is not a plain whole number");
-      }
-      if (type == ValueType::kCount && value->whole < 0) {
-        return "must not be negative";
-      }
-      if (type == ValueType::kPositive && value->whole <= 0) {
-        return "must be above 0";
-      }
-      return "";
-    }
+      return ValueFaultOf<ValueType::kPositive>(text, names, value);
+    case ValueType::kInteger:
+      return ValueFaultOf<ValueType::kInteger>(text, names, value);
     case ValueType::kFraction:
-    case ValueType::kPositiveFraction: {
-      const std::string_view fault = NumberFault(ParseFraction(text, &value->fraction),
-                                                 "is not written as digits, a point and digits");
-      if (fault.empty() && type == ValueType::kPositiveFraction && !(value->fraction > 0)) {
-        return "must be above 0";
-      }
-      return fault;
-    }
+      return ValueFaultOf<ValueType::kFraction>(text, names, value);
+    case ValueType::kPositiveFraction:
+      return ValueFaultOf<ValueType::kPositiveFraction>(text, names, value);
     case ValueType::kPath:
+      return ValueFaultOf<ValueType::kPath>(text, names, value);
     case ValueType::kFileName:
-      if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
-        return "holds a NUL byte";
-      }
-      return type == ValueType::kPath ? "" : names.FileNameFault(text);
+      return ValueFaultOf<ValueType::kFileName>(text, names, value);
     case ValueType::kWord:
-      return IsWord(text)
-                 ? ""
-                 : "is not a word in capitals (a capital letter, then capitals, digits or _)";
+      return ValueFaultOf<ValueType::kWord>(text, names, value);
     case ValueType::kTerrainType:
-      return text == "BAJA" || text == "NATIONAL" ? "" : "is neither BAJA nor NATIONAL";
+      return ValueFaultOf<ValueType::kTerrainType>(text, names, value);
     case ValueType::kForceEdges:
-      value->edges = terrain::ParseEdges(text);
-      return value->edges != 0 ? ""
-                               : "is not a set of the letters N, S, E and W, each at most once";
+      return ValueFaultOf<ValueType::kForceEdges>(text, names, value);
   }
   return "is of no known type";
 }

@@ -1,7 +1,7 @@
 // The terrain description's format as one table: its sections, the keys of each in the order
 // terraindesc writes them with their value types and which are optional, and the header keys
-// that count the numbered sections. The line-by-line reader and the fast path both follow it;
-// code finds a key's place in it by name (KeyIndex), never by a number of its own.
+// that count the numbered sections. terrainmap's line-by-line reading and its fast path both
+// follow it; code finds a key's place in it by name (KeyIndex), never by a number of its own.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace terrainmap {
+namespace terrain {
 
 enum class ValueType {
   kCount,             // a whole number, not negative
@@ -131,4 +131,4 @@ inline constexpr size_t kMostKeys = [] {
 }();
 static_assert(kMostKeys <= 32);
 
-}  // namespace terrainmap
+}  // namespace terrain
