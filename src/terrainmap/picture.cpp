@@ -18,64 +18,68 @@ constexpr size_t kTileBytes = 195, kEdgeBytes = 50, kPlacementBytes = 145;
 }  // namespace
 
 uint32_t Picture::FileOf(std::string_view name) {
-  if (last_file_ < files_.size() && files_[last_file_].name == name) {
+  if (last_file_ < names_kept_.size() && names_kept_[last_file_] == name) {
     return last_file_;
   }
-  for (uint32_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].name == name) {
+  for (uint32_t i = 0; i < names_kept_.size(); ++i) {
+    if (names_kept_[i] == name) {
       return last_file_ = i;
     }
   }
-  if (files_.size() < kKeptFiles) {
-    files_.push_back({std::string(name), Xml(names_.Show(name, kShownName))});
-    return last_file_ = static_cast<uint32_t>(files_.size() - 1);
+  std::vector<PictureData::File>& files = data_.files;
+  if (files.size() < kKeptFiles) {
+    names_kept_.emplace_back(name);
+    files.push_back({Xml(names_.Show(name, kShownName))});
+    return last_file_ = static_cast<uint32_t>(files.size() - 1);
   }
-  if (files_.size() == kKeptFiles) {
-    files_.push_back({"", "other files", 0, 0, 0, static_cast<int>(kColours)});
+  if (files.size() == kKeptFiles) {
+    files.push_back({"other files", false, 0, 0, 0, static_cast<int>(kColours)});
   }
   return static_cast<uint32_t>(kKeptFiles);
 }
 
 void Picture::Header(const HeaderInfo& header) {
-  terrain_type_ = header.terrain_type;
-  width_ = header.width;
-  breadth_ = header.breadth;
+  data_.terrain_type = header.terrain_type;
+  data_.width = header.width;
+  data_.breadth = header.breadth;
   // The interior tile on the centre block keeps its multiplier: there when the terrain is a
   // square of whole blocks.
-  if (width_ == breadth_ && width_ % terrain::kBlockCells == 0) {
-    const int64_t blocks = width_ / terrain::kBlockCells;
+  if (header.width == header.breadth && header.width % terrain::kBlockCells == 0) {
+    const int64_t blocks = header.width / terrain::kBlockCells;
     centre_ = terrain::CentreBlock(static_cast<int32_t>(blocks)) * int64_t{terrain::kBlockCells};
   }
   // Squares of a power of two cells, so that tiles laid at round positions, as terraindesc lays
   // them, fill whole squares.
-  const int64_t longer = std::max(width_, breadth_);
-  while ((int64_t{1} << shift_) * kFineGrid < longer) {
-    ++shift_;
+  const int64_t longer = std::max(header.width, header.breadth);
+  while ((int64_t{1} << data_.shift) * kFineGrid < longer) {
+    ++data_.shift;
   }
-  cell_ = int64_t{1} << shift_;
-  columns_ = (width_ + cell_ - 1) / cell_;
-  rows_ = (breadth_ + cell_ - 1) / cell_;
-  grid_.assign(static_cast<size_t>(columns_ * rows_), Square{});
+  data_.cell = int64_t{1} << data_.shift;
+  data_.columns = (header.width + data_.cell - 1) / data_.cell;
+  data_.rows = (header.breadth + data_.cell - 1) / data_.cell;
+  data_.grid.assign(static_cast<size_t>(data_.columns * data_.rows), PictureData::Square{});
 }
 
 void Picture::Map(const MapInfo& map) {
-  if (maps_.size() < kKeptMaps) {
-    maps_.push_back({map.number, std::string(map.name), map.coverage});
+  if (data_.maps.size() < kKeptMaps) {
+    data_.maps.push_back({map.number, Xml(names_.Show(map.name, kShownName)), map.coverage});
   } else {
-    ++more_maps_;
+    ++data_.more_maps;
   }
 }
 
 void Picture::Placement(const PlacementInfo& placement) {
-  ++placements_total_;
-  auto map = maps_.begin() + static_cast<ptrdiff_t>(std::min(last_map_, maps_.size()));
-  if (map == maps_.end() || map->number != placement.map) {
-    map = std::find_if(maps_.begin(), maps_.end(),
-                       [&](const MapSummary& summary) { return summary.number == placement.map; });
-    last_map_ = static_cast<size_t>(map - maps_.begin());
+  ++data_.placements_total;
+  std::vector<PictureData::Map>& maps = data_.maps;
+  auto map = maps.begin() + static_cast<ptrdiff_t>(std::min(last_map_, maps.size()));
+  if (map == maps.end() || map->number != placement.map) {
+    map = std::find_if(maps.begin(), maps.end(), [&](const PictureData::Map& summary) {
+      return summary.number == placement.map;
+    });
+    last_map_ = static_cast<size_t>(map - maps.begin());
   }
-  const int64_t reach = map == maps_.end() ? 1 : std::max<int64_t>(map->coverage, 1);
-  if (map != maps_.end()) {
+  const int64_t reach = map == maps.end() ? 1 : std::max<int64_t>(map->coverage, 1);
+  if (map != maps.end()) {
     if (map->placements++ == 0) {
       map->low_x = map->high_x = placement.x;
       map->low_y = map->high_y = placement.y;
@@ -86,19 +90,19 @@ void Picture::Placement(const PlacementInfo& placement) {
     map->high_y = std::max(map->high_y, placement.y + reach);
   }
   Spend(kPlacementBytes);
-  if (one_by_one_ || placements_.size() < kFewPlacements) {
-    placements_.push_back(
+  if (data_.one_by_one || data_.placements.size() < kFewPlacements) {
+    data_.placements.push_back(
         {placement.line, placement.number, placement.map, placement.x, placement.y});
   }
 }
 
 void Picture::Spend(size_t bytes) {
   bytes_ += bytes;
-  if (one_by_one_ && bytes_ > kMostBytes) {
-    one_by_one_ = false;  // from here on, the grid
-    std::vector<DrawnTile>().swap(tiles_);
-    placements_.resize(std::min(placements_.size(), kFewPlacements));
-    placements_.shrink_to_fit();
+  if (data_.one_by_one && bytes_ > kMostBytes) {
+    data_.one_by_one = false;  // from here on, the grid
+    std::vector<PictureData::Tile>().swap(data_.tiles);
+    data_.placements.resize(std::min(data_.placements.size(), kFewPlacements));
+    data_.placements.shrink_to_fit();
   }
 }
 
@@ -108,11 +112,11 @@ bool Picture::IsCentre(const TileInfo& tile) const {
 }
 
 void Picture::Tile(const TileInfo& tile) {
-  if (grid_.empty()) {
+  if (data_.grid.empty()) {
     return;  // no header: nothing to place it in
   }
   const uint32_t file = FileOf(tile.name);
-  File& entry = files_[file];
+  PictureData::File& entry = data_.files[file];
   ++entry.tiles;
   const bool centre = IsCentre(tile);
   // The interior's tiles, which force all four edges, are drawn by their multiplier; the
@@ -122,40 +126,39 @@ void Picture::Tile(const TileInfo& tile) {
     ++entry.centre;
   } else if (shaded) {
     ++entry.shaded;
-    if (tile.multiplier_value < low_) {
-      low_ = tile.multiplier_value;
-      low_text_ = tile.multiplier;
+    if (tile.multiplier_value < data_.low) {
+      data_.low = tile.multiplier_value;
+      data_.low_text = tile.multiplier;
     }
-    if (tile.multiplier_value > high_) {
-      high_ = tile.multiplier_value;
-      high_text_ = tile.multiplier;
+    if (tile.multiplier_value > data_.high) {
+      data_.high = tile.multiplier_value;
+      data_.high_text = tile.multiplier;
     }
   } else if (entry.colour < 0) {
     entry.colour =
         colours_used_ < static_cast<int>(kColours) ? colours_used_++ : static_cast<int>(kColours);
   }
-  any_edges_ = any_edges_ || tile.force_edges != 0;
-  least_side_ = std::min({least_side_, tile.width, tile.breadth});
-  most_side_ = std::max({most_side_, tile.width, tile.breadth});
+  data_.any_edges = data_.any_edges || tile.force_edges != 0;
+  data_.least_side = std::min({data_.least_side, tile.width, tile.breadth});
+  data_.most_side = std::max({data_.most_side, tile.width, tile.breadth});
   Spend(kTileBytes + entry.drawn.size() + (tile.force_edges != 0 ? kEdgeBytes : 0));
-  if (one_by_one_ || centre) {
-    const DrawnTile drawn{tile.line,
-                          tile.number,
-                          tile.x,
-                          tile.y,
-                          tile.width,
-                          tile.breadth,
-                          file,
-                          tile.multiplier_value,
-                          std::string(tile.multiplier),
-                          tile.force_edges,
-                          shaded};
+  if (data_.one_by_one || centre) {
+    const PictureData::Tile drawn{tile.line,
+                                  tile.number,
+                                  tile.x,
+                                  tile.y,
+                                  tile.width,
+                                  tile.breadth,
+                                  file,
+                                  tile.multiplier_value,
+                                  std::string(tile.multiplier),
+                                  tile.force_edges,
+                                  shaded};
     if (centre) {
-      has_centre_ = true;
-      centre_tile_ = drawn;
+      data_.centre = drawn;
     }
-    if (one_by_one_) {
-      tiles_.push_back(drawn);
+    if (data_.one_by_one) {
+      data_.tiles.push_back(drawn);
     }
   }
   AddToGrid(tile, centre ? kCentreFile : file, shaded);
@@ -167,18 +170,18 @@ void Picture::Tile(const TileInfo& tile) {
 void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
   const double area = static_cast<double>(tile.width) * static_cast<double>(tile.breadth);
   covered_ += area;
-  if (covered_ > static_cast<double>(width_) * static_cast<double>(breadth_)) {
+  if (covered_ > static_cast<double>(data_.width) * static_cast<double>(data_.breadth)) {
     return;  // the tiles overlap: the description has findings and is not drawn
   }
   // Each square the tile overlaps gets the area of the overlap.
+  const int shift = data_.shift;
   const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
-  for (int64_t row = tile.y >> shift_; row << shift_ < y1; ++row) {
-    const int64_t across = std::min(y1, (row + 1) << shift_) - std::max(tile.y, row << shift_);
-    for (int64_t column = tile.x >> shift_; column << shift_ < x1; ++column) {
-      const int64_t along =
-          std::min(x1, (column + 1) << shift_) - std::max(tile.x, column << shift_);
+  for (int64_t row = tile.y >> shift; row << shift < y1; ++row) {
+    const int64_t across = std::min(y1, (row + 1) << shift) - std::max(tile.y, row << shift);
+    for (int64_t column = tile.x >> shift; column << shift < x1; ++column) {
+      const int64_t along = std::min(x1, (column + 1) << shift) - std::max(tile.x, column << shift);
       const double part = static_cast<double>(along) * static_cast<double>(across);
-      Square& square = grid_[static_cast<size_t>(row * columns_ + column)];
+      PictureData::Square& square = data_.grid[static_cast<size_t>(row * data_.columns + column)];
       square.area += part;
       if (shaded) {
         square.shaded += part;
@@ -213,8 +216,8 @@ void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
   // A tile of terraindesc's rings: its band is its distance from the edge, its place the sides
   // it is nearest to.
   constexpr int64_t kRing = terrain::kRingTileCells;
-  const int64_t west = tile.x, east = width_ - tile.x - tile.width;
-  const int64_t south = tile.y, north = breadth_ - tile.y - tile.breadth;
+  const int64_t west = tile.x, east = data_.width - tile.x - tile.width;
+  const int64_t south = tile.y, north = data_.breadth - tile.y - tile.breadth;
   const int64_t distance = std::min({west, east, south, north});
   if (distance >= 2 * kRing) {
     return;
@@ -227,7 +230,7 @@ void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
   } else {
     place = south == distance ? 0 : north == distance ? 1 : west == distance ? 2 : 3;
   }
-  Band& band = bands_[distance < kRing ? 0 : 1][place];
+  PictureData::Band& band = data_.bands[distance < kRing ? 0 : 1][place];
   if (band.tiles++ == 0) {
     band.file = file;
     band.size = tile.width;

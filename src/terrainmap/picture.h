@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,86 @@
 #include "terrainmap/sections.h"
 
 namespace terrainmap {
-namespace svg {
-class SvgDrawing;
-}
 
 // Text (UTF-8) for XML: its markup characters escaped.
 std::string Xml(std::string_view text);
+
+// What a Picture collected from a description, as its drawing reads it.
+struct PictureData {
+  // An elevation file's tiles; the files in the order first named, those beyond the kept ones
+  // together as the last.
+  struct File {
+    std::string drawn;  // its name as the drawing shows it, or "other files"
+    bool kept = true;   // false for the other files
+    uint64_t tiles = 0;
+    uint64_t shaded = 0;  // those drawn by their multiplier
+    uint64_t centre = 0;  // the centre tile, drawn on its own
+    int colour = -1;      // in the palette, for the rest of its tiles; -1 for none yet,
+                          // Picture::kColours for the hatch of the other files
+  };
+  struct Tile {
+    uint64_t line;
+    int64_t number;
+    int64_t x, y, width, breadth;
+    uint32_t file;
+    double multiplier;
+    std::string multiplier_text;  // as written
+    unsigned force_edges;
+    bool shaded;
+  };
+  struct Placement {
+    uint64_t line;
+    int64_t number, map, x, y;
+  };
+  // A texture map kept, in the order of their sections, and its placements.
+  struct Map {
+    int64_t number = 0;
+    std::string drawn;     // its name as the drawing shows it
+    int64_t coverage = 0;  // the cells one placement covers along each side
+    uint64_t placements = 0;
+    int64_t low_x = 0, low_y = 0, high_x = 0, high_y = 0;  // the placements' extent, in cells
+  };
+  // A ring's tiles on one side or at one corner, drawn as a band when they are too thin.
+  struct Band {
+    uint32_t file = 0;
+    uint64_t tiles = 0;
+    int64_t size = 0;
+    unsigned force_edges = 0;
+  };
+  // A square of the grid: the area its tiles cover there, that of the shaded ones with their
+  // multipliers' area-weighted sum, and the two files that cover most of the rest (the heavy
+  // hitters of a weighted count), enough to tell a file that covers more than a third of it.
+  struct Square {
+    double area = 0, shaded = 0, sum = 0;
+    std::array<uint32_t, 2> files{};
+    std::array<double, 2> weights{};
+  };
+
+  std::string terrain_type;  // shown
+  int64_t width = 0, breadth = 0;
+  std::vector<File> files;
+  std::vector<Map> maps;
+  uint64_t more_maps = 0;  // maps beyond those kept
+  // The tiles, while the drawing can hold them one by one.
+  bool one_by_one = true;
+  std::vector<Tile> tiles;
+  // The placements, while the drawing can hold them one by one, and always the first few.
+  std::vector<Placement> placements;
+  uint64_t placements_total = 0;
+  int64_t least_side = INT64_MAX;  // the smallest tile side, in cells
+  int64_t most_side = 0;           // the largest
+  // The fine grid: squares of cell = 2^shift cells a side, columns by rows, row by row from the
+  // south.
+  int shift = 0;
+  int64_t cell = 1, columns = 0, rows = 0;
+  std::vector<Square> grid;
+  Band bands[2][8];  // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
+  // The shaded multipliers' range, with their text as written: empty until the first.
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  std::string low_text, high_text;
+  bool any_edges = false;  // some tile has ForceEdges
+  std::optional<Tile> centre;
+};
 
 // Collects what the picture shows, in memory that stops growing with the number of tiles: each
 // tile and placement while the drawing can hold them one by one, and always the tiles averaged
@@ -47,7 +122,7 @@ class Picture : public Listener {
   // The grid's file for the centre tile, which is drawn on its own.
   static constexpr uint32_t kCentreFile = UINT32_MAX;
 
-  // names shows the description's names in the drawing.
+  // names shows the description's names in the drawing; it must outlive the Picture.
   explicit Picture(const Names& names) : names_(names) {}
 
   void Header(const HeaderInfo& header) override;
@@ -55,60 +130,15 @@ class Picture : public Listener {
   void Placement(const PlacementInfo& placement) override;
   void Tile(const TileInfo& tile) override;
 
+  // What was collected, for the drawing to read.
+  const PictureData& Data() const { return data_; }
+
   // The SVG document, UTF-8, of what was collected from a whole description read from source
   // (its name, as text in UTF-8, for the caption). See picture_svg.cpp for what it shows.
   std::string Svg(std::string_view source) const;
 
-  // A file's tiles: the elevation files in the order first named.
-  struct File {
-    std::string name;   // "" for all the files not kept by name
-    std::string drawn;  // its name as the drawing shows it: text for XML
-    uint64_t tiles = 0;
-    uint64_t shaded = 0;  // those drawn by their multiplier
-    uint64_t centre = 0;  // the centre tile, drawn on its own
-    int colour = -1;      // in the palette, for the rest of its tiles; -1 for none yet,
-                          // kColours for "other files"
-  };
-  struct DrawnTile {
-    uint64_t line;
-    int64_t number;
-    int64_t x, y, width, breadth;
-    uint32_t file;
-    double multiplier;
-    std::string multiplier_text;
-    unsigned force_edges;
-    bool shaded;
-  };
-  struct DrawnPlacement {
-    uint64_t line;
-    int64_t number, map, x, y;
-  };
-  struct MapSummary {
-    int64_t number;
-    std::string name;
-    int64_t coverage = 0;
-    uint64_t placements = 0;
-    int64_t low_x = 0, low_y = 0, high_x = 0, high_y = 0;  // the placements' extent, in cells
-  };
-  // A ring's tiles on one side or at one corner, drawn as a band when they are too thin.
-  struct Band {
-    uint32_t file = 0;
-    uint64_t tiles = 0;
-    int64_t size = 0;
-    unsigned force_edges = 0;
-  };
-  // A square of the grid: the area its tiles cover there, that of the shaded ones with their
-  // multipliers' area-weighted sum, and the two files that cover most of the rest (the heavy
-  // hitters of a weighted count), enough to tell a file that covers more than a third of it.
-  struct Square {
-    double area = 0, shaded = 0, sum = 0;
-    std::array<uint32_t, 2> files{};
-    std::array<double, 2> weights{};
-  };
-
  private:
-  friend class svg::SvgDrawing;
-
+  // The file of a tile's name, kept or among the other files.
   uint32_t FileOf(std::string_view name);
   // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.
   void Spend(size_t bytes);
@@ -117,35 +147,14 @@ class Picture : public Listener {
   void AddToBands(const TileInfo& tile, uint32_t file);
 
   const Names& names_;
-  std::string terrain_type_;
-  int64_t width_ = 0, breadth_ = 0;
-  int64_t centre_ = -1;  // BaseX and BaseY of the centre tile; -1 when there is none
-  std::vector<File> files_;
+  PictureData data_;
+  std::vector<std::string> names_kept_;  // the files' names, as the description has them
   uint32_t last_file_ = 0;
   int colours_used_ = 0;
-  std::vector<MapSummary> maps_;
-  uint64_t more_maps_ = 0;  // maps beyond those kept
-  size_t last_map_ = 0;     // the map the last placement placed
-  std::vector<DrawnTile> tiles_;
-  std::vector<DrawnPlacement> placements_;
-  uint64_t placements_total_ = 0;
-  size_t bytes_ = 0;  // what drawing each tile and placement would take, about
-  bool one_by_one_ = true;
-  int64_t least_side_ = INT64_MAX;  // the smallest tile side, in cells
-  int64_t most_side_ = 0;           // the largest
-  // The fine grid: squares of cell_ = 2^shift_ cells a side, columns_ by rows_, row by row from
-  // the south.
-  int shift_ = 0;
-  int64_t cell_ = 1, columns_ = 0, rows_ = 0;
-  std::vector<Square> grid_;
-  double covered_ = 0;  // the tiles' areas added up, to stop at more than the terrain's
-  Band bands_[2][8];    // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
-  // The shaded multipliers' range, with their text as written: empty until the first.
-  double low_ = HUGE_VAL, high_ = -HUGE_VAL;
-  std::string low_text_, high_text_;
-  bool any_edges_ = false;  // some tile has ForceEdges
-  bool has_centre_ = false;
-  DrawnTile centre_tile_{};
+  size_t last_map_ = 0;  // the map the last placement placed
+  size_t bytes_ = 0;     // what drawing each tile and placement would take, about
+  double covered_ = 0;   // the tiles' areas added up, to stop at more than the terrain's
+  int64_t centre_ = -1;  // BaseX and BaseY of the centre tile; -1 when there is none
 };
 
 }  // namespace terrainmap

@@ -16,14 +16,14 @@ void SvgDrawing::FileRows(std::vector<LegendRow>* rows) const {
   // Each file kept by name, with its colour, the shades of its multipliers, or both; then the
   // files without a colour of their own.
   uint64_t others = 0;
-  for (size_t i = 0; i < p_.files_.size(); ++i) {
-    const Picture::File& file = p_.files_[i];
+  for (size_t i = 0; i < d_.files.size(); ++i) {
+    const PictureData::File& file = d_.files[i];
     const uint64_t coloured = file.tiles - file.shaded - file.centre;
     const bool own_colour = file.colour >= 0 && file.colour < static_cast<int>(Picture::kColours);
     if (coloured > 0 && !own_colour) {
       others += coloured;
     }
-    if (file.name.empty() || (file.shaded == 0 && file.centre == 0 && !own_colour)) {
+    if (!file.kept || (file.shaded == 0 && file.centre == 0 && !own_colour)) {
       continue;
     }
     LegendRow row{
@@ -49,30 +49,30 @@ void SvgDrawing::FileRows(std::vector<LegendRow>* rows) const {
 std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
   std::vector<LegendRow> rows;
   FileRows(&rows);
-  if (p_.high_ >= p_.low_) {
+  if (d_.high >= d_.low) {
     rows.push_back({LegendRow::kNote,
                     {},
                     one_by_one_
                         ? "the interior's multipliers, from the lowest to the highest:"
                         : "their averages on the squares, from the lowest to the highest:"});
-    rows.push_back({LegendRow::kShades, {}, ""});
+    rows.push_back({LegendRow::kScale, {}, ""});
   }
-  if (p_.has_centre_) {
+  if (d_.centre.has_value()) {
     rows.push_back(
         {LegendRow::kRing,
          {},
-         "the centre tile, its multiplier fixed at " + Xml(p_.centre_tile_.multiplier_text)});
+         "the centre tile, its multiplier fixed at " + Xml((*d_.centre).multiplier_text)});
   }
-  if (p_.any_edges_) {
+  if (d_.any_edges) {
     rows.push_back(one_by_one_
                        ? LegendRow{LegendRow::kEdge,
                                    {},
                                    "ForceEdges: a line inside a tile along each edge it names"}
                        : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
   }
-  std::string placements = std::to_string(p_.placements_total_) + " texture placement" +
-                           (p_.placements_total_ == 1 ? "" : "s");
-  if (!one_by_one_ && p_.placements_total_ > Picture::kFewPlacements) {
+  std::string placements = std::to_string(d_.placements_total) + " texture placement" +
+                           (d_.placements_total == 1 ? "" : "s");
+  if (!one_by_one_ && d_.placements_total > Picture::kFewPlacements) {
     placements += ", drawn as the extent of each map's";
   }
   rows.push_back({LegendRow::kPlacement, {}, placements});
@@ -86,7 +86,7 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
     rows.push_back(
         {LegendRow::kNote,
          {},
-         "the rings drawn as bands of " + Number(Layout::kThinnestBand) + " px, not to scale"});
+         "the rings drawn as bands of " + Coordinate(Layout::kThinnestBand) + " px, not to scale"});
   }
   return rows;
 }
@@ -117,11 +117,11 @@ void SvgDrawing::Legend() {
           text_x = x + Layout::kSwatch + 8;
         }
         break;
-      case LegendRow::kShades: {
+      case LegendRow::kScale: {
         constexpr int kSwatches = 8;
         for (int i = 0; i < kSwatches; ++i) {
           Rect(lx + i * 22, top, 22, Layout::kSwatch,
-               "fill=\"" + Shade(p_.high_ > p_.low_ ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
+               "fill=\"" + Shade(d_.high > d_.low ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
         }
         ly += Layout::kLegendRow - 4;
         Text(lx, ly, low_text_);
@@ -131,13 +131,13 @@ void SvgDrawing::Legend() {
       case LegendRow::kRing:
         Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
              "class=\"t\" fill=\"" + std::string(kCentreFill) + "\"/>");
-        svg_ += "<circle cx=\"" + Number(lx + 7) + "\" cy=\"" + Number(top + 7) +
+        svg_ += "<circle cx=\"" + Coordinate(lx + 7) + "\" cy=\"" + Coordinate(top + 7) +
                 "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
         break;
       case LegendRow::kEdge:
         Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"#fff\"/>");
-        svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Number(lx + 2) + " " +
-                Number(top + 2.5) + "H" + Number(lx + 12) + "\"/>";
+        svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Coordinate(lx + 2) + " " +
+                Coordinate(top + 2.5) + "H" + Coordinate(lx + 12) + "\"/>";
         break;
       case LegendRow::kPlacement:
         Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");

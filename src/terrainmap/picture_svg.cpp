@@ -65,7 +65,7 @@ double Rounded(double value) {
   return static_cast<double>(std::llround(value * 10)) / 10;
 }
 
-std::string Number(double value) {
+std::string Coordinate(double value) {
   const int64_t tenths = std::llround(value * 10);
   const uint64_t magnitude = static_cast<uint64_t>(tenths < 0 ? -tenths : tenths);
   std::string number = tenths < 0 ? "-" : "";
@@ -91,22 +91,22 @@ std::string Shade(double t) {
 void SvgDrawing::Rect(double x, double y, double width, double height,
                       std::string_view attributes) {
   svg_ += "<rect x=\"";
-  svg_ += Number(x);
+  svg_ += Coordinate(x);
   svg_ += "\" y=\"";
-  svg_ += Number(y);
+  svg_ += Coordinate(y);
   svg_ += "\" width=\"";
-  svg_ += Number(width);
+  svg_ += Coordinate(width);
   svg_ += "\" height=\"";
-  svg_ += Number(height);
+  svg_ += Coordinate(height);
   svg_ += "\" ";
   svg_ += attributes;
 }
 
 void SvgDrawing::Text(double x, double y, const std::string& text, std::string_view attributes) {
   svg_ += "<text x=\"";
-  svg_ += Number(x);
+  svg_ += Coordinate(x);
   svg_ += "\" y=\"";
-  svg_ += Number(y);
+  svg_ += Coordinate(y);
   svg_ += '"';
   if (!attributes.empty()) {
     svg_ += ' ';
@@ -129,16 +129,17 @@ void SvgDrawing::Prolog() {
   const double height =
       std::max(oy_ + sy_ + Layout::kBottomAxis + Layout::kMargin, oy_ + legend_height);
   svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(width) + " " +
-          Number(height) + "\" width=\"" + Number(width) + "\" height=\"" + Number(height) +
-          "\">\n";
-  svg_ += "<title>" + source_ + ": " + Xml(p_.terrain_type_) + " terrain</title>\n";
+  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Coordinate(width) + " " +
+          Coordinate(height) + "\" width=\"" + Coordinate(width) + "\" height=\"" +
+          Coordinate(height) + "\">\n";
+  svg_ += "<title>" + source_ + ": " + Xml(d_.terrain_type) + " terrain</title>\n";
   const double tile_stroke = std::clamp(tile_pixels_ / 16, 0.1, 0.6);
   edge_width_ = std::clamp(tile_pixels_ / 20, 0.3, 1.5);
-  svg_ += "<style>text{font-family:sans-serif;font-size:13px}.t{stroke:#333;stroke-width:" +
-          Number(tile_stroke) +
-          "}.f{fill:none;stroke:#d00000;stroke-opacity:0.8;stroke-width:" + Number(edge_width_) +
-          "}.p{fill:none;stroke:#1d4ed8;stroke-width:1.5;stroke-dasharray:6 3}</style>\n";
+  svg_ +=
+      "<style>text{font-family:sans-serif;font-size:13px}.t{stroke:#333;stroke-width:" +
+      Coordinate(tile_stroke) +
+      "}.f{fill:none;stroke:#d00000;stroke-opacity:0.8;stroke-width:" + Coordinate(edge_width_) +
+      "}.p{fill:none;stroke:#1d4ed8;stroke-width:1.5;stroke-dasharray:6 3}</style>\n";
   svg_ +=
       "<defs><pattern id=\"other\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">"
       "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><path d=\"M0 6L6 0\" stroke=\"#555\" "
@@ -148,29 +149,28 @@ void SvgDrawing::Prolog() {
 
 void SvgDrawing::Caption() {
   const int64_t block = terrain::kBlockCells;
-  const std::string blocks = p_.width_ % block == 0 && p_.breadth_ % block == 0
-                                 ? std::to_string(p_.width_ / block) + " by " +
-                                       std::to_string(p_.breadth_ / block) + " blocks, "
+  const std::string blocks = d_.width % block == 0 && d_.breadth % block == 0
+                                 ? std::to_string(d_.width / block) + " by " +
+                                       std::to_string(d_.breadth / block) + " blocks, "
                                  : "";
   std::string maps;
-  for (size_t i = 0; i < p_.maps_.size() && i < 4; ++i) {
-    maps += (i == 0 ? "" : ", ") + std::to_string(p_.maps_[i].number) + " " +
-            Xml(p_.names_.Show(p_.maps_[i].name, Picture::kShownName));
+  for (size_t i = 0; i < d_.maps.size() && i < 4; ++i) {
+    maps += (i == 0 ? "" : ", ") + std::to_string(d_.maps[i].number) + " " + d_.maps[i].drawn;
   }
-  const uint64_t more = p_.more_maps_ + (p_.maps_.size() > 4 ? p_.maps_.size() - 4 : 0);
+  const uint64_t more = d_.more_maps + (d_.maps.size() > 4 ? d_.maps.size() - 4 : 0);
   maps += more > 0 ? " and " + std::to_string(more) + " more" : "";
   svg_ += "<g id=\"caption\">\n";
   Text(Layout::kMargin, Layout::kMargin + 4, source_, "font-weight=\"bold\"");
   Text(Layout::kMargin, Layout::kMargin + 24,
-       "TerrainType " + Xml(p_.terrain_type_) + "; " + blocks + std::to_string(p_.width_) + " by " +
-           std::to_string(p_.breadth_) + " cells; texture maps: " + (maps.empty() ? "none" : maps));
+       "TerrainType " + Xml(d_.terrain_type) + "; " + blocks + std::to_string(d_.width) + " by " +
+           std::to_string(d_.breadth) + " cells; texture maps: " + (maps.empty() ? "none" : maps));
   svg_ += "</g>\n";
 }
 
 void SvgDrawing::Tiles() {
   svg_ += "<g id=\"tiles\">\n";
-  for (const Picture::DrawnTile& t : p_.tiles_) {
-    const bool centre = p_.has_centre_ && t.line == p_.centre_tile_.line;
+  for (const PictureData::Tile& t : d_.tiles) {
+    const bool centre = d_.centre.has_value() && t.line == (*d_.centre).line;
     const std::string fill = centre     ? kCentreFill
                              : t.shaded ? Shade(ShadeOf(t.multiplier))
                                         : FileColour(t.file);
@@ -193,7 +193,7 @@ void SvgDrawing::ForceEdges() {
   // A line inside the tile along each edge it forces, so that the edges two tiles force on
   // either side of their common edge show as two lines.
   svg_ += "<g id=\"edges\">\n";
-  for (const Picture::DrawnTile& t : p_.tiles_) {
+  for (const PictureData::Tile& t : d_.tiles) {
     if (t.force_edges == 0) {
       continue;
     }
@@ -207,7 +207,8 @@ void SvgDrawing::ForceEdges() {
     }
     std::string path;
     const auto line = [&](double x1, double y1, double x2, double y2) {
-      path += "M" + Number(x1) + " " + Number(y1) + "L" + Number(x2) + " " + Number(y2);
+      path +=
+          "M" + Coordinate(x1) + " " + Coordinate(y1) + "L" + Coordinate(x2) + " " + Coordinate(y2);
     };
     if ((t.force_edges & kNorth) != 0)
       line(left, top, right, top);
@@ -224,19 +225,19 @@ void SvgDrawing::ForceEdges() {
 
 int64_t SvgDrawing::GridSquareCells() const {
   const int64_t k =
-      std::max({int64_t{1}, (p_.most_side_ + p_.cell_ - 1) / p_.cell_,
-                (std::max(p_.columns_, p_.rows_) + Picture::kGrid - 1) / Picture::kGrid});
-  return p_.cell_ * k;
+      std::max({int64_t{1}, (d_.most_side + d_.cell - 1) / d_.cell,
+                (std::max(d_.columns, d_.rows) + Picture::kGrid - 1) / Picture::kGrid});
+  return d_.cell * k;
 }
 
-Picture::Square SvgDrawing::Joined(int64_t column, int64_t row, int64_t k) const {
+PictureData::Square SvgDrawing::Joined(int64_t column, int64_t row, int64_t k) const {
   // The fine squares' areas add up; their heaviest files are added up too, and the two heaviest
   // of those kept.
-  Picture::Square joined;
+  PictureData::Square joined;
   std::vector<std::pair<uint32_t, double>> files;
-  for (int64_t r = row * k; r < std::min((row + 1) * k, p_.rows_); ++r) {
-    for (int64_t c = column * k; c < std::min((column + 1) * k, p_.columns_); ++c) {
-      const Picture::Square& fine = p_.grid_[static_cast<size_t>(r * p_.columns_ + c)];
+  for (int64_t r = row * k; r < std::min((row + 1) * k, d_.rows); ++r) {
+    for (int64_t c = column * k; c < std::min((column + 1) * k, d_.columns); ++c) {
+      const PictureData::Square& fine = d_.grid[static_cast<size_t>(r * d_.columns + c)];
       joined.area += fine.area;
       joined.shaded += fine.shaded;
       joined.sum += fine.sum;
@@ -263,7 +264,7 @@ Picture::Square SvgDrawing::Joined(int64_t column, int64_t row, int64_t k) const
   return joined;
 }
 
-std::string SvgDrawing::Fill(const Picture::Square& square) const {
+std::string SvgDrawing::Fill(const PictureData::Square& square) const {
   if (square.area <= 0) {
     return "";
   }
@@ -280,21 +281,21 @@ void SvgDrawing::Grid() {
   // than kGrid a side; each in the colour of what covers most of it: the shade of the average
   // multiplier when shaded tiles cover half of it or more, else the colour of the file that
   // covers most. Runs of one colour along a row are drawn as one.
-  const int64_t k = GridSquareCells() / p_.cell_;
-  const int64_t square_cells = p_.cell_ * k;
-  const int64_t columns = (p_.columns_ + k - 1) / k, rows = (p_.rows_ + k - 1) / k;
+  const int64_t k = GridSquareCells() / d_.cell;
+  const int64_t square_cells = d_.cell * k;
+  const int64_t columns = (d_.columns + k - 1) / k, rows = (d_.rows + k - 1) / k;
   const double side = static_cast<double>(square_cells) * scale_;
   svg_ += "<g id=\"grid\"><title>tiles averaged on squares of " + std::to_string(square_cells) +
           " cells a side</title>\n";
   // The shades span the squares' averages: averages of many tiles lie closer together than
   // the tiles' multipliers do.
-  std::vector<Picture::Square> squares;
+  std::vector<PictureData::Square> squares;
   squares.reserve(static_cast<size_t>(columns * rows));
   low_ = HUGE_VAL;
   high_ = -HUGE_VAL;
   for (int64_t row = 0; row < rows; ++row) {
     for (int64_t column = 0; column < columns; ++column) {
-      const Picture::Square& square = squares.emplace_back(Joined(column, row, k));
+      const PictureData::Square& square = squares.emplace_back(Joined(column, row, k));
       if (square.area > 0 && square.shaded * 2 >= square.area) {
         low_ = std::min(low_, square.sum / square.shaded);
         high_ = std::max(high_, square.sum / square.shaded);
@@ -353,7 +354,7 @@ void SvgDrawing::Bands() {
                                  {left, top, t, t},
                                  {right, top, t, t}};
     for (int place = 0; place < 8; ++place) {
-      const Picture::Band& band = p_.bands_[ring][place];
+      const PictureData::Band& band = d_.bands[ring][place];
       if (band.tiles == 0) {
         continue;
       }
@@ -376,28 +377,27 @@ void SvgDrawing::Bands() {
 void SvgDrawing::Placements() {
   svg_ += "<g id=\"placements\">\n";
   const auto coverage = [&](int64_t map) {
-    for (const Picture::MapSummary& summary : p_.maps_) {
+    for (const PictureData::Map& summary : d_.maps) {
       if (summary.number == map) {
         return std::max<int64_t>(summary.coverage, 1);
       }
     }
     return int64_t{1};
   };
-  const bool each = one_by_one_ || p_.placements_total_ <= Picture::kFewPlacements;
+  const bool each = one_by_one_ || d_.placements_total <= Picture::kFewPlacements;
   if (!each) {
     // Too many to draw each: the extent of each map's placements.
-    for (const Picture::MapSummary& map : p_.maps_) {
+    for (const PictureData::Map& map : d_.maps) {
       if (map.placements == 0) {
         continue;
       }
       Rect(X(map.low_x), Y(map.high_y), static_cast<double>(map.high_x - map.low_x) * scale_,
            static_cast<double>(map.high_y - map.low_y) * scale_, "class=\"p\">");
-      svg_ += "<title>texture map " + std::to_string(map.number) + " (" +
-              Xml(p_.names_.Show(map.name, Picture::kShownName)) +
+      svg_ += "<title>texture map " + std::to_string(map.number) + " (" + map.drawn +
               "): " + std::to_string(map.placements) + " placements</title></rect>\n";
     }
   }
-  for (const Picture::DrawnPlacement& placement : p_.placements_) {
+  for (const PictureData::Placement& placement : d_.placements) {
     if (!each) {
       break;
     }
@@ -420,13 +420,13 @@ void SvgDrawing::Placements() {
 }
 
 void SvgDrawing::Centre() {
-  if (!p_.has_centre_) {
+  if (!d_.centre.has_value()) {
     return;
   }
-  const Picture::DrawnTile& c = p_.centre_tile_;
+  const PictureData::Tile& c = (*d_.centre);
   const double r = std::clamp(static_cast<double>(c.width) * scale_ * 0.3, 4.0, 9.0);
-  svg_ += "<g id=\"centre\"><circle cx=\"" + Number(X(c.x + c.width / 2)) + "\" cy=\"" +
-          Number(Y(c.y + c.breadth / 2)) + "\" r=\"" + Number(r) +
+  svg_ += "<g id=\"centre\"><circle cx=\"" + Coordinate(X(c.x + c.width / 2)) + "\" cy=\"" +
+          Coordinate(Y(c.y + c.breadth / 2)) + "\" r=\"" + Coordinate(r) +
           "\" fill=\"none\" stroke=\"#111\" stroke-width=\"2.5\"><title>centre tile, "
           "[ElevationFile_" +
           std::to_string(c.number) + "] line " + std::to_string(c.line) + ", multiplier " +
@@ -437,20 +437,22 @@ void SvgDrawing::Scale() {
   // Ticks in cells along the south and west edges, and a north mark.
   svg_ += "<g id=\"scale\" stroke=\"#333\">\n";
   const double base = oy_ + sy_ + 4;
-  svg_ += "<path d=\"M" + Number(ox_) + " " + Number(base) + "H" + Number(ox_ + sx_) + "M" +
-          Number(ox_ - 4) + " " + Number(oy_) + "V" + Number(oy_ + sy_) + "\"/>\n";
+  svg_ += "<path d=\"M" + Coordinate(ox_) + " " + Coordinate(base) + "H" + Coordinate(ox_ + sx_) +
+          "M" + Coordinate(ox_ - 4) + " " + Coordinate(oy_) + "V" + Coordinate(oy_ + sy_) +
+          "\"/>\n";
   const int64_t step = TickStep(longer_);
-  for (int64_t at = 0; at <= p_.width_; at += step) {
-    svg_ += "<path d=\"M" + Number(X(at)) + " " + Number(base) + "v5\"/>";
+  for (int64_t at = 0; at <= d_.width; at += step) {
+    svg_ += "<path d=\"M" + Coordinate(X(at)) + " " + Coordinate(base) + "v5\"/>";
     Text(X(at), base + 19, std::to_string(at), "stroke=\"none\" text-anchor=\"middle\"");
   }
-  for (int64_t at = 0; at <= p_.breadth_; at += step) {
-    svg_ += "<path d=\"M" + Number(ox_ - 9) + " " + Number(Y(at)) + "h5\"/>";
+  for (int64_t at = 0; at <= d_.breadth; at += step) {
+    svg_ += "<path d=\"M" + Coordinate(ox_ - 9) + " " + Coordinate(Y(at)) + "h5\"/>";
     Text(ox_ - 12, Y(at) + 4, std::to_string(at), "stroke=\"none\" text-anchor=\"end\"");
   }
   Text(ox_ + sx_, base + 33, "cells", "stroke=\"none\" text-anchor=\"end\"");
   const double nx = ox_ + sx_ + Layout::kLegendGap / 2;
-  svg_ += "<path d=\"M" + Number(nx) + " " + Number(oy_ + 6) + "l-6 14h12z\" fill=\"#333\"/>";
+  svg_ +=
+      "<path d=\"M" + Coordinate(nx) + " " + Coordinate(oy_ + 6) + "l-6 14h12z\" fill=\"#333\"/>";
   Text(nx, oy_ + 36, "N", "stroke=\"none\" text-anchor=\"middle\" font-weight=\"bold\"");
   svg_ += "</g>\n";
 }
@@ -458,7 +460,7 @@ void SvgDrawing::Scale() {
 }  // namespace svg
 
 std::string Picture::Svg(std::string_view source) const {
-  return svg::SvgDrawing(*this, source).Draw();
+  return svg::SvgDrawing(data_, source).Draw();
 }
 
 }  // namespace terrainmap

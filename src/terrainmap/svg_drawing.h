@@ -40,28 +40,30 @@ inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this 
 // A coordinate as the drawing writes it: rounded to a tenth.
 double Rounded(double value);
 // A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
-std::string Number(double value);
+std::string Coordinate(double value);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
 // lightest is still well apart from the centre tile's white.
 std::string Shade(double t);
 
-// One drawing of a Picture, layer by layer.
+// One drawing of what a Picture collected, layer by layer.
 class SvgDrawing {
  public:
-  SvgDrawing(const Picture& picture, std::string_view source)
-      : p_(picture), source_(Xml(Names(NextUtf8).Show(source, 200))) {
-    longer_ = std::max<int64_t>(std::max(p_.width_, p_.breadth_), 1);
+  // Draws data, read from source (its name, as text in UTF-8, for the caption); data must
+  // outlive the drawing.
+  SvgDrawing(const PictureData& data, std::string_view source)
+      : d_(data), source_(Xml(Names(NextUtf8).Show(source, 200))) {
+    longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
     scale_ = Picture::kSquare / static_cast<double>(longer_);
     ox_ = Layout::kMargin + Layout::kLeftAxis;
     oy_ = Layout::kMargin + Layout::kCaption;
-    sx_ = static_cast<double>(p_.width_) * scale_;
-    sy_ = static_cast<double>(p_.breadth_) * scale_;
-    tile_pixels_ = static_cast<double>(std::clamp<int64_t>(p_.least_side_, 1, longer_)) * scale_;
-    one_by_one_ = p_.one_by_one_ && tile_pixels_ >= Picture::kLeastTilePixels;
-    low_ = p_.low_;
-    high_ = p_.high_;
-    low_text_ = Xml(p_.low_text_);
-    high_text_ = Xml(p_.high_text_);
+    sx_ = static_cast<double>(d_.width) * scale_;
+    sy_ = static_cast<double>(d_.breadth) * scale_;
+    tile_pixels_ = static_cast<double>(std::clamp<int64_t>(d_.least_side, 1, longer_)) * scale_;
+    one_by_one_ = d_.one_by_one && tile_pixels_ >= Picture::kLeastTilePixels;
+    low_ = d_.low;
+    high_ = d_.high;
+    low_text_ = Xml(d_.low_text);
+    high_text_ = Xml(d_.high_text);
     ring_pixels_ = terrain::kRingTileCells * scale_;
   }
 
@@ -85,12 +87,12 @@ class SvgDrawing {
 
  private:
   double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
-  double Y(int64_t y) const { return oy_ + static_cast<double>(p_.breadth_ - y) * scale_; }
+  double Y(int64_t y) const { return oy_ + static_cast<double>(d_.breadth - y) * scale_; }
   const std::string& Name(uint32_t file) const {
-    return p_.files_[std::min<size_t>(file, p_.files_.size() - 1)].drawn;
+    return d_.files[std::min<size_t>(file, d_.files.size() - 1)].drawn;
   }
   std::string FileColour(uint32_t file) const {
-    const int colour = file < p_.files_.size() ? p_.files_[file].colour : -1;
+    const int colour = file < d_.files.size() ? d_.files[file].colour : -1;
     return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
                                                                        : kOtherFiles;
   }
@@ -113,19 +115,19 @@ class SvgDrawing {
   void Legend();
   // A row of the legend: what it shows, and its words.
   struct LegendRow {
-    enum Kind { kSwatches, kShades, kRing, kEdge, kPlacement, kNote } kind;
+    enum Kind { kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
     std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
     std::string text;
   };
   std::vector<LegendRow> LegendRows() const;
   void FileRows(std::vector<LegendRow>* rows) const;
   // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in.
-  Picture::Square Joined(int64_t column, int64_t row, int64_t k) const;
-  std::string Fill(const Picture::Square& square) const;
+  PictureData::Square Joined(int64_t column, int64_t row, int64_t k) const;
+  std::string Fill(const PictureData::Square& square) const;
   // The side of the grid's squares drawn, in cells.
   int64_t GridSquareCells() const;
 
-  const Picture& p_;
+  const PictureData& d_;
   std::string source_;
   std::string svg_;
   int64_t longer_;
