@@ -2,6 +2,7 @@
 // without holes beyond, a legend for every colour drawn, and a size bound for any description.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -23,6 +24,24 @@ std::string Draw(const std::string& document, const std::string& source = "doc.t
   terrainmap::Picture picture(names);
   EXPECT_EQ(CheckDescription(document, &picture), "");
   return picture.Svg(source);
+}
+
+// document with the value of each line key=value replaced by what change makes of it.
+std::string Rewritten(const std::string& document, const std::string& key,
+                      const std::function<std::string(const std::string&)>& change) {
+  std::string text;
+  size_t at = 0;
+  for (size_t line = 0; (line = document.find("\n" + key + "=", at)) != std::string::npos;) {
+    const size_t value = line + key.size() + 2, end = document.find('\r', value);
+    text += document.substr(at, value - at) + change(document.substr(value, end - value));
+    at = end;
+  }
+  return text + document.substr(at);
+}
+
+// A number's text padded with zeros to digits characters, as a description may write it.
+std::string Padded(const std::string& number, size_t digits) {
+  return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
 }
 
 // The part of svg inside <g id="id">.
@@ -151,6 +170,92 @@ TEST(Picture, EveryColourHasALegendAndTheSizeIsBounded) {
   EXPECT_EQ(drawn.size(), 21u);
   for (const std::string& colour : drawn) {
     EXPECT_TRUE(explained.count(colour) != 0) << colour;
+  }
+}
+
+// The svg's width, from its viewBox.
+double Width(const std::string& svg) {
+  std::smatch match;
+  const std::regex box("viewBox=\"0 0 ([0-9.]+) ");
+  return std::regex_search(svg, match, box) ? std::stod(match[1]) : 0;
+}
+
+TEST(Picture, LongNumbersAndNamesAreShortenedAndTheSizeBounded) {
+  // Numbers of thousands of digits and names of 100 000 bytes are drawn as short, marked texts:
+  // the picture is the size it is with short ones, give or take the bytes of a shortened text
+  // (60 characters for a name) in each title, and about as wide.
+  const std::string width4 = DocumentOf("4"), width60 = DocumentOf("60");
+  const auto every = [](size_t digits) {
+    return [digits](const std::string& number) { return Padded(number, digits); };
+  };
+  // Every name 100 000 bytes, alike for their first 99 990 and of one length, so that only
+  // their hashes tell them apart.
+  const auto long_name = [](const std::string& name) {
+    return std::string(100000 - name.size(), 'x') + name;
+  };
+  struct Row {
+    std::string what, document, short_document;
+    size_t longer_title;  // at most this many bytes more in each title
+    std::vector<std::string> shown;
+  };
+  const Row rows[] = {
+      {"multipliers of 100 000 digits",
+       Rewritten(width4, "VerticalMultiplier", every(100000)),
+       width4,
+       20,
+       {">-0.39924900\xE2\x80\xA6"
+        "0000</text>",
+        ">-0.06184900\xE2\x80\xA6"
+        "0000</text>",
+        "its multiplier fixed at 1.000000000\xE2\x80\xA6"
+        "0000<",
+        ", multiplier 1.500000000\xE2\x80\xA6"
+        "0000, ForceEdges N</title>"}},
+      {"multipliers of 1000 digits at width 60, tile by tile",
+       Rewritten(width60, "VerticalMultiplier", every(1000)),
+       width60,
+       20,
+       {}},
+      {"names of 100 000 bytes",
+       Rewritten(width4, "Name", long_name),
+       width4,
+       70,
+       {": 28 tiles<", ": 4 tiles, 3 shaded", ">xxxxxxxx"}},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), short_svg = Draw(row.short_document);
+    EXPECT_LT(svg.size(), short_svg.size() + row.longer_title * Occurrences(short_svg, "<title>"))
+        << row.what;
+    EXPECT_LT(Width(svg), 2000) << row.what;
+    EXPECT_EQ(Occurrences(svg, "<title>[ElevationFile_"),
+              Occurrences(short_svg, "<title>[ElevationFile_"))
+        << row.what;
+    for (const std::string& part : row.shown) {
+      EXPECT_NE(svg.find(part), std::string::npos) << row.what << ": " << part;
+    }
+  }
+}
+
+TEST(Picture, TheShadingsLabelsLieApart) {
+  // The lowest multiplier's label ends before the highest's starts, however long they are
+  // written: a digit is at most 8.3 pixels wide.
+  for (const size_t digits : {size_t{0}, size_t{12}, size_t{100000}}) {
+    const std::string svg =
+        Draw(Rewritten(DocumentOf("4"), "VerticalMultiplier",
+                       [&](const std::string& number) { return Padded(number, digits); }));
+    const std::regex label(
+        "<text x=\"([0-9.]+)\" y=\"[0-9.]+\"( "
+        "text-anchor=\"end\")?>(-[0-9.]+(\xE2\x80\xA6[0-9]+)?)</text>");
+    std::vector<std::pair<double, double>> spans;  // from, to
+    const std::string legend = Group(svg, "legend");
+    for (std::sregex_iterator at(legend.begin(), legend.end(), label), end; at != end; ++at) {
+      const double x = std::stod((*at)[1]);
+      const double width =
+          8.3 * static_cast<double>((*at)[3].length() - ((*at)[4].matched ? 2 : 0));
+      spans.emplace_back((*at)[2].matched ? x - width : x, (*at)[2].matched ? x : x + width);
+    }
+    ASSERT_EQ(spans.size(), 2u) << digits;
+    EXPECT_LE(spans[0].second, spans[1].first) << digits;
   }
 }
 

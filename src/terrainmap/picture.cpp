@@ -2,6 +2,7 @@
 #include "terrainmap/picture.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "format/facts.h"
 
@@ -12,23 +13,65 @@ namespace {
 constexpr size_t kKeptFiles = 32;
 // Texture maps kept for the caption and the placements' extents.
 constexpr size_t kKeptMaps = 64;
-// About what one tile, its ForceEdges and one placement take in the SVG, a tile's name aside.
-constexpr size_t kTileBytes = 195, kEdgeBytes = 50, kPlacementBytes = 145;
+// A file's name is told apart by this many bytes of its start, its length and a hash.
+constexpr size_t kKeyHead = 1024;
+// About what one tile, its ForceEdges and one placement take in the SVG, a tile's name and
+// multiplier aside.
+constexpr size_t kTileBytes = 190, kEdgeBytes = 50, kPlacementBytes = 145;
+
+// The 64-bit FNV-1a hash of bytes.
+uint64_t Hash(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325;
+  for (const char c : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  }
+  return hash;
+}
 
 }  // namespace
 
+std::string ShownNumber(std::string_view text) {
+  // Printable ASCII as it is, for XML; any other byte, which no number has, as '?'.
+  const auto plain = [](std::string_view part) {
+    std::string shown(part);
+    for (char& c : shown) {
+      c = c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return Xml(shown);
+  };
+  if (text.size() <= kShownNumber) {
+    return plain(text);
+  }
+  // Four characters of the end, which tell how the number ends, and of the start the rest.
+  constexpr size_t kEnd = 4;
+  return plain(text.substr(0, kShownNumber - 1 - kEnd)) + "\xE2\x80\xA6" +  // …
+         plain(text.substr(text.size() - kEnd));
+}
+
 uint32_t Picture::FileOf(std::string_view name) {
-  if (last_file_ < names_kept_.size() && names_kept_[last_file_] == name) {
+  // The hash of a long name is worked out once, and only when its length and start match.
+  std::optional<uint64_t> hash;
+  const auto matches = [&](const FileKey& key) {
+    if (key.length != name.size() || key.head != name.substr(0, kKeyHead)) {
+      return false;
+    }
+    if (name.size() > kKeyHead && !hash) {
+      hash = Hash(name);
+    }
+    return name.size() <= kKeyHead || key.hash == *hash;
+  };
+  if (last_file_ < keys_.size() && matches(keys_[last_file_])) {
     return last_file_;
   }
-  for (uint32_t i = 0; i < names_kept_.size(); ++i) {
-    if (names_kept_[i] == name) {
+  for (uint32_t i = 0; i < keys_.size(); ++i) {
+    if (matches(keys_[i])) {
       return last_file_ = i;
     }
   }
   std::vector<PictureData::File>& files = data_.files;
   if (files.size() < kKeptFiles) {
-    names_kept_.emplace_back(name);
+    keys_.push_back({std::string(name.substr(0, kKeyHead)), name.size(),
+                     name.size() > kKeyHead ? Hash(name) : 0});
     files.push_back({Xml(names_.Show(name, kShownName))});
     return last_file_ = static_cast<uint32_t>(files.size() - 1);
   }
@@ -39,7 +82,7 @@ uint32_t Picture::FileOf(std::string_view name) {
 }
 
 void Picture::Header(const HeaderInfo& header) {
-  data_.terrain_type = header.terrain_type;
+  data_.terrain_type = Xml(names_.Show(header.terrain_type, kShownName));
   data_.width = header.width;
   data_.breadth = header.breadth;
   // The interior tile on the centre block keeps its multiplier: there when the terrain is a
@@ -128,11 +171,11 @@ void Picture::Tile(const TileInfo& tile) {
     ++entry.shaded;
     if (tile.multiplier_value < data_.low) {
       data_.low = tile.multiplier_value;
-      data_.low_text = tile.multiplier;
+      data_.low_text = ShownNumber(tile.multiplier);
     }
     if (tile.multiplier_value > data_.high) {
       data_.high = tile.multiplier_value;
-      data_.high_text = tile.multiplier;
+      data_.high_text = ShownNumber(tile.multiplier);
     }
   } else if (entry.colour < 0) {
     entry.colour =
@@ -141,7 +184,9 @@ void Picture::Tile(const TileInfo& tile) {
   data_.any_edges = data_.any_edges || tile.force_edges != 0;
   data_.least_side = std::min({data_.least_side, tile.width, tile.breadth});
   data_.most_side = std::max({data_.most_side, tile.width, tile.breadth});
-  Spend(kTileBytes + entry.drawn.size() + (tile.force_edges != 0 ? kEdgeBytes : 0));
+  std::string multiplier = ShownNumber(tile.multiplier);
+  Spend(kTileBytes + entry.drawn.size() + multiplier.size() +
+        (tile.force_edges != 0 ? kEdgeBytes : 0));
   if (data_.one_by_one || centre) {
     const PictureData::Tile drawn{tile.line,
                                   tile.number,
@@ -151,7 +196,7 @@ void Picture::Tile(const TileInfo& tile) {
                                   tile.breadth,
                                   file,
                                   tile.multiplier_value,
-                                  std::string(tile.multiplier),
+                                  std::move(multiplier),
                                   tile.force_edges,
                                   shaded};
     if (centre) {

@@ -19,7 +19,14 @@ namespace terrainmap {
 // Text (UTF-8) for XML: its markup characters escaped.
 std::string Xml(std::string_view text);
 
-// What a Picture collected from a description, as its drawing reads it.
+// A number's text (ASCII, as the reader found it) as the picture shows it, for XML: as written
+// when it has at most kShownNumber characters, otherwise its first and last characters about
+// "…", kShownNumber characters in all, so that a shortened number shows as one.
+inline constexpr size_t kShownNumber = 16;
+std::string ShownNumber(std::string_view text);
+
+// What a Picture collected from a description, as its drawing reads it. Every text in it is
+// shown text for XML of bounded length, whatever the length of the names and numbers read.
 struct PictureData {
   // An elevation file's tiles; the files in the order first named, those beyond the kept ones
   // together as the last.
@@ -38,7 +45,7 @@ struct PictureData {
     int64_t x, y, width, breadth;
     uint32_t file;
     double multiplier;
-    std::string multiplier_text;  // as written
+    std::string multiplier_text;  // shown
     unsigned force_edges;
     bool shaded;
   };
@@ -89,17 +96,17 @@ struct PictureData {
   int64_t cell = 1, columns = 0, rows = 0;
   std::vector<Square> grid;
   Band bands[2][8];  // ring 0 (outer) and 1; S, N, W, E, SW, SE, NW, NE
-  // The shaded multipliers' range, with their text as written: empty until the first.
+  // The shaded multipliers' range, with its ends shown as written: empty until the first.
   double low = HUGE_VAL, high = -HUGE_VAL;
   std::string low_text, high_text;
   bool any_edges = false;  // some tile has ForceEdges
   std::optional<Tile> centre;
 };
 
-// Collects what the picture shows, in memory that stops growing with the number of tiles: each
-// tile and placement while the drawing can hold them one by one, and always the tiles averaged
-// onto a grid of squares (no finer than the drawing shows) and the rings of terraindesc's layout
-// as bands.
+// Collects what the picture shows, in memory that stops growing with the number of tiles and
+// does not grow with the length of names and numbers: each tile and placement while the drawing
+// can hold them one by one, and always the tiles averaged onto a grid of squares (no finer than
+// the drawing shows) and the rings of terraindesc's layout as bands.
 class Picture : public Listener {
  public:
   // Names are cut to this many characters in the drawing.
@@ -108,7 +115,7 @@ class Picture : public Listener {
   static constexpr double kSquare = 800;
   // Tiles are drawn one by one while each takes at least this many pixels a side ...
   static constexpr double kLeastTilePixels = 3.5;
-  // ... and the SVG would stay below this many bytes; otherwise they are averaged onto a grid
+  // ... and their layers stay below this many bytes; otherwise they are averaged onto a grid
   // of at most kGrid squares a side, each no smaller than the largest tile, so that the SVG
   // stays under 5 MB for any description. They are collected on a grid of at most kFineGrid
   // squares a side, a power of two cells each, which the drawing joins into its own.
@@ -138,6 +145,14 @@ class Picture : public Listener {
   std::string Svg(std::string_view source) const;
 
  private:
+  // What tells a file's name from another's, in bounded memory: its first kKeyHead bytes, its
+  // length and, for a longer name, a 64-bit hash of the whole.
+  struct FileKey {
+    std::string head;
+    size_t length = 0;
+    uint64_t hash = 0;
+  };
+
   // The file of a tile's name, kept or among the other files.
   uint32_t FileOf(std::string_view name);
   // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.
@@ -148,7 +163,7 @@ class Picture : public Listener {
 
   const Names& names_;
   PictureData data_;
-  std::vector<std::string> names_kept_;  // the files' names, as the description has them
+  std::vector<FileKey> keys_;  // of the files kept
   uint32_t last_file_ = 0;
   int colours_used_ = 0;
   size_t last_map_ = 0;  // the map the last placement placed

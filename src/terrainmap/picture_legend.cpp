@@ -58,10 +58,9 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
     rows.push_back({LegendRow::kScale, {}, ""});
   }
   if (d_.centre.has_value()) {
-    rows.push_back(
-        {LegendRow::kRing,
-         {},
-         "the centre tile, its multiplier fixed at " + Xml((*d_.centre).multiplier_text)});
+    rows.push_back({LegendRow::kRing,
+                    {},
+                    "the centre tile, its multiplier fixed at " + (*d_.centre).multiplier_text});
   }
   if (d_.any_edges) {
     rows.push_back(one_by_one_
@@ -91,12 +90,17 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
   return rows;
 }
 
-void SvgDrawing::Legend() {
+double SvgDrawing::ScaleWidth() const {
+  const double labels = static_cast<double>(Characters(low_text_) + Characters(high_text_));
+  return std::max(8 * 22.0, labels * Layout::kDigitWidth + 16);
+}
+
+void SvgDrawing::Legend(const std::vector<LegendRow>& rows) {
   const double lx = ox_ + sx_ + Layout::kLegendGap;
   double ly = oy_ + 4;
   svg_ += "<g id=\"legend\">\n";
   Text(lx, ly, "Elevation files", "font-weight=\"bold\"");
-  for (const LegendRow& row : LegendRows()) {
+  for (const LegendRow& row : rows) {
     ly += Layout::kLegendRow;
     const double top = ly - 12;
     double text_x = lx + Layout::kSwatch + 8;
@@ -118,14 +122,17 @@ void SvgDrawing::Legend() {
         }
         break;
       case LegendRow::kScale: {
+        // Eight swatches, with the lowest's label under the first, the highest's under the
+        // last, and room between the two.
         constexpr int kSwatches = 8;
+        const double width = ScaleWidth() / kSwatches;
         for (int i = 0; i < kSwatches; ++i) {
-          Rect(lx + i * 22, top, 22, Layout::kSwatch,
-               "fill=\"" + Shade(d_.high > d_.low ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
+          Rect(lx + i * width, top, width, Layout::kSwatch,
+               "fill=\"" + Shade(high_ > low_ ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
         }
         ly += Layout::kLegendRow - 4;
         Text(lx, ly, low_text_);
-        Text(lx + kSwatches * 22, ly, high_text_, "text-anchor=\"end\"");
+        Text(lx + ScaleWidth(), ly, high_text_, "text-anchor=\"end\"");
         continue;
       }
       case LegendRow::kRing:

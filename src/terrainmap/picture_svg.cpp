@@ -77,6 +77,12 @@ std::string Coordinate(double value) {
   return number;
 }
 
+size_t Characters(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 std::string Shade(double t) {
   static constexpr char kHex[] = "0123456789abcdef";
   const long level = std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40));
@@ -86,6 +92,45 @@ std::string Shade(double t) {
     colour += kHex[level & 0xF];
   }
   return colour;
+}
+
+SvgDrawing::SvgDrawing(const PictureData& data, std::string_view source)
+    : d_(data), source_(Xml(Names(NextUtf8).Show(source, 200))) {
+  longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
+  scale_ = Picture::kSquare / static_cast<double>(longer_);
+  ox_ = Layout::kMargin + Layout::kLeftAxis;
+  oy_ = Layout::kMargin + Layout::kCaption;
+  sx_ = static_cast<double>(d_.width) * scale_;
+  sy_ = static_cast<double>(d_.breadth) * scale_;
+  tile_pixels_ = static_cast<double>(std::clamp<int64_t>(d_.least_side, 1, longer_)) * scale_;
+  one_by_one_ = d_.one_by_one && tile_pixels_ >= Picture::kLeastTilePixels;
+  ring_pixels_ = terrain::kRingTileCells * scale_;
+  tile_stroke_ = std::clamp(tile_pixels_ / 16, 0.1, 0.6);
+  edge_width_ = std::clamp(tile_pixels_ / 20, 0.3, 1.5);
+  low_ = d_.low;
+  high_ = d_.high;
+  low_text_ = d_.low_text;
+  high_text_ = d_.high_text;
+}
+
+std::string SvgDrawing::Draw() {
+  Caption();
+  one_by_one_ = one_by_one_ && TilesOneByOne();
+  if (!one_by_one_) {
+    Grid();
+    Bands();
+  }
+  Placements();
+  Centre();
+  Scale();
+  const std::vector<LegendRow> rows = LegendRows();
+  const std::string layers = std::move(svg_);
+  svg_.clear();
+  Prolog(rows);
+  svg_ += layers;
+  Legend(rows);
+  svg_ += "</svg>\n";
+  return std::move(svg_);
 }
 
 void SvgDrawing::Rect(double x, double y, double width, double height,
@@ -117,13 +162,14 @@ void SvgDrawing::Text(double x, double y, const std::string& text, std::string_v
   svg_ += "</text>\n";
 }
 
-void SvgDrawing::Prolog() {
-  const std::vector<LegendRow> rows = LegendRows();
-  size_t longest = 40;
+void SvgDrawing::Prolog(const std::vector<LegendRow>& rows) {
+  double legend_width = 300;
   for (const LegendRow& row : rows) {
-    longest = std::max(longest, row.text.size() + 4 * row.fills.size());
+    const double swatches = static_cast<double>(row.fills.size()) * (Layout::kSwatch + 4) + 8;
+    legend_width = std::max(
+        {legend_width, static_cast<double>(Characters(row.text)) * Layout::kCharWidth + swatches,
+         row.kind == LegendRow::kScale ? ScaleWidth() : 0.0});
   }
-  const double legend_width = std::max(300.0, static_cast<double>(longest) * Layout::kCharWidth);
   const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 3);
   const double width = ox_ + sx_ + Layout::kLegendGap + legend_width + Layout::kMargin;
   const double height =
@@ -132,12 +178,10 @@ void SvgDrawing::Prolog() {
   svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Coordinate(width) + " " +
           Coordinate(height) + "\" width=\"" + Coordinate(width) + "\" height=\"" +
           Coordinate(height) + "\">\n";
-  svg_ += "<title>" + source_ + ": " + Xml(d_.terrain_type) + " terrain</title>\n";
-  const double tile_stroke = std::clamp(tile_pixels_ / 16, 0.1, 0.6);
-  edge_width_ = std::clamp(tile_pixels_ / 20, 0.3, 1.5);
+  svg_ += "<title>" + source_ + ": " + d_.terrain_type + " terrain</title>\n";
   svg_ +=
       "<style>text{font-family:sans-serif;font-size:13px}.t{stroke:#333;stroke-width:" +
-      Coordinate(tile_stroke) +
+      Coordinate(tile_stroke_) +
       "}.f{fill:none;stroke:#d00000;stroke-opacity:0.8;stroke-width:" + Coordinate(edge_width_) +
       "}.p{fill:none;stroke:#1d4ed8;stroke-width:1.5;stroke-dasharray:6 3}</style>\n";
   svg_ +=
@@ -162,9 +206,20 @@ void SvgDrawing::Caption() {
   svg_ += "<g id=\"caption\">\n";
   Text(Layout::kMargin, Layout::kMargin + 4, source_, "font-weight=\"bold\"");
   Text(Layout::kMargin, Layout::kMargin + 24,
-       "TerrainType " + Xml(d_.terrain_type) + "; " + blocks + std::to_string(d_.width) + " by " +
+       "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
            std::to_string(d_.breadth) + " cells; texture maps: " + (maps.empty() ? "none" : maps));
   svg_ += "</g>\n";
+}
+
+bool SvgDrawing::TilesOneByOne() {
+  const size_t start = svg_.size();
+  Tiles();
+  ForceEdges();
+  if (svg_.size() - start <= Picture::kMostBytes) {
+    return true;
+  }
+  svg_.resize(start);
+  return false;
 }
 
 void SvgDrawing::Tiles() {
@@ -181,7 +236,7 @@ void SvgDrawing::Tiles() {
     svg_ += "<title>[ElevationFile_" + std::to_string(t.number) + "] line " +
             std::to_string(t.line) + ": " + Name(t.file) + ", " + std::to_string(t.width) + " by " +
             std::to_string(t.breadth) + " at " + std::to_string(t.x) + "," + std::to_string(t.y) +
-            ", multiplier " + Xml(t.multiplier_text) +
+            ", multiplier " + t.multiplier_text +
             (t.force_edges != 0 ? ", ForceEdges " + std::string(terrain::EdgeLetters(t.force_edges))
                                 : "") +
             "</title></rect>\n";
@@ -302,11 +357,12 @@ void SvgDrawing::Grid() {
       }
     }
   }
-  char text[32];
+  // With six decimals, shortened as a number written long is: up to 1e308, 316 characters.
+  char text[400];
   std::snprintf(text, sizeof text, "%.6f", low_);
-  low_text_ = text;
+  low_text_ = ShownNumber(text);
   std::snprintf(text, sizeof text, "%.6f", high_);
-  high_text_ = text;
+  high_text_ = ShownNumber(text);
   std::vector<std::string> colours(static_cast<size_t>(columns));
   for (int64_t row = 0; row < rows; ++row) {
     for (int64_t column = 0; column < columns; ++column) {
@@ -430,7 +486,7 @@ void SvgDrawing::Centre() {
           "\" fill=\"none\" stroke=\"#111\" stroke-width=\"2.5\"><title>centre tile, "
           "[ElevationFile_" +
           std::to_string(c.number) + "] line " + std::to_string(c.line) + ", multiplier " +
-          Xml(c.multiplier_text) + "</title></circle></g>\n";
+          c.multiplier_text + "</title></circle></g>\n";
 }
 
 void SvgDrawing::Scale() {

@@ -21,6 +21,7 @@ struct Layout {
   static constexpr double kLegendRow = 22;
   static constexpr double kSwatch = 14;
   static constexpr double kCharWidth = 7.4;   // of 13-pixel sans-serif text, about
+  static constexpr double kDigitWidth = 8.3;  // of a digit in it, at most
   static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
   static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
   static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
@@ -41,6 +42,8 @@ inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this 
 double Rounded(double value);
 // A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
 std::string Coordinate(double value);
+// The characters of UTF-8 text: its bytes, continuation bytes aside.
+size_t Characters(std::string_view text);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
 // lightest is still well apart from the centre tile's white.
 std::string Shade(double t);
@@ -50,47 +53,28 @@ class SvgDrawing {
  public:
   // Draws data, read from source (its name, as text in UTF-8, for the caption); data must
   // outlive the drawing.
-  SvgDrawing(const PictureData& data, std::string_view source)
-      : d_(data), source_(Xml(Names(NextUtf8).Show(source, 200))) {
-    longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
-    scale_ = Picture::kSquare / static_cast<double>(longer_);
-    ox_ = Layout::kMargin + Layout::kLeftAxis;
-    oy_ = Layout::kMargin + Layout::kCaption;
-    sx_ = static_cast<double>(d_.width) * scale_;
-    sy_ = static_cast<double>(d_.breadth) * scale_;
-    tile_pixels_ = static_cast<double>(std::clamp<int64_t>(d_.least_side, 1, longer_)) * scale_;
-    one_by_one_ = d_.one_by_one && tile_pixels_ >= Picture::kLeastTilePixels;
-    low_ = d_.low;
-    high_ = d_.high;
-    low_text_ = Xml(d_.low_text);
-    high_text_ = Xml(d_.high_text);
-    ring_pixels_ = terrain::kRingTileCells * scale_;
-  }
+  SvgDrawing(const PictureData& data, std::string_view source);
 
-  std::string Draw() {
-    Prolog();
-    Caption();
-    if (one_by_one_) {
-      Tiles();
-      ForceEdges();
-    } else {
-      Grid();
-      Bands();
-    }
-    Placements();
-    Centre();
-    Scale();
-    Legend();
-    svg_ += "</svg>\n";
-    return std::move(svg_);
-  }
+  // The SVG document, once: its layers, then the prolog and the legend, which are sized by
+  // what the layers hold.
+  std::string Draw();
 
  private:
+  // A row of the legend: what it shows, and its words.
+  struct LegendRow {
+    enum Kind { kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
+    std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
+    std::string text;
+  };
+
+  // The drawing's x of the cells' x, and y of their y (south at the bottom).
   double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
   double Y(int64_t y) const { return oy_ + static_cast<double>(d_.breadth - y) * scale_; }
+  // A file's name as drawn; the other files' for a file not kept.
   const std::string& Name(uint32_t file) const {
     return d_.files[std::min<size_t>(file, d_.files.size() - 1)].drawn;
   }
+  // The fill of a file's tiles that are neither shaded nor the centre tile.
   std::string FileColour(uint32_t file) const {
     const int colour = file < d_.files.size() ? d_.files[file].colour : -1;
     return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
@@ -103,25 +87,31 @@ class SvgDrawing {
   void Rect(double x, double y, double width, double height, std::string_view attributes);
   void Text(double x, double y, const std::string& text, std::string_view attributes = "");
 
-  void Prolog();
+  // The layers, each appended to svg_: the caption above the terrain.
   void Caption();
+  // The tiles one by one with their ForceEdges; false, with nothing drawn, when these layers
+  // would take more than Picture::kMostBytes.
+  bool TilesOneByOne();
   void Tiles();
   void ForceEdges();
+  // The tiles averaged onto the grid's squares, and the rings as bands along the edges.
   void Grid();
   void Bands();
+  // The texture placements; the centre tile's ring; the scale ticks and the north mark.
   void Placements();
   void Centre();
   void Scale();
-  void Legend();
-  // A row of the legend: what it shows, and its words.
-  struct LegendRow {
-    enum Kind { kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
-    std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
-    std::string text;
-  };
+  // The document's start, sized for the layers drawn and the legend's rows; the legend.
+  void Prolog(const std::vector<LegendRow>& rows);
+  void Legend(const std::vector<LegendRow>& rows);
+
+  // The legend's rows for what the layers drew; those of the elevation files.
   std::vector<LegendRow> LegendRows() const;
   void FileRows(std::vector<LegendRow>* rows) const;
-  // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in.
+  // The width of the shading's scale: eight swatches, wider when its two labels need it.
+  double ScaleWidth() const;
+  // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in,
+  // "" for none.
   PictureData::Square Joined(int64_t column, int64_t row, int64_t k) const;
   std::string Fill(const PictureData::Square& square) const;
   // The side of the grid's squares drawn, in cells.
@@ -134,8 +124,8 @@ class SvgDrawing {
   double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
   bool one_by_one_;
   double ring_pixels_;
-  double edge_width_ = 0;
-  // The range of the multipliers drawn, with its ends as written: the tiles' own, or the
+  double tile_stroke_, edge_width_;
+  // The range of the multipliers drawn, with its ends shown as written: the tiles' own, or the
   // averages of the grid's squares.
   double low_, high_;
   std::string low_text_, high_text_;
