@@ -16,6 +16,7 @@
 namespace terrainmap {
 namespace {
 
+using terraindesc::test::DescriptionOf;
 using terraindesc::test::DocumentOf;
 using terraindesc::test::Occurrences;
 
@@ -58,7 +59,7 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
   };
   const Row rows[] = {
       {"2", false, 16, 4, 0},   {"3", false, 33, 9, 9}, {"3", true, 33, 1, 9},
-      {"4", false, 52, 16, 20}, {"4", true, 52, 1, 20}, {"100", false, 11188, 10000, 10388},
+      {"4", false, 52, 16, 20}, {"4", true, 52, 1, 20}, {"100", false, 11188, 0, 10388},
   };
   for (const Row& row : rows) {
     const std::string svg = Draw(DocumentOf(row.width, row.national));
@@ -127,7 +128,9 @@ TEST(Picture, CaptionScaleAndLegend) {
         ">terF.asc: 28 tiles<", ">terSW.asc: 1 tile<", ">terS.asc: 4 tiles<",
         ">ter.asc: 4 tiles, 3 shaded by their multiplier, the centre tile among them<",
         "text-anchor=\"middle\">1000</text>", "font-weight=\"bold\">N</text>",
-        ">1 texture placement</text>", ">the centre tile, its multiplier fixed at 1.0</text>",
+        ">map 1, pal.tga: 1 placement, 256 cells a side</text>",
+        ">map 2, tile.tga: 0 placements</text>",
+        ">the centre tile, its multiplier fixed at 1.0</text>",
         // The shading spans the three random multipliers only, labelled as written.
         ">-0.399249</text>", ">-0.061849</text>"}) {
     EXPECT_NE(svg.find(part), std::string::npos) << part;
@@ -137,6 +140,147 @@ TEST(Picture, CaptionScaleAndLegend) {
   EXPECT_NE(svg.find("fill=\"#d0d0d0\"><title>[ElevationFile_51] line"), std::string::npos);
   // The one placement of the NATIONAL layout is drawn, and labelled.
   EXPECT_NE(Group(svg, "placements").find(">map 1</text>"), std::string::npos);
+}
+
+// A NATIONAL description blocks wide of five tiles: the centre tile and four around it, with
+// the one placement of map 1 on the centre block.
+std::string NationalOf(int64_t blocks) {
+  const int64_t side = blocks * 256, centre = (blocks - 1) / 2 * 256, far = centre + 256;
+  std::string text = DescriptionOf(side, {}, {{centre, centre}}, 256);
+  const auto tile = [&](int number, int64_t x, int64_t y, int64_t width, int64_t breadth) {
+    return "\r\n[ElevationFile_" + std::to_string(number) + "]\r\nWidth=" + std::to_string(width) +
+           "\r\nBreadth=" + std::to_string(breadth) + "\r\nBaseX=" + std::to_string(x) +
+           "\r\nBaseY=" + std::to_string(y) + "\r\nName=t" + std::to_string(number) +
+           ".asc\r\nBase=15.0\r\n" +
+           (number == 1 ? "VerticalMultiplier=1.0\r\nForceEdges=NSEW\r\n"
+                        : "VerticalMultiplier=1.5\r\n");
+  };
+  text += tile(1, centre, centre, 256, 256) + tile(2, 0, 0, side, centre) +
+          tile(3, 0, far, side, side - far) + tile(4, 0, centre, centre, 256) +
+          tile(5, far, centre, side - far, 256);
+  text = Rewritten(text, "TotalElevationFiles", [](const std::string&) { return "5"; });
+  return Rewritten(text, "TerrainType", [](const std::string&) { return "NATIONAL"; });
+}
+
+// The numbers of the attributes named in an element's text, in the order asked.
+std::vector<double> Attributes(const std::string& element, const std::vector<std::string>& names) {
+  std::vector<double> values;
+  for (const std::string& name : names) {
+    std::smatch match;
+    const std::regex attribute(" " + name + "=\"(-?[0-9.]+)\"");
+    values.push_back(std::regex_search(element, match, attribute) ? std::stod(match[1]) : -1);
+  }
+  return values;
+}
+
+TEST(Picture, TheNationalPlacementIsSeenAroundTheCentreRing) {
+  // However small the centre block is drawn, the one placement's mark is at least 6 pixels a
+  // side and lies around the centre tile's ring (its radius, and half its 2.5-pixel stroke).
+  struct Row {
+    std::string what, document;
+  };
+  const Row rows[] = {{"width 4", DocumentOf("4", true)},
+                      {"width 100", DocumentOf("100", true)},
+                      {"width 150", DocumentOf("150", true)},
+                      {"width 2000", NationalOf(2000)}};
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), placements = Group(svg, "placements");
+    ASSERT_EQ(Occurrences(placements, "class=\"p\""), 1u) << row.what;
+    const std::vector<double> mark = Attributes(placements, {"x", "y", "width", "height"});
+    const std::vector<double> ring = Attributes(Group(svg, "centre"), {"cx", "cy", "r"});
+    const double reach = ring[2] + 1.25;
+    EXPECT_GE(std::min(mark[2], mark[3]), 6) << row.what;
+    EXPECT_LE(mark[0], ring[0] - reach) << row.what;
+    EXPECT_LE(mark[1], ring[1] - reach) << row.what;
+    EXPECT_GE(mark[0] + mark[2], ring[0] + reach) << row.what;
+    EXPECT_GE(mark[1] + mark[3], ring[1] + reach) << row.what;
+    // Drawn over the ring, not under it.
+    EXPECT_LT(svg.find("id=\"centre\""), svg.find("id=\"placements\"")) << row.what;
+  }
+}
+
+TEST(Picture, PlacementsOneByOneWhereTheyDoNotCoverTheTerrain) {
+  // A map's placements are drawn each while there are few, or while each is 32 pixels or more
+  // (width 25: 32 pixels); otherwise together as one outline, which the legend says.
+  struct Row {
+    std::string width;
+    size_t each, outlines;
+  };
+  const Row rows[] = {{"4", 16, 0}, {"25", 625, 0}, {"26", 0, 1}, {"101", 0, 1}};
+  for (const Row& row : rows) {
+    const std::string svg = Draw(DocumentOf(row.width)), placements = Group(svg, "placements");
+    EXPECT_EQ(Occurrences(placements, "<title>[TexturePlacement_"), row.each) << row.width;
+    EXPECT_EQ(Occurrences(placements, "placements, outlined together</title>"), row.outlines)
+        << row.width;
+    EXPECT_EQ(Occurrences(Group(svg, "legend"), "256 cells a side, outlined together</text>"),
+              row.outlines)
+        << row.width;
+  }
+}
+
+// A description of 30 texture maps, map k placed at places[k - 1], on a terrain side cells
+// wide of one tile.
+std::string ThirtyMaps(int64_t side, int64_t coverage,
+                       const std::vector<std::pair<int64_t, int64_t>>& places) {
+  std::string text = DescriptionOf(side, {{0, 0, side, "t.asc", "1.5", ""}}, places, coverage);
+  std::string maps;
+  for (int k = 2; k <= 30; ++k) {
+    maps += "\r\n[TextureMapFile_" + std::to_string(k) + "]\r\nName=map" + std::to_string(k) +
+            ".tga\r\nCoverageInGrids=" + std::to_string(coverage) + "\r\nPixelsPerGrid=4\r\n";
+  }
+  text.insert(text.find("\r\n[TexturePlacement_1]"), maps);
+  text = Rewritten(text, "TotalTextureMapFiles", [](const std::string&) { return "30"; });
+  int k = 0;
+  return Rewritten(text, "MapId", [&](const std::string&) { return std::to_string(++k); });
+}
+
+TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
+  // Inside its placements where "map k" fits, else its number beside the first, where no other
+  // map's label lies; a placement too small to see is drawn 6 pixels large.
+  std::vector<std::pair<int64_t, int64_t>> blocks, scattered, one_place(30, {512, 512});
+  for (int64_t k = 0; k < 30; ++k) {
+    blocks.emplace_back(k % 6 * 256, k / 6 * 256);
+    scattered.emplace_back(k * 37 % 100 * 2560, k * 53 % 100 * 2560);
+  }
+  struct Row {
+    std::string what, document;
+    bool inside;
+  };
+  const Row rows[] = {{"a block each", ThirtyMaps(1536, 256, blocks), true},
+                      {"scattered", ThirtyMaps(256000, 256, scattered), false},
+                      {"all in one place", ThirtyMaps(256000, 256, one_place), false}};
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), placements = Group(svg, "placements");
+    for (int k = 1; k <= 30; ++k) {
+      const std::string label = row.inside ? "map " + std::to_string(k) : std::to_string(k);
+      EXPECT_EQ(Occurrences(placements, "class=\"m\">" + label + "</text>"), 1u)
+          << row.what << ": " << k;
+    }
+    // Each placement's mark is at least 6 pixels a side, however small its map.
+    const std::regex mark("<rect [^>]*class=\"p\">");
+    for (std::sregex_iterator at(placements.begin(), placements.end(), mark), end; at != end;
+         ++at) {
+      const std::vector<double> size = Attributes(at->str(), {"width", "height"});
+      EXPECT_GE(std::min(size[0], size[1]), 6) << row.what << ": " << at->str();
+    }
+    // The labels beside their boxes lie apart.
+    const std::string beside = placements.substr(placements.find("id=\"map-labels\""));
+    std::vector<std::vector<double>> grounds;
+    const std::regex ground("<rect [^>]*fill-opacity[^>]*>");
+    for (std::sregex_iterator at(beside.begin(), beside.end(), ground), end; at != end; ++at) {
+      grounds.push_back(Attributes(at->str(), {"x", "y", "width", "height"}));
+    }
+    EXPECT_EQ(grounds.size(), row.inside ? 0u : 30u) << row.what;
+    for (size_t i = 0; i < grounds.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        const auto& a = grounds[i];
+        const auto& b = grounds[j];
+        EXPECT_TRUE(a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] ||
+                    b[1] + b[3] <= a[1])
+            << row.what << ": " << i << " and " << j;
+      }
+    }
+  }
 }
 
 TEST(Picture, EveryColourHasALegendAndTheSizeIsBounded) {

@@ -11,8 +11,6 @@ namespace {
 
 // Files kept by name; later ones are counted among "other files".
 constexpr size_t kKeptFiles = 32;
-// Texture maps kept for the caption and the placements' extents.
-constexpr size_t kKeptMaps = 64;
 // A file's name is told apart by this many bytes of its start, its length and a hash.
 constexpr size_t kKeyHead = 1024;
 // About what one tile, its ForceEdges and one placement take in the SVG, a tile's name and
@@ -101,6 +99,7 @@ void Picture::Header(const HeaderInfo& header) {
   data_.columns = (header.width + data_.cell - 1) / data_.cell;
   data_.rows = (header.breadth + data_.cell - 1) / data_.cell;
   data_.grid.assign(static_cast<size_t>(data_.columns * data_.rows), PictureData::Square{});
+  scale_ = kSquare / static_cast<double>(std::max<int64_t>(longer, 1));
 }
 
 void Picture::Map(const MapInfo& map) {
@@ -108,44 +107,66 @@ void Picture::Map(const MapInfo& map) {
     data_.maps.push_back({map.number, Xml(names_.Show(map.name, kShownName)), map.coverage});
   } else {
     ++data_.more_maps;
+    data_.other_maps.coverage = std::max(data_.other_maps.coverage, map.coverage);
   }
 }
 
+size_t Picture::MapIndexOf(int64_t number) {
+  const std::vector<PictureData::Map>& maps = data_.maps;
+  if (last_map_ < maps.size() && maps[last_map_].number == number) {
+    return last_map_;
+  }
+  const auto map = std::find_if(maps.begin(), maps.end(), [&](const PictureData::Map& kept) {
+    return kept.number == number;
+  });
+  return last_map_ = static_cast<size_t>(map - maps.begin());
+}
+
+void Picture::AddToMap(PictureData::Map& map, const PlacementInfo& placement) {
+  const int64_t reach = std::max<int64_t>(map.coverage, 1);
+  if (map.placements++ == 0) {
+    map.low_x = map.high_x = placement.x;
+    map.low_y = map.high_y = placement.y;
+  }
+  map.low_x = std::min(map.low_x, placement.x);
+  map.low_y = std::min(map.low_y, placement.y);
+  map.high_x = std::max(map.high_x, placement.x + reach);
+  map.high_y = std::max(map.high_y, placement.y + reach);
+}
+
 void Picture::Placement(const PlacementInfo& placement) {
-  ++data_.placements_total;
-  std::vector<PictureData::Map>& maps = data_.maps;
-  auto map = maps.begin() + static_cast<ptrdiff_t>(std::min(last_map_, maps.size()));
-  if (map == maps.end() || map->number != placement.map) {
-    map = std::find_if(maps.begin(), maps.end(), [&](const PictureData::Map& summary) {
-      return summary.number == placement.map;
-    });
-    last_map_ = static_cast<size_t>(map - maps.begin());
-  }
-  const int64_t reach = map == maps.end() ? 1 : std::max<int64_t>(map->coverage, 1);
-  if (map != maps.end()) {
-    if (map->placements++ == 0) {
-      map->low_x = map->high_x = placement.x;
-      map->low_y = map->high_y = placement.y;
+  const size_t index = MapIndexOf(placement.map);
+  PictureData::Map& map = index < data_.maps.size() ? data_.maps[index] : data_.other_maps;
+  AddToMap(map, placement);
+  // Kept while there are few, or while the drawing may draw each of this map's.
+  const bool separate = static_cast<double>(map.coverage) * scale_ >= kSeparatePixels;
+  if (++data_.placements_total <= kFewPlacements || (data_.one_by_one && separate)) {
+    Spend(kPlacementBytes);
+    if (data_.one_by_one || data_.placements.size() < kFewPlacements) {
+      ++map.kept;
+      data_.placements.push_back(
+          {placement.line, placement.number, placement.map, placement.x, placement.y, index});
     }
-    map->low_x = std::min(map->low_x, placement.x);
-    map->low_y = std::min(map->low_y, placement.y);
-    map->high_x = std::max(map->high_x, placement.x + reach);
-    map->high_y = std::max(map->high_y, placement.y + reach);
-  }
-  Spend(kPlacementBytes);
-  if (data_.one_by_one || data_.placements.size() < kFewPlacements) {
-    data_.placements.push_back(
-        {placement.line, placement.number, placement.map, placement.x, placement.y});
   }
 }
 
 void Picture::Spend(size_t bytes) {
   bytes_ += bytes;
-  if (data_.one_by_one && bytes_ > kMostBytes) {
-    data_.one_by_one = false;  // from here on, the grid
-    std::vector<PictureData::Tile>().swap(data_.tiles);
-    data_.placements.resize(std::min(data_.placements.size(), kFewPlacements));
-    data_.placements.shrink_to_fit();
+  if (!data_.one_by_one || bytes_ <= kMostBytes) {
+    return;
+  }
+  // From here on, the grid, and the first few placements.
+  data_.one_by_one = false;
+  std::vector<PictureData::Tile>().swap(data_.tiles);
+  data_.placements.resize(std::min(data_.placements.size(), kFewPlacements));
+  data_.placements.shrink_to_fit();
+  for (PictureData::Map& map : data_.maps) {
+    map.kept = 0;
+  }
+  data_.other_maps.kept = 0;
+  for (const PictureData::Placement& placement : data_.placements) {
+    ++(placement.map_index < data_.maps.size() ? data_.maps[placement.map_index] : data_.other_maps)
+          .kept;
   }
 }
 

@@ -52,13 +52,16 @@ struct PictureData {
   struct Placement {
     uint64_t line;
     int64_t number, map, x, y;
+    size_t map_index;  // in maps; maps.size() for a map not kept
   };
-  // A texture map kept, in the order of their sections, and its placements.
+  // A texture map and its placements, the kept ones in the order of their sections; the maps
+  // not kept are summed up in other_maps.
   struct Map {
     int64_t number = 0;
     std::string drawn;     // its name as the drawing shows it
-    int64_t coverage = 0;  // the cells one placement covers along each side
+    int64_t coverage = 1;  // the cells one placement covers along each side
     uint64_t placements = 0;
+    uint64_t kept = 0;                                     // of those, the ones in placements
     int64_t low_x = 0, low_y = 0, high_x = 0, high_y = 0;  // the placements' extent, in cells
   };
   // A ring's tiles on one side or at one corner, drawn as a band when they are too thin.
@@ -81,11 +84,13 @@ struct PictureData {
   int64_t width = 0, breadth = 0;
   std::vector<File> files;
   std::vector<Map> maps;
-  uint64_t more_maps = 0;  // maps beyond those kept
+  Map other_maps;  // the maps beyond those kept, together, with the largest coverage among them
+  uint64_t more_maps = 0;
   // The tiles, while the drawing can hold them one by one.
   bool one_by_one = true;
   std::vector<Tile> tiles;
-  // The placements, while the drawing can hold them one by one, and always the first few.
+  // The placements the drawing may draw one by one: all while there are few, then those of
+  // maps large enough to draw each while the drawing can hold them.
   std::vector<Placement> placements;
   uint64_t placements_total = 0;
   int64_t least_side = INT64_MAX;  // the smallest tile side, in cells
@@ -124,8 +129,12 @@ class Picture : public Listener {
   static constexpr int64_t kFineGrid = 400;
   // Files with a colour of their own; the rest share one, as "other files".
   static constexpr size_t kColours = 20;
-  // Placements drawn one by one beside the grid, when they are no more than this.
+  // Placements are drawn one by one when there are no more than this, or when their map's
+  // placements take at least kSeparatePixels a side; otherwise each map's as one outline.
   static constexpr size_t kFewPlacements = 64;
+  static constexpr double kSeparatePixels = 32;
+  // Texture maps kept by name; the rest are counted, and their placements outlined together.
+  static constexpr size_t kKeptMaps = 64;
   // The grid's file for the centre tile, which is drawn on its own.
   static constexpr uint32_t kCentreFile = UINT32_MAX;
 
@@ -157,6 +166,10 @@ class Picture : public Listener {
   uint32_t FileOf(std::string_view name);
   // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.
   void Spend(size_t bytes);
+  // The map a placement places: its index in maps, or maps.size() for the other maps.
+  size_t MapIndexOf(int64_t number);
+  // Adds a placement to its map's count and extent.
+  void AddToMap(PictureData::Map& map, const PlacementInfo& placement);
   bool IsCentre(const TileInfo& tile) const;
   void AddToGrid(const TileInfo& tile, uint32_t file, bool shaded);
   void AddToBands(const TileInfo& tile, uint32_t file);
@@ -167,6 +180,7 @@ class Picture : public Listener {
   uint32_t last_file_ = 0;
   int colours_used_ = 0;
   size_t last_map_ = 0;  // the map the last placement placed
+  double scale_ = 0;     // the drawing's pixels to a cell
   size_t bytes_ = 0;     // what drawing each tile and placement would take, about
   double covered_ = 0;   // the tiles' areas added up, to stop at more than the terrain's
   int64_t centre_ = -1;  // BaseX and BaseY of the centre tile; -1 when there is none

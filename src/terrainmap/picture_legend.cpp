@@ -6,8 +6,13 @@ namespace terrainmap::svg {
 
 namespace {
 
+// A count of things: "1 tile", "28 tiles".
+std::string Count(uint64_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string TileCount(uint64_t tiles) {
-  return std::to_string(tiles) + (tiles == 1 ? " tile" : " tiles");
+  return Count(tiles, "tile");
 }
 
 }  // namespace
@@ -46,8 +51,39 @@ void SvgDrawing::FileRows(std::vector<LegendRow>* rows) const {
   }
 }
 
+void SvgDrawing::MapRows(std::vector<LegendRow>* rows) const {
+  // Each map kept by name, with its number as the placements are labelled, then the others.
+  if (d_.maps.empty()) {
+    return;
+  }
+  rows->push_back({LegendRow::kHeading, {}, "Texture maps"});
+  const auto placements = [&](const PictureData::Map& map) {
+    std::string text = Count(map.placements, "placement");
+    if (map.placements > 0) {
+      text += ", " + std::to_string(map.coverage) + (map.coverage == 1 ? " cell" : " cells") +
+              " a side";
+      text += EachDrawn(map) ? "" : ", outlined together";
+    }
+    return text;
+  };
+  for (const PictureData::Map& map : d_.maps) {
+    rows->push_back(
+        {LegendRow::kPlacement,
+         map.placements > 0 ? std::vector<std::string>{"placement"} : std::vector<std::string>{},
+         "map " + std::to_string(map.number) + ", " + map.drawn + ": " + placements(map)});
+  }
+  if (d_.more_maps > 0) {
+    const PictureData::Map& others = d_.other_maps;
+    rows->push_back(
+        {LegendRow::kPlacement,
+         others.placements > 0 ? std::vector<std::string>{"placement"} : std::vector<std::string>{},
+         Count(d_.more_maps, "more map") + ": " + Count(others.placements, "placement") +
+             (others.placements > 0 && !EachDrawn(others) ? ", outlined together" : "")});
+  }
+}
+
 std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
-  std::vector<LegendRow> rows;
+  std::vector<LegendRow> rows{{LegendRow::kHeading, {}, "Elevation files"}};
   FileRows(&rows);
   if (d_.high >= d_.low) {
     rows.push_back({LegendRow::kNote,
@@ -69,12 +105,7 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
                                    "ForceEdges: a line inside a tile along each edge it names"}
                        : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
   }
-  std::string placements = std::to_string(d_.placements_total) + " texture placement" +
-                           (d_.placements_total == 1 ? "" : "s");
-  if (!one_by_one_ && d_.placements_total > Picture::kFewPlacements) {
-    placements += ", drawn as the extent of each map's";
-  }
-  rows.push_back({LegendRow::kPlacement, {}, placements});
+  MapRows(&rows);
   if (!one_by_one_) {
     rows.push_back({LegendRow::kNote, {}, "tiles too small to draw one by one: averaged on"});
     rows.push_back({LegendRow::kNote,
@@ -99,9 +130,9 @@ void SvgDrawing::Legend(const std::vector<LegendRow>& rows) {
   const double lx = ox_ + sx_ + Layout::kLegendGap;
   double ly = oy_ + 4;
   svg_ += "<g id=\"legend\">\n";
-  Text(lx, ly, "Elevation files", "font-weight=\"bold\"");
   for (const LegendRow& row : rows) {
-    ly += Layout::kLegendRow;
+    ly += row.kind == LegendRow::kHeading && &row != &rows.front() ? 1.5 * Layout::kLegendRow
+                                                                   : Layout::kLegendRow;
     const double top = ly - 12;
     double text_x = lx + Layout::kSwatch + 8;
     switch (row.kind) {
@@ -147,13 +178,16 @@ void SvgDrawing::Legend(const std::vector<LegendRow>& rows) {
                 Coordinate(top + 2.5) + "H" + Coordinate(lx + 12) + "\"/>";
         break;
       case LegendRow::kPlacement:
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
+        if (!row.fills.empty()) {
+          Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
+        }
         break;
       case LegendRow::kNote:
+      case LegendRow::kHeading:
         text_x = lx;
         break;
     }
-    Text(text_x, ly, row.text);
+    Text(text_x, ly, row.text, row.kind == LegendRow::kHeading ? "font-weight=\"bold\"" : "");
   }
   svg_ += "</g>\n";
 }

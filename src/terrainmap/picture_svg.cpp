@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 
 #include "format/facts.h"
 #include "terrainmap/svg_drawing.h"
@@ -120,8 +122,8 @@ std::string SvgDrawing::Draw() {
     Grid();
     Bands();
   }
-  Placements();
   Centre();
+  Placements();
   Scale();
   const std::vector<LegendRow> rows = LegendRows();
   const std::string layers = std::move(svg_);
@@ -170,7 +172,7 @@ void SvgDrawing::Prolog(const std::vector<LegendRow>& rows) {
         {legend_width, static_cast<double>(Characters(row.text)) * Layout::kCharWidth + swatches,
          row.kind == LegendRow::kScale ? ScaleWidth() : 0.0});
   }
-  const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 3);
+  const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 4);
   const double width = ox_ + sx_ + Layout::kLegendGap + legend_width + Layout::kMargin;
   const double height =
       std::max(oy_ + sy_ + Layout::kBottomAxis + Layout::kMargin, oy_ + legend_height);
@@ -183,7 +185,8 @@ void SvgDrawing::Prolog(const std::vector<LegendRow>& rows) {
       "<style>text{font-family:sans-serif;font-size:13px}.t{stroke:#333;stroke-width:" +
       Coordinate(tile_stroke_) +
       "}.f{fill:none;stroke:#d00000;stroke-opacity:0.8;stroke-width:" + Coordinate(edge_width_) +
-      "}.p{fill:none;stroke:#1d4ed8;stroke-width:1.5;stroke-dasharray:6 3}</style>\n";
+      "}.p{fill:none;stroke:#1d4ed8;stroke-width:1.5;stroke-dasharray:6 3}"
+      ".m{fill:#1d4ed8;font-size:11px;font-weight:bold}</style>\n";
   svg_ +=
       "<defs><pattern id=\"other\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">"
       "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><path d=\"M0 6L6 0\" stroke=\"#555\" "
@@ -430,63 +433,167 @@ void SvgDrawing::Bands() {
   svg_ += "</g>\n";
 }
 
-void SvgDrawing::Placements() {
-  svg_ += "<g id=\"placements\">\n";
-  const auto coverage = [&](int64_t map) {
-    for (const PictureData::Map& summary : d_.maps) {
-      if (summary.number == map) {
-        return std::max<int64_t>(summary.coverage, 1);
-      }
-    }
-    return int64_t{1};
-  };
-  const bool each = one_by_one_ || d_.placements_total <= Picture::kFewPlacements;
-  if (!each) {
-    // Too many to draw each: the extent of each map's placements.
-    for (const PictureData::Map& map : d_.maps) {
-      if (map.placements == 0) {
-        continue;
-      }
-      Rect(X(map.low_x), Y(map.high_y), static_cast<double>(map.high_x - map.low_x) * scale_,
-           static_cast<double>(map.high_y - map.low_y) * scale_, "class=\"p\">");
-      svg_ += "<title>texture map " + std::to_string(map.number) + " (" + map.drawn +
-              "): " + std::to_string(map.placements) + " placements</title></rect>\n";
-    }
+double SvgDrawing::CentreRadius() const {
+  return std::clamp(static_cast<double>(d_.centre->width) * scale_ * 0.3, 4.0, 9.0);
+}
+
+void SvgDrawing::Centre() {
+  if (!d_.centre) {
+    return;
   }
+  const PictureData::Tile& c = *d_.centre;
+  svg_ += "<g id=\"centre\"><circle cx=\"" + Coordinate(X(c.x + c.width / 2)) + "\" cy=\"" +
+          Coordinate(Y(c.y + c.breadth / 2)) + "\" r=\"" + Coordinate(CentreRadius()) +
+          "\" fill=\"none\" stroke=\"#111\" stroke-width=\"" + Coordinate(kCentreStroke) +
+          "\"><title>centre tile, [ElevationFile_" + std::to_string(c.number) + "] line " +
+          std::to_string(c.line) + ", multiplier " + c.multiplier_text + "</title></circle></g>\n";
+}
+
+const PictureData::Map& SvgDrawing::MapOf(size_t index) const {
+  return index < d_.maps.size() ? d_.maps[index] : d_.other_maps;
+}
+
+bool SvgDrawing::EachDrawn(const PictureData::Map& map) const {
+  return !outlined_ && map.kept == map.placements &&
+         (d_.placements_total <= Picture::kFewPlacements ||
+          static_cast<double>(map.coverage) * scale_ >= Picture::kSeparatePixels);
+}
+
+SvgDrawing::Box SvgDrawing::Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+  // At least kLeastMark a side, about its middle.
+  Box box{X(x0), Y(y1), X(x1), Y(y0)};
+  for (auto [low, high] : {std::pair{&box.left, &box.right}, std::pair{&box.top, &box.bottom}}) {
+    const double grow = std::max(0.0, Layout::kLeastMark - (*high - *low)) / 2;
+    *low -= grow;
+    *high += grow;
+  }
+  if (!d_.centre) {
+    return box;
+  }
+  // A box small enough for the centre tile's ring to hide, and under it, is drawn around it.
+  const PictureData::Tile& c = *d_.centre;
+  const double reach = CentreRadius() + kCentreStroke / 2 + 2;
+  const double cx = X(c.x + c.width / 2), cy = Y(c.y + c.breadth / 2);
+  const Box ring{cx - reach, cy - reach, cx + reach, cy + reach};
+  const bool under = box.left < ring.right && ring.left < box.right && box.top < ring.bottom &&
+                     ring.top < box.bottom;
+  const bool small = box.right - box.left < 2 * reach || box.bottom - box.top < 2 * reach;
+  if (under && small) {
+    box = {std::min(box.left, ring.left), std::min(box.top, ring.top),
+           std::max(box.right, ring.right), std::max(box.bottom, ring.bottom)};
+  }
+  return box;
+}
+
+void SvgDrawing::Placements() {
+  // Each map's placements one by one where they may be, else outlined together; all of them
+  // outlined when drawing each would take the SVG past its size.
+  const size_t start = svg_.size();
+  DrawPlacements();
+  if (svg_.size() > Picture::kMostBytes) {
+    svg_.resize(start);
+    outlined_ = true;
+    DrawPlacements();
+  }
+}
+
+void SvgDrawing::DrawPlacements() {
+  // Where each map's label goes: its first mark or its outline. The other maps, which have no
+  // number of their own, are not labelled.
+  std::vector<std::optional<Box>> first(d_.maps.size() + 1);
+  std::vector<bool> labelled(d_.maps.size() + 1, false);
+  svg_ += "<g id=\"placements\">\n";
   for (const PictureData::Placement& placement : d_.placements) {
-    if (!each) {
-      break;
+    const PictureData::Map& map = MapOf(placement.map_index);
+    if (!EachDrawn(map)) {
+      continue;
     }
-    const int64_t reach = coverage(placement.map);
-    // Drawn no smaller than a mark a person sees, about its middle.
-    const double size = std::max(static_cast<double>(reach) * scale_, Layout::kLeastMark);
-    const double middle_x = X(placement.x) + static_cast<double>(reach) * scale_ / 2;
-    const double middle_y = Y(placement.y + reach) + static_cast<double>(reach) * scale_ / 2;
-    Rect(middle_x - size / 2, middle_y - size / 2, size, size, "class=\"p\">");
+    const int64_t reach = std::max<int64_t>(map.coverage, 1);
+    const Box box = Seen(placement.x, placement.y, placement.x + reach, placement.y + reach);
+    Rect(box.left, box.top, box.right - box.left, box.bottom - box.top, "class=\"p\">");
     svg_ += "<title>[TexturePlacement_" + std::to_string(placement.number) + "] line " +
             std::to_string(placement.line) + ": texture map " + std::to_string(placement.map) +
             " at " + std::to_string(placement.x) + "," + std::to_string(placement.y) +
             "</title></rect>\n";
-    if (size >= Layout::kLabelRoom) {
-      Text(middle_x - size / 2 + 4, middle_y - size / 2 + 15,
-           "map " + std::to_string(placement.map), "fill=\"#1d4ed8\"");
+    const size_t index = std::min(placement.map_index, d_.maps.size());
+    first[index] = first[index].value_or(box);
+    labelled[index] = LabelInside(box, placement.map) || labelled[index];
+  }
+  for (size_t index = 0; index <= d_.maps.size(); ++index) {
+    const PictureData::Map& map = MapOf(index);
+    if (map.placements > 0 && !EachDrawn(map)) {
+      first[index] = Outline(map, index < d_.maps.size());
+      labelled[index] = labelled[index] || LabelInside(*first[index], map.number);
     }
   }
-  svg_ += "</g>\n";
+  svg_ += "<g id=\"map-labels\">\n";
+  std::vector<Box> taken;
+  for (size_t index = 0; index < d_.maps.size(); ++index) {
+    if (first[index] && !labelled[index]) {
+      LabelBeside(*first[index], d_.maps[index].number, &taken);
+    }
+  }
+  svg_ += "</g>\n</g>\n";
 }
 
-void SvgDrawing::Centre() {
-  if (!d_.centre.has_value()) {
-    return;
+SvgDrawing::Box SvgDrawing::Outline(const PictureData::Map& map, bool kept) {
+  const Box box = Seen(map.low_x, map.low_y, map.high_x, map.high_y);
+  Rect(box.left, box.top, box.right - box.left, box.bottom - box.top, "class=\"p\">");
+  svg_ += "<title>" +
+          (kept ? "texture map " + std::to_string(map.number) + " (" + map.drawn + ")"
+                : "the other " + std::to_string(d_.more_maps) + " texture maps") +
+          ": " + std::to_string(map.placements) + " placements, outlined together</title></rect>\n";
+  return box;
+}
+
+double SvgDrawing::LabelWidth(const std::string& text) {
+  return static_cast<double>(text.size()) * 7.5 + 4;
+}
+
+bool SvgDrawing::LabelInside(const Box& box, int64_t map) {
+  if (box.right - box.left < Layout::kLabelRoom || box.bottom - box.top < Layout::kLabelRoom) {
+    return false;
   }
-  const PictureData::Tile& c = (*d_.centre);
-  const double r = std::clamp(static_cast<double>(c.width) * scale_ * 0.3, 4.0, 9.0);
-  svg_ += "<g id=\"centre\"><circle cx=\"" + Coordinate(X(c.x + c.width / 2)) + "\" cy=\"" +
-          Coordinate(Y(c.y + c.breadth / 2)) + "\" r=\"" + Coordinate(r) +
-          "\" fill=\"none\" stroke=\"#111\" stroke-width=\"2.5\"><title>centre tile, "
-          "[ElevationFile_" +
-          std::to_string(c.number) + "] line " + std::to_string(c.line) + ", multiplier " +
-          c.multiplier_text + "</title></circle></g>\n";
+  const std::string text = "map " + std::to_string(map);
+  Rect(box.left + 3, box.top + 3, LabelWidth(text), kLabelHeight,
+       "fill=\"#fff\" fill-opacity=\"0.85\"/>");
+  Text(box.left + 5, box.top + 14, text, "class=\"m\"");
+  return true;
+}
+
+void SvgDrawing::LabelBeside(const Box& box, int64_t map, std::vector<Box>* taken) {
+  // The map's number on a pale ground beside the box: to its right or left, above or below it,
+  // then further down on either side, the first place inside the terrain that no other label
+  // takes, else the first free one.
+  const std::string text = std::to_string(map);
+  const double width = LabelWidth(text), height = kLabelHeight;
+  std::vector<Box> places{{box.left, box.top - 2 - height, box.left + width, box.top - 2},
+                          {box.left, box.bottom + 2, box.left + width, box.bottom + 2 + height}};
+  for (int step = 15; step >= 0; --step) {
+    const double top = box.top + step * (height + 1);
+    places.insert(places.begin() + (step == 0 ? 0 : 2),
+                  {{box.right + 2, top, box.right + 2 + width, top + height},
+                   {box.left - 2 - width, top, box.left - 2, top + height}});
+  }
+  const auto free = [&](const Box& place) {
+    return std::none_of(taken->begin(), taken->end(), [&](const Box& other) {
+      return place.left < other.right && other.left < place.right && place.top < other.bottom &&
+             other.top < place.bottom;
+    });
+  };
+  const auto inside = [&](const Box& place) {
+    return place.left >= ox_ && place.right <= ox_ + sx_ && place.top >= oy_ &&
+           place.bottom <= oy_ + sy_;
+  };
+  auto chosen = std::find_if(places.begin(), places.end(),
+                             [&](const Box& place) { return free(place) && inside(place); });
+  if (chosen == places.end()) {
+    chosen = std::find_if(places.begin(), places.end(), free);
+  }
+  const Box& at = chosen == places.end() ? places.front() : *chosen;
+  taken->push_back(at);
+  Rect(at.left, at.top, width, height, "fill=\"#fff\" fill-opacity=\"0.85\"/>");
+  Text(at.left + 2, at.top + 11, text, "class=\"m\"");
 }
 
 void SvgDrawing::Scale() {

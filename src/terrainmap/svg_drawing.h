@@ -37,6 +37,7 @@ inline constexpr const char* kColours[Picture::kColours] = {
 inline constexpr const char* kOtherFiles = "url(#other)";  // white with a hatch
 inline constexpr const char* kCentreFill = "#ffffff";
 inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
+inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 
 // A coordinate as the drawing writes it: rounded to a tenth.
 double Rounded(double value);
@@ -62,8 +63,9 @@ class SvgDrawing {
  private:
   // A row of the legend: what it shows, and its words.
   struct LegendRow {
-    enum Kind { kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
-    std::vector<std::string> fills;  // of kSwatches: colours, or "shades"
+    enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
+    // Of kSwatches: colours, or "shades"; of kPlacement, "placement" for its swatch.
+    std::vector<std::string> fills;
     std::string text;
   };
 
@@ -97,17 +99,20 @@ class SvgDrawing {
   // The tiles averaged onto the grid's squares, and the rings as bands along the edges.
   void Grid();
   void Bands();
-  // The texture placements; the centre tile's ring; the scale ticks and the north mark.
-  void Placements();
+  // The centre tile's ring; the texture placements with their maps' labels; the scale ticks
+  // and the north mark.
   void Centre();
+  void Placements();
   void Scale();
   // The document's start, sized for the layers drawn and the legend's rows; the legend.
   void Prolog(const std::vector<LegendRow>& rows);
   void Legend(const std::vector<LegendRow>& rows);
 
-  // The legend's rows for what the layers drew; those of the elevation files.
+  // The legend's rows for what the layers drew; those of the elevation files and of the
+  // texture maps.
   std::vector<LegendRow> LegendRows() const;
   void FileRows(std::vector<LegendRow>* rows) const;
+  void MapRows(std::vector<LegendRow>* rows) const;
   // The width of the shading's scale: eight swatches, wider when its two labels need it.
   double ScaleWidth() const;
   // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in,
@@ -117,6 +122,31 @@ class SvgDrawing {
   // The side of the grid's squares drawn, in cells.
   int64_t GridSquareCells() const;
 
+  // A box in the drawing, in pixels.
+  struct Box {
+    double left, top, right, bottom;
+  };
+  // The radius of the centre tile's ring, which there must be.
+  double CentreRadius() const;
+  // The map of a placement's map_index: a kept one, or the other maps.
+  const PictureData::Map& MapOf(size_t index) const;
+  // Whether a map's placements are drawn one by one, rather than outlined together.
+  bool EachDrawn(const PictureData::Map& map) const;
+  // The box drawn for cells x0..x1 by y0..y1: at least kLeastMark a side and, when the centre
+  // tile's ring would hide it, around the ring.
+  Box Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
+  // The placements' layer, each map's one by one or outlined; a map's outline, with its title
+  // (kept: a map kept by name, else the other maps), and its box.
+  void DrawPlacements();
+  Box Outline(const PictureData::Map& map, bool kept);
+  // A map's label, on its pale ground: the ground's width for text, and its height.
+  static double LabelWidth(const std::string& text);
+  static constexpr double kLabelHeight = 14;
+  // Labels a box with its map, "map N", inside it where that fits; returns whether it did.
+  bool LabelInside(const Box& box, int64_t map);
+  // Labels a box with its map's number beside it, away from the labels taken, which it joins.
+  void LabelBeside(const Box& box, int64_t map, std::vector<Box>* taken);
+
   const PictureData& d_;
   std::string source_;
   std::string svg_;
@@ -125,6 +155,7 @@ class SvgDrawing {
   bool one_by_one_;
   double ring_pixels_;
   double tile_stroke_, edge_width_;
+  bool outlined_ = false;  // every map's placements outlined, to keep the SVG within its size
   // The range of the multipliers drawn, with its ends shown as written: the tiles' own, or the
   // averages of the grid's squares.
   double low_, high_;
