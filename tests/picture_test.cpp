@@ -40,6 +40,13 @@ std::string Rewritten(const std::string& document, const std::string& key,
   return text + document.substr(at);
 }
 
+// text with the first what in it, which there must be, replaced by with.
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
+
 // A number's text padded with zeros to digits characters, as a description may write it.
 std::string Padded(const std::string& number, size_t digits) {
   return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
@@ -126,7 +133,7 @@ TEST(Picture, CaptionScaleAndLegend) {
         ">TerrainType NATIONAL; 4 by 4 blocks, 1024 by 1024 cells; texture maps: 1 pal.tga, 2 "
         "tile.tga</text>",
         ">terF.asc: 28 tiles<", ">terSW.asc: 1 tile<", ">terS.asc: 4 tiles<",
-        ">ter.asc: 4 tiles, 3 shaded by their multiplier, the centre tile among them<",
+        ">ter.asc: 4 tiles: 3 shaded by their multiplier and the centre tile<",
         "text-anchor=\"middle\">1000</text>", "font-weight=\"bold\">N</text>",
         ">map 1, pal.tga: 1 placement, 256 cells a side</text>",
         ">map 2, tile.tga: 0 placements</text>",
@@ -142,8 +149,8 @@ TEST(Picture, CaptionScaleAndLegend) {
   EXPECT_NE(Group(svg, "placements").find(">map 1</text>"), std::string::npos);
 }
 
-// A NATIONAL description blocks wide of five tiles: the centre tile and four around it, with
-// the one placement of map 1 on the centre block.
+// A NATIONAL description blocks wide of five tiles: the centre tile and four around it, the
+// western one forcing its four edges, with the one placement of map 1 on the centre block.
 std::string NationalOf(int64_t blocks) {
   const int64_t side = blocks * 256, centre = (blocks - 1) / 2 * 256, far = centre + 256;
   std::string text = DescriptionOf(side, {}, {{centre, centre}}, 256);
@@ -152,8 +159,9 @@ std::string NationalOf(int64_t blocks) {
            "\r\nBreadth=" + std::to_string(breadth) + "\r\nBaseX=" + std::to_string(x) +
            "\r\nBaseY=" + std::to_string(y) + "\r\nName=t" + std::to_string(number) +
            ".asc\r\nBase=15.0\r\n" +
-           (number == 1 ? "VerticalMultiplier=1.0\r\nForceEdges=NSEW\r\n"
-                        : "VerticalMultiplier=1.5\r\n");
+           (number == 1   ? "VerticalMultiplier=1.0\r\nForceEdges=NSEW\r\n"
+            : number == 4 ? "VerticalMultiplier=1.5\r\nForceEdges=NSEW\r\n"
+                          : "VerticalMultiplier=1.5\r\n");
   };
   text += tile(1, centre, centre, 256, 256) + tile(2, 0, 0, side, centre) +
           tile(3, 0, far, side, side - far) + tile(4, 0, centre, centre, 256) +
@@ -283,37 +291,106 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
   }
 }
 
-TEST(Picture, EveryColourHasALegendAndTheSizeIsBounded) {
-  // A 173-cell square of 1-cell tiles, each with a file of its own and a placement of its own:
-  // twenty files have colours of their own and the rest share one; whatever is drawn, each
-  // colour is in the legend, and the SVG stays under 5 MB.
-  constexpr int64_t kSide = 173;
+// A square side cells wide of 1-cell tiles, each with a file of its own and a placement of its
+// own: twenty files have colours of their own and the rest share the hatch.
+std::string OwnFiles(int64_t side) {
   std::vector<terraindesc::test::TileSpec> tiles;
   std::vector<std::pair<int64_t, int64_t>> placements;
-  for (int64_t y = 0; y < kSide; ++y) {
-    for (int64_t x = 0; x < kSide; ++x) {
-      tiles.push_back({x, y, 1, std::to_string(y * kSide + x).append(".asc"), "1.5", ""});
+  for (int64_t y = 0; y < side; ++y) {
+    for (int64_t x = 0; x < side; ++x) {
+      tiles.push_back({x, y, 1, std::to_string(y * side + x).append(".asc"), "1.5", ""});
       placements.emplace_back(x, y);
     }
   }
-  const std::string svg = Draw(terraindesc::test::DescriptionOf(kSide, tiles, placements, 1));
-  EXPECT_LT(svg.size(), size_t{5} << 20);
-  const std::string legend = Group(svg, "legend");
-  EXPECT_NE(legend.find(">other files: 29909 tiles<"), std::string::npos) << legend;
-  EXPECT_NE(legend.find(">0.asc: 1 tile<"), std::string::npos) << legend;
+  return DescriptionOf(side, tiles, placements, 1);
+}
+
+// The fills in svg's groups named, greys as "grey": the shading's, which the legend gives as a
+// scale; white and "none" aside.
+std::set<std::string> Fills(const std::string& svg, const std::vector<std::string>& groups) {
   const std::regex fill("fill=\"([^\"]+)\"");
-  std::set<std::string> drawn, explained;
-  for (const std::string& group : {Group(svg, "tiles"), Group(svg, "grid")}) {
+  std::set<std::string> fills;
+  for (const std::string& id : groups) {
+    const std::string group = Group(svg, id);
     for (std::sregex_iterator at(group.begin(), group.end(), fill), end; at != end; ++at) {
-      drawn.insert((*at)[1]);
+      const std::string colour = (*at)[1];
+      const bool grey = colour.size() == 7 && colour.substr(1, 2) == colour.substr(3, 2) &&
+                        colour.substr(1, 2) == colour.substr(5, 2);
+      fills.insert(grey && colour != "#ffffff" ? "grey" : colour);
     }
   }
-  for (std::sregex_iterator at(legend.begin(), legend.end(), fill), end; at != end; ++at) {
-    explained.insert((*at)[1]);
-  }
-  EXPECT_EQ(drawn.size(), 21u);
-  for (const std::string& colour : drawn) {
-    EXPECT_TRUE(explained.count(colour) != 0) << colour;
+  fills.erase("none");
+  return fills;
+}
+
+TEST(Picture, TheLegendSpeaksOfWhatIsDrawnAndOfNothingElse) {
+  // Every fill the tiles, the grid and the rings are drawn in has its swatch in the legend, and
+  // the legend has no swatch of a fill drawn nowhere: the centre tile's white where the grid
+  // hides it, a file's colour where no square shows it. What it says is whole, and speaks of
+  // no ring, shade or centre tile that is not there; a ring's side is drawn as a band only when
+  // its tiles are of one file and cover it.
+  const std::string wide =
+      Rewritten(Rewritten(DescriptionOf(1, {{0, 0, 1, "a.asc", "1.5", ""}}, {{0, 0}}, 1),
+                          "TotalTargetWidth", [](const std::string&) { return "2147483647"; }),
+                "Width", [](const std::string&) { return "2147483647"; });
+  struct Row {
+    std::string what, document;
+    size_t fills;  // drawn
+    std::vector<std::string> said, unsaid;
+  };
+  const Row rows[] = {
+      {"width 8",
+       DocumentOf("8"),
+       11,
+       {">ter.asc: 36 tiles: 35 shaded by their multiplier and the centre tile</text>",
+        "class=\"t\" fill=\"#ffffff\"/>"},
+       {}},
+      {"width 150",
+       DocumentOf("150"),
+       11,
+       {">ter.asc: 21904 tiles: 21903 shaded by their multiplier and the centre tile</text>",
+        ">map 1, pal.tga: 22500 placements, 256 cells a side, outlined together</text>",
+        ">the rings drawn as bands of 3 px, not to scale</text>"},
+       {"extent of each map's"}},
+      {"width 2000 of four tiles about the centre tile, one square of the grid",
+       NationalOf(2000),
+       1,
+       {">t1.asc: 1 tile: the centre tile</text>",
+        ">t2.asc: 1 tile, not seen on the grid's squares</text>",
+        ">t4.asc: 1 tile: 1 shaded by its multiplier, not seen on the grid's squares</text>",
+        ">map 1, pal.tga: 1 placement, 256 cells a side"},
+       {"#ffffff", "grey", "the rings", "border ring"}},
+      {"width 150, a tile of the south border of a file of its own",
+       Replaced(DocumentOf("150"), "BaseX=1024\r\nBaseY=0\r\nName=terF.asc",
+                "BaseX=1024\r\nBaseY=0\r\nName=terG.asc"),
+       11,
+       {">terG.asc: 1 tile, not seen on the grid's squares</text>",
+        "<title>border ring, north: terF.asc, 298 tiles"},
+       {"border ring, south:"}},
+      {"173 files",
+       OwnFiles(173),
+       21,
+       {">0.asc: 1 tile</text>", ">other files: 29909 tiles</text>", ">squares of 1 cell a side<"},
+       {"the rings", "border ring"}},
+      {"2147483647 by 1",
+       wide,
+       1,
+       {"2147483647 by 1 cell; texture maps: 1 pal.tga<", ">a.asc: 1 tile</text>"},
+       {"the rings", "border ring"}},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document);
+    EXPECT_LT(svg.size(), size_t{5} << 20) << row.what;
+    const std::string legend = Group(svg, "legend"), rings = Group(svg, "rings");
+    const std::set<std::string> drawn = Fills(svg, {"tiles", "grid", "rings"});
+    EXPECT_EQ(drawn.size(), row.fills) << row.what;
+    EXPECT_EQ(Fills(svg, {"legend"}), drawn) << row.what;
+    for (const std::string& said : row.said) {
+      EXPECT_NE(svg.find(said), std::string::npos) << row.what << ": " << said;
+    }
+    for (const std::string& unsaid : row.unsaid) {
+      EXPECT_EQ((legend + rings).find(unsaid), std::string::npos) << row.what << ": " << unsaid;
+    }
   }
 }
 
@@ -364,7 +441,7 @@ TEST(Picture, LongNumbersAndNamesAreShortenedAndTheSizeBounded) {
        Rewritten(width4, "Name", long_name),
        width4,
        70,
-       {": 28 tiles<", ": 4 tiles, 3 shaded", ">xxxxxxxx"}},
+       {": 28 tiles<", ": 4 tiles: 3 shaded", ">xxxxxxxx"}},
   };
   for (const Row& row : rows) {
     const std::string svg = Draw(row.document), short_svg = Draw(row.short_document);

@@ -180,33 +180,16 @@ void Picture::Tile(const TileInfo& tile) {
     return;  // no header: nothing to place it in
   }
   const uint32_t file = FileOf(tile.name);
-  PictureData::File& entry = data_.files[file];
-  ++entry.tiles;
   const bool centre = IsCentre(tile);
   // The interior's tiles, which force all four edges, are drawn by their multiplier; the
   // centre tile, whose multiplier is fixed, is ringed instead.
   const bool shaded = tile.force_edges == kAllEdges && !centre;
-  if (centre) {
-    ++entry.centre;
-  } else if (shaded) {
-    ++entry.shaded;
-    if (tile.multiplier_value < data_.low) {
-      data_.low = tile.multiplier_value;
-      data_.low_text = ShownNumber(tile.multiplier);
-    }
-    if (tile.multiplier_value > data_.high) {
-      data_.high = tile.multiplier_value;
-      data_.high_text = ShownNumber(tile.multiplier);
-    }
-  } else if (entry.colour < 0) {
-    entry.colour =
-        colours_used_ < static_cast<int>(kColours) ? colours_used_++ : static_cast<int>(kColours);
-  }
+  AddToFile(tile, data_.files[file], centre, shaded);
   data_.any_edges = data_.any_edges || tile.force_edges != 0;
   data_.least_side = std::min({data_.least_side, tile.width, tile.breadth});
   data_.most_side = std::max({data_.most_side, tile.width, tile.breadth});
   std::string multiplier = ShownNumber(tile.multiplier);
-  Spend(kTileBytes + entry.drawn.size() + multiplier.size() +
+  Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
         (tile.force_edges != 0 ? kEdgeBytes : 0));
   if (data_.one_by_one || centre) {
     const PictureData::Tile drawn{tile.line,
@@ -230,6 +213,26 @@ void Picture::Tile(const TileInfo& tile) {
   AddToGrid(tile, centre ? kCentreFile : file, shaded);
   if (!shaded) {
     AddToBands(tile, file);
+  }
+}
+
+void Picture::AddToFile(const TileInfo& tile, PictureData::File& file, bool centre, bool shaded) {
+  ++file.tiles;
+  if (centre) {
+    ++file.centre;
+  } else if (shaded) {
+    ++file.shaded;
+    if (tile.multiplier_value < data_.low) {
+      data_.low = tile.multiplier_value;
+      data_.low_text = ShownNumber(tile.multiplier);
+    }
+    if (tile.multiplier_value > data_.high) {
+      data_.high = tile.multiplier_value;
+      data_.high_text = ShownNumber(tile.multiplier);
+    }
+  } else if (file.colour < 0) {
+    file.colour =
+        colours_used_ < static_cast<int>(kColours) ? colours_used_++ : static_cast<int>(kColours);
   }
 }
 
@@ -279,13 +282,16 @@ void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
 }
 
 void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
-  // A tile of terraindesc's rings: its band is its distance from the edge, its place the sides
-  // it is nearest to.
+  // A ring tile of terraindesc's layout: its ring is its distance from the edge, its place the
+  // sides it is nearest to.
   constexpr int64_t kRing = terrain::kRingTileCells;
+  if (tile.width != kRing || tile.breadth != kRing) {
+    return;
+  }
   const int64_t west = tile.x, east = data_.width - tile.x - tile.width;
   const int64_t south = tile.y, north = data_.breadth - tile.y - tile.breadth;
   const int64_t distance = std::min({west, east, south, north});
-  if (distance >= 2 * kRing) {
+  if (distance != 0 && distance != kRing) {
     return;
   }
   const bool ns = south == distance || north == distance;
@@ -296,11 +302,11 @@ void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
   } else {
     place = south == distance ? 0 : north == distance ? 1 : west == distance ? 2 : 3;
   }
-  PictureData::Band& band = data_.bands[distance < kRing ? 0 : 1][place];
-  if (band.tiles++ == 0) {
-    band.file = file;
-    band.size = tile.width;
-  }
+  PictureData::Band& band = data_.bands[distance == 0 ? 0 : 1][place];
+  band.mixed = band.mixed || (band.tiles > 0 && band.file != file);
+  band.file = file;
+  ++band.tiles;
+  band.length += kRing;
   band.force_edges |= tile.force_edges;
 }
 

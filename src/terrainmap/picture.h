@@ -64,12 +64,15 @@ struct PictureData {
     uint64_t kept = 0;                                     // of those, the ones in placements
     int64_t low_x = 0, low_y = 0, high_x = 0, high_y = 0;  // the placements' extent, in cells
   };
-  // A ring's tiles on one side or at one corner, drawn as a band when they are too thin.
+  // The tiles of one side or one corner of a ring of terraindesc's layout (128-cell tiles along
+  // the edge, or one tile in), drawn as a band when the grid's squares are too large to show
+  // them: only when they are all of one file and cover the whole side, as terraindesc lays them.
   struct Band {
     uint32_t file = 0;
     uint64_t tiles = 0;
-    int64_t size = 0;
+    int64_t length = 0;  // the tiles' lengths along the side, added up
     unsigned force_edges = 0;
+    bool mixed = false;  // of more than one file
   };
   // A square of the grid: the area its tiles cover there, that of the shaded ones with their
   // multipliers' area-weighted sum, and the two files that cover most of the rest (the heavy
@@ -170,8 +173,14 @@ class Picture : public Listener {
   size_t MapIndexOf(int64_t number);
   // Adds a placement to its map's count and extent.
   void AddToMap(PictureData::Map& map, const PlacementInfo& placement);
+  // Whether a tile is the interior's tile on the centre block, which keeps its multiplier.
   bool IsCentre(const TileInfo& tile) const;
+  // Adds a tile to its file's counts, with the file's colour when it has none yet, and a
+  // shaded tile's multiplier to the range.
+  void AddToFile(const TileInfo& tile, PictureData::File& file, bool centre, bool shaded);
+  // Adds a tile's areas to the squares of the grid it overlaps, as the file given or as shaded.
   void AddToGrid(const TileInfo& tile, uint32_t file, bool shaded);
+  // Adds a tile of file to the band of its ring's side or corner, when it is a ring tile.
   void AddToBands(const TileInfo& tile, uint32_t file);
 
   const Names& names_;

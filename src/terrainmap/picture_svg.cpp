@@ -79,6 +79,10 @@ std::string Coordinate(double value) {
   return number;
 }
 
+std::string Count(uint64_t count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
 size_t Characters(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -94,6 +98,19 @@ std::string Shade(double t) {
     colour += kHex[level & 0xF];
   }
   return colour;
+}
+
+std::string SvgDrawing::Paint(uint32_t file) {
+  const int colour = file < d_.files.size() ? d_.files[file].colour : -1;
+  drawn_.colours[colour >= 0 && colour < static_cast<int>(Picture::kColours)
+                     ? static_cast<size_t>(colour)
+                     : Picture::kColours] = true;
+  return FileColour(file);
+}
+
+std::string SvgDrawing::PaintShade(double t) {
+  drawn_.shades = true;
+  return Shade(t);
 }
 
 SvgDrawing::SvgDrawing(const PictureData& data, std::string_view source)
@@ -198,7 +215,8 @@ void SvgDrawing::Caption() {
   const int64_t block = terrain::kBlockCells;
   const std::string blocks = d_.width % block == 0 && d_.breadth % block == 0
                                  ? std::to_string(d_.width / block) + " by " +
-                                       std::to_string(d_.breadth / block) + " blocks, "
+                                       Count(static_cast<uint64_t>(d_.breadth / block), "block") +
+                                       ", "
                                  : "";
   std::string maps;
   for (size_t i = 0; i < d_.maps.size() && i < 4; ++i) {
@@ -210,7 +228,8 @@ void SvgDrawing::Caption() {
   Text(Layout::kMargin, Layout::kMargin + 4, source_, "font-weight=\"bold\"");
   Text(Layout::kMargin, Layout::kMargin + 24,
        "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
-           std::to_string(d_.breadth) + " cells; texture maps: " + (maps.empty() ? "none" : maps));
+           Count(static_cast<uint64_t>(d_.breadth), "cell") +
+           "; texture maps: " + (maps.empty() ? "none" : maps));
   svg_ += "</g>\n";
 }
 
@@ -222,16 +241,18 @@ bool SvgDrawing::TilesOneByOne() {
     return true;
   }
   svg_.resize(start);
+  drawn_ = {};
   return false;
 }
 
 void SvgDrawing::Tiles() {
   svg_ += "<g id=\"tiles\">\n";
   for (const PictureData::Tile& t : d_.tiles) {
-    const bool centre = d_.centre.has_value() && t.line == (*d_.centre).line;
+    const bool centre = d_.centre && t.line == d_.centre->line;
+    drawn_.centre = drawn_.centre || centre;
     const std::string fill = centre     ? kCentreFill
-                             : t.shaded ? Shade(ShadeOf(t.multiplier))
-                                        : FileColour(t.file);
+                             : t.shaded ? PaintShade(ShadeOf(t.multiplier))
+                                        : Paint(t.file);
     // From corner to corner as the drawing rounds them, so that neighbours meet exactly.
     const double left = Rounded(X(t.x)), top = Rounded(Y(t.y + t.breadth));
     Rect(left, top, Rounded(X(t.x + t.width)) - left, Rounded(Y(t.y)) - top,
@@ -322,16 +343,20 @@ PictureData::Square SvgDrawing::Joined(int64_t column, int64_t row, int64_t k) c
   return joined;
 }
 
-std::string SvgDrawing::Fill(const PictureData::Square& square) const {
+std::string SvgDrawing::Fill(const PictureData::Square& square) {
   if (square.area <= 0) {
     return "";
   }
   if (square.shaded * 2 >= square.area) {
     const double t = ShadeOf(square.sum / square.shaded);
-    return Shade(std::round(t * (kShades - 1)) / (kShades - 1));
+    return PaintShade(std::round(t * (kShades - 1)) / (kShades - 1));
   }
   const uint32_t file = square.weights[1] > square.weights[0] ? square.files[1] : square.files[0];
-  return file == Picture::kCentreFile ? kCentreFill : FileColour(file);
+  if (file == Picture::kCentreFile) {
+    drawn_.centre = true;
+    return kCentreFill;
+  }
+  return Paint(file);
 }
 
 void SvgDrawing::Grid() {
@@ -394,6 +419,13 @@ void SvgDrawing::Grid() {
   svg_ += "</g>\n";
 }
 
+bool SvgDrawing::Whole(int ring, int place, const PictureData::Band& band) const {
+  constexpr int64_t kRing = terrain::kRingTileCells;
+  const int64_t side = place < 2 ? d_.width : d_.breadth;
+  const int64_t length = place < 4 ? side - 2 * (ring + 1) * kRing : kRing;
+  return band.tiles > 0 && !band.mixed && length > 0 && band.length == length;
+}
+
 void SvgDrawing::Bands() {
   // The rings of terraindesc's layout, which the grid's squares are too large to show: a band
   // along each side and a square at each corner, to scale or, when thinner, kThinnestBand.
@@ -414,16 +446,17 @@ void SvgDrawing::Bands() {
                                  {right, top, t, t}};
     for (int place = 0; place < 8; ++place) {
       const PictureData::Band& band = d_.bands[ring][place];
-      if (band.tiles == 0) {
+      if (!Whole(ring, place, band)) {
         continue;
       }
       // At this scale the bands' ForceEdges are named in their titles, not drawn.
+      drawn_.bands = true;
       Rect(places[place][0], places[place][1], places[place][2], places[place][3],
-           "fill=\"" + FileColour(band.file) + "\">");
+           "fill=\"" + Paint(band.file) + "\">");
       svg_ += std::string("<title>") + (ring == 0 ? "border ring, " : "inner ring, ") +
               kPlaces[place] + ": " + Name(band.file) + ", " + std::to_string(band.tiles) +
-              (band.tiles == 1 ? " tile" : " tiles") + " of " + std::to_string(band.size) +
-              " cells" +
+              (band.tiles == 1 ? " tile" : " tiles") + " of " +
+              std::to_string(terrain::kRingTileCells) + " cells" +
               (band.force_edges != 0
                    ? ", ForceEdges " + std::string(terrain::EdgeLetters(band.force_edges))
                    : "") +

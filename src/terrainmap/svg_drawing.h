@@ -2,6 +2,7 @@
 // (picture_svg.cpp) and its legend (picture_legend.cpp).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 double Rounded(double value);
 // A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
 std::string Coordinate(double value);
+// A count of things: "1 tile", "28 tiles".
+std::string Count(uint64_t count, std::string_view thing);
 // The characters of UTF-8 text: its bytes, continuation bytes aside.
 size_t Characters(std::string_view text);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
@@ -64,7 +67,8 @@ class SvgDrawing {
   // A row of the legend: what it shows, and its words.
   struct LegendRow {
     enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
-    // Of kSwatches: colours, or "shades"; of kPlacement, "placement" for its swatch.
+    // Of kSwatches: colours, or "shades"; of kRing, its ground; of kPlacement, "placement" for
+    // its swatch. A row without shows no swatch.
     std::vector<std::string> fills;
     std::string text;
   };
@@ -82,6 +86,9 @@ class SvgDrawing {
     return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
                                                                        : kOtherFiles;
   }
+  // The fill of a file's tiles, as FileColour, and the grey of t, as Shade, each noted as drawn.
+  std::string Paint(uint32_t file);
+  std::string PaintShade(double t);
   // How far m lies from the lowest to the highest multiplier drawn.
   double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
   // Appends a rectangle's start, its attributes after its place and size (which close it);
@@ -96,9 +103,11 @@ class SvgDrawing {
   bool TilesOneByOne();
   void Tiles();
   void ForceEdges();
-  // The tiles averaged onto the grid's squares, and the rings as bands along the edges.
+  // The tiles averaged onto the grid's squares, and the rings as bands along the edges; whether
+  // a band is one of terraindesc's rings' sides or corners whole, which alone are drawn.
   void Grid();
   void Bands();
+  bool Whole(int ring, int place, const PictureData::Band& band) const;
   // The centre tile's ring; the texture placements with their maps' labels; the scale ticks
   // and the north mark.
   void Centre();
@@ -108,17 +117,23 @@ class SvgDrawing {
   void Prolog(const std::vector<LegendRow>& rows);
   void Legend(const std::vector<LegendRow>& rows);
 
-  // The legend's rows for what the layers drew; those of the elevation files and of the
-  // texture maps.
+  // The legend's rows for what the layers drew: those of the elevation files, one file's, those
+  // of the texture maps, and the notes on what is not drawn one by one or to scale.
   std::vector<LegendRow> LegendRows() const;
   void FileRows(std::vector<LegendRow>* rows) const;
+  LegendRow FileRow(const PictureData::File& file) const;
   void MapRows(std::vector<LegendRow>* rows) const;
+  void NoteRows(std::vector<LegendRow>* rows) const;
+  // Draws a row's swatches at lx, top, returning where its text starts; the shading's scale at
+  // lx, top, with its labels a row below.
+  double Swatches(const std::vector<std::string>& fills, double lx, double top);
+  void ScaleRow(double lx, double top);
   // The width of the shading's scale: eight swatches, wider when its two labels need it.
   double ScaleWidth() const;
   // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in,
   // "" for none.
   PictureData::Square Joined(int64_t column, int64_t row, int64_t k) const;
-  std::string Fill(const PictureData::Square& square) const;
+  std::string Fill(const PictureData::Square& square);
   // The side of the grid's squares drawn, in cells.
   int64_t GridSquareCells() const;
 
@@ -156,6 +171,12 @@ class SvgDrawing {
   double ring_pixels_;
   double tile_stroke_, edge_width_;
   bool outlined_ = false;  // every map's placements outlined, to keep the SVG within its size
+  // What the layers drew, for the legend to speak of that alone: each colour of the palette and,
+  // last, the other files' hatch; any shade; the centre tile's white; any band.
+  struct Drawn {
+    std::array<bool, Picture::kColours + 1> colours{};
+    bool shades = false, centre = false, bands = false;
+  } drawn_;
   // The range of the multipliers drawn, with its ends shown as written: the tiles' own, or the
   // averages of the grid's squares.
   double low_, high_;
