@@ -58,6 +58,17 @@ std::string Group(const std::string& svg, const std::string& id) {
   return start == std::string::npos ? "" : svg.substr(start, svg.find("</g>", start) - start);
 }
 
+// The numbers of the attributes named in an element's text, in the order asked.
+std::vector<double> Attributes(const std::string& element, const std::vector<std::string>& names) {
+  std::vector<double> values;
+  for (const std::string& name : names) {
+    std::smatch match;
+    const std::regex attribute(" " + name + "=\"(-?[0-9.]+)\"");
+    values.push_back(std::regex_search(element, match, attribute) ? std::stod(match[1]) : -1);
+  }
+  return values;
+}
+
 TEST(Picture, EachTileWhileTheyAreLargeEnough) {
   struct Row {
     std::string width;
@@ -80,23 +91,59 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
   }
 }
 
-TEST(Picture, ForceEdgesInsideTheForcingTile) {
-  // Width 3: the south strip's tile at 256,128 forces its north edge; the interior tile above
-  // it all four. Each line lies inside its own tile, so the two are apart.
-  const std::string edges = Group(Draw(DocumentOf("3")), "edges");
-  const std::regex path("<path class=\"f\" d=\"M([0-9.]+) ([0-9.]+)L([0-9.]+) ([0-9.]+)\"/>");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(edges, match, path)) << edges;
-  const double strip_line = std::stod(match[2]);
-  const std::regex rect("<rect x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"[0-9.]+\" height=\"[0-9.]+\"");
-  ASSERT_TRUE(std::regex_search(edges, match,
-                                std::regex("y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
-                                           "height=\"([0-9.]+)\" class=\"f\"")));
-  const double interior_bottom = std::stod(match[1]) + std::stod(match[3]);
-  // 768 cells in 800 pixels: the common edge lies at y = 72 + (768 - 256) × 800 / 768.
-  const double common = 72 + 512.0 * 800 / 768;
-  EXPECT_GT(strip_line, common);
-  EXPECT_LT(interior_bottom, common);
+// The horizontal lines of the edges' group within x0..x1, as the y each lies at: a path's
+// segments "Mx yHx" and a rectangle's top and bottom.
+std::vector<double> Horizontals(const std::string& edges, double x0, double x1) {
+  std::vector<double> lines;
+  const std::regex segment("M([0-9.]+) ([0-9.]+)H([0-9.]+)");
+  for (std::sregex_iterator at(edges.begin(), edges.end(), segment), end; at != end; ++at) {
+    if (std::stod((*at)[1]) >= x0 && std::stod((*at)[3]) <= x1) {
+      lines.push_back(std::stod((*at)[2]));
+    }
+  }
+  const std::regex rect("<rect [^>]*class=\"f\"");
+  for (std::sregex_iterator at(edges.begin(), edges.end(), rect), end; at != end; ++at) {
+    const std::vector<double> box = Attributes(at->str(), {"x", "y", "width", "height"});
+    if (box[0] >= x0 && box[0] + box[2] <= x1) {
+      lines.push_back(box[1]);
+      lines.push_back(box[1] + box[3]);
+    }
+  }
+  return lines;
+}
+
+TEST(Picture, ForceEdgesInsideTheForcingTileAndSeen) {
+  // The south strip's tiles at 256,128 and 384,128 force their north edges; the interior tile
+  // above them all four. Each line lies inside its own tile, a pixel wide or more so that it
+  // shows at 1:1, and the two sides' lines lie apart by more than a line's width; on a tile
+  // under 16 pixels they run along the middle half of the edge, so that the shading shows.
+  struct Row {
+    std::string width;
+    bool whole;  // lines the tiles' whole length
+  };
+  for (const Row& row : {Row{"3", true}, Row{"40", true}, Row{"101", false}}) {
+    const std::string svg = Draw(DocumentOf(row.width)), edges = Group(svg, "edges");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, std::regex("\\.f\\{[^}]*stroke-width:([0-9.]+)")));
+    const double line = std::stod(match[1]);
+    EXPECT_GE(line, 1) << row.width;
+    // The interior tile's column lies at x = 88 + (256..512) × 800 / cells; the common edge at
+    // y = 72 + (cells - 256) × 800 / cells.
+    const double cells = std::stod(row.width) * 256, scale = 800 / cells;
+    const double common = 72 + (cells - 256) * scale;
+    double strip = HUGE_VAL, interior = -HUGE_VAL;
+    for (const double y : Horizontals(edges, 88 + 256 * scale, 88 + 512 * scale)) {
+      if (y > common) {
+        strip = std::min(strip, y);
+      } else {
+        interior = std::max(interior, y);
+      }
+    }
+    EXPECT_GT(strip - line / 2, common) << row.width;
+    EXPECT_LT(interior + line / 2, common) << row.width;
+    EXPECT_GT(strip - interior, 2 * line) << row.width;
+    EXPECT_EQ(Occurrences(edges, "<rect ") > 0, row.whole) << row.width;
+  }
 }
 
 // The area of the rectangles of a group, in square pixels.
@@ -168,17 +215,6 @@ std::string NationalOf(int64_t blocks) {
           tile(5, far, centre, side - far, 256);
   text = Rewritten(text, "TotalElevationFiles", [](const std::string&) { return "5"; });
   return Rewritten(text, "TerrainType", [](const std::string&) { return "NATIONAL"; });
-}
-
-// The numbers of the attributes named in an element's text, in the order asked.
-std::vector<double> Attributes(const std::string& element, const std::vector<std::string>& names) {
-  std::vector<double> values;
-  for (const std::string& name : names) {
-    std::smatch match;
-    const std::regex attribute(" " + name + "=\"(-?[0-9.]+)\"");
-    values.push_back(std::regex_search(element, match, attribute) ? std::stod(match[1]) : -1);
-  }
-  return values;
 }
 
 TEST(Picture, TheNationalPlacementIsSeenAroundTheCentreRing) {

@@ -15,7 +15,7 @@ constexpr size_t kKeptFiles = 32;
 constexpr size_t kKeyHead = 1024;
 // About what one tile, its ForceEdges and one placement take in the SVG, a tile's name and
 // multiplier aside.
-constexpr size_t kTileBytes = 190, kEdgeBytes = 50, kPlacementBytes = 145;
+constexpr size_t kTileBytes = 190, kEdgeBytes = 95, kPlacementBytes = 145;
 
 // The 64-bit FNV-1a hash of bytes.
 uint64_t Hash(std::string_view bytes) {

@@ -129,7 +129,11 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
     rows.push_back(one_by_one_
                        ? LegendRow{LegendRow::kEdge,
                                    {},
-                                   "ForceEdges: a line inside a tile along each edge it names"}
+                                   std::string("ForceEdges: a line inside a tile along each edge "
+                                               "it names") +
+                                       (tile_pixels_ < Layout::kWholeEdges
+                                            ? ", on a small tile along its middle"
+                                            : "")}
                        : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
   }
   MapRows(&rows);

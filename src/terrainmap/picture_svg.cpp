@@ -125,7 +125,7 @@ SvgDrawing::SvgDrawing(const PictureData& data, std::string_view source)
   one_by_one_ = d_.one_by_one && tile_pixels_ >= Picture::kLeastTilePixels;
   ring_pixels_ = terrain::kRingTileCells * scale_;
   tile_stroke_ = std::clamp(tile_pixels_ / 16, 0.1, 0.6);
-  edge_width_ = std::clamp(tile_pixels_ / 20, 0.3, 1.5);
+  edge_width_ = std::clamp(tile_pixels_ / 20, 1.0, 1.5);
   low_ = d_.low;
   high_ = d_.high;
   low_text_ = d_.low_text;
@@ -270,33 +270,35 @@ void SvgDrawing::Tiles() {
 
 void SvgDrawing::ForceEdges() {
   // A line inside the tile along each edge it forces, so that the edges two tiles force on
-  // either side of their common edge show as two lines.
+  // either side of their common edge show as two lines; on a tile under kWholeEdges pixels,
+  // along the middle half of the edge, so that the shading shows beside them.
   svg_ += "<g id=\"edges\">\n";
   for (const PictureData::Tile& t : d_.tiles) {
     if (t.force_edges == 0) {
       continue;
     }
-    const double inset =
-        edge_width_ / 2 + std::max(0.5, std::min(t.width, t.breadth) * scale_ * 0.06);
+    const double side = static_cast<double>(std::min(t.width, t.breadth)) * scale_;
+    const double inset = edge_width_ / 2 + std::max(0.75, side * 0.06);
     const double left = X(t.x) + inset, right = X(t.x + t.width) - inset;
     const double top = Y(t.y + t.breadth) + inset, bottom = Y(t.y) - inset;
-    if (t.force_edges == kAllEdges) {
+    const bool whole = side >= Layout::kWholeEdges;
+    if (t.force_edges == kAllEdges && whole) {
       Rect(left, top, right - left, bottom - top, "class=\"f\"/>\n");
       continue;
     }
+    const double along = whole ? 0 : (right - left) / 4, down = whole ? 0 : (bottom - top) / 4;
     std::string path;
-    const auto line = [&](double x1, double y1, double x2, double y2) {
-      path +=
-          "M" + Coordinate(x1) + " " + Coordinate(y1) + "L" + Coordinate(x2) + " " + Coordinate(y2);
+    const auto line = [&](double x, double y, char direction, double to) {
+      path += "M" + Coordinate(x) + " " + Coordinate(y) + direction + Coordinate(to);
     };
     if ((t.force_edges & kNorth) != 0)
-      line(left, top, right, top);
+      line(left + along, top, 'H', right - along);
     if ((t.force_edges & kSouth) != 0)
-      line(left, bottom, right, bottom);
+      line(left + along, bottom, 'H', right - along);
     if ((t.force_edges & kEast) != 0)
-      line(right, top, right, bottom);
+      line(right, top + down, 'V', bottom - down);
     if ((t.force_edges & kWest) != 0)
-      line(left, top, left, bottom);
+      line(left, top + down, 'V', bottom - down);
     svg_ += "<path class=\"f\" d=\"" + path + "\"/>\n";
   }
   svg_ += "</g>\n";

@@ -26,6 +26,7 @@ struct Layout {
   static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
   static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
   static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
+  static constexpr double kWholeEdges = 16;   // a tile this large has its ForceEdges drawn whole
   static constexpr double kLabelRoom = 48;    // a placement this large is labelled
 };
 
