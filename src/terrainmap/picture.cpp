@@ -188,31 +188,36 @@ void Picture::Tile(const TileInfo& tile) {
   data_.any_edges = data_.any_edges || tile.force_edges != 0;
   data_.least_side = std::min({data_.least_side, tile.width, tile.breadth});
   data_.most_side = std::max({data_.most_side, tile.width, tile.breadth});
-  std::string multiplier = ShownNumber(tile.multiplier);
-  Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
-        (tile.force_edges != 0 ? kEdgeBytes : 0));
-  if (data_.one_by_one || centre) {
-    const PictureData::Tile drawn{tile.line,
-                                  tile.number,
-                                  tile.x,
-                                  tile.y,
-                                  tile.width,
-                                  tile.breadth,
-                                  file,
-                                  tile.multiplier_value,
-                                  std::move(multiplier),
-                                  tile.force_edges,
-                                  shaded};
-    if (centre) {
-      data_.centre = drawn;
-    }
-    if (data_.one_by_one) {
-      data_.tiles.push_back(drawn);
-    }
-  }
+  KeepTile(tile, file, centre, shaded);
   AddToGrid(tile, centre ? kCentreFile : file, shaded);
   if (!shaded) {
     AddToBands(tile, file);
+  }
+}
+
+void Picture::KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool shaded) {
+  std::string multiplier = ShownNumber(tile.multiplier);
+  Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
+        (tile.force_edges != 0 ? kEdgeBytes : 0));
+  if (!data_.one_by_one && !centre) {
+    return;
+  }
+  PictureData::Tile kept{tile.line,
+                         tile.number,
+                         tile.x,
+                         tile.y,
+                         tile.width,
+                         tile.breadth,
+                         file,
+                         tile.multiplier_value,
+                         std::move(multiplier),
+                         tile.force_edges,
+                         shaded};
+  if (data_.one_by_one) {
+    data_.tiles.push_back(kept);
+  }
+  if (centre) {
+    data_.centre = std::move(kept);
   }
 }
 
@@ -257,27 +262,28 @@ void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
         square.sum += part * tile.multiplier_value;
         continue;
       }
-      // A weighted count of the two heaviest files: a file met again adds to its weight, a new
-      // one takes a free place, or else takes weight off both.
-      double weight = part;
-      for (size_t k = 0; k < 2 && weight > 0; ++k) {
-        if (square.files[k] == file && square.weights[k] > 0) {
-          square.weights[k] += weight;
-          weight = 0;
-        }
-      }
-      if (weight > 0) {
-        const double least = std::min({weight, square.weights[0], square.weights[1]});
-        square.weights[0] -= least;
-        square.weights[1] -= least;
-        weight -= least;
-        const size_t free = square.weights[0] <= 0 ? 0 : 1;
-        if (weight > 0 && square.weights[free] <= 0) {
-          square.files[free] = file;
-          square.weights[free] = weight;
-        }
-      }
+      AddWeight(square, file, part);
     }
+  }
+}
+
+void Picture::AddWeight(PictureData::Square& square, uint32_t file, double weight) {
+  // A weighted count of the two heaviest files: a file met again adds to its weight, a new one
+  // takes a free place, or else takes weight off both.
+  for (size_t k = 0; k < 2; ++k) {
+    if (square.files[k] == file && square.weights[k] > 0) {
+      square.weights[k] += weight;
+      return;
+    }
+  }
+  const double least = std::min({weight, square.weights[0], square.weights[1]});
+  square.weights[0] -= least;
+  square.weights[1] -= least;
+  weight -= least;
+  const size_t free = square.weights[0] <= 0 ? 0 : 1;
+  if (weight > 0 && square.weights[free] <= 0) {
+    square.files[free] = file;
+    square.weights[free] = weight;
   }
 }
 

@@ -178,8 +178,13 @@ class Picture : public Listener {
   // Adds a tile to its file's counts, with the file's colour when it has none yet, and a
   // shaded tile's multiplier to the range.
   void AddToFile(const TileInfo& tile, PictureData::File& file, bool centre, bool shaded);
-  // Adds a tile's areas to the squares of the grid it overlaps, as the file given or as shaded.
+  // Adds what drawing a tile takes, and keeps it while the drawing can hold the tiles one by
+  // one, and the centre tile always.
+  void KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool shaded);
+  // Adds a tile's areas to the squares of the grid it overlaps, as the file given or as shaded;
+  // adds weight of file to a square's two heaviest files.
   void AddToGrid(const TileInfo& tile, uint32_t file, bool shaded);
+  static void AddWeight(PictureData::Square& square, uint32_t file, double weight);
   // Adds a tile of file to the band of its ring's side or corner, when it is a ring tile.
   void AddToBands(const TileInfo& tile, uint32_t file);
 

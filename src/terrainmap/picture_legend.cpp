@@ -173,42 +173,45 @@ void SvgDrawing::Legend(const std::vector<LegendRow>& rows) {
   for (const LegendRow& row : rows) {
     ly += row.kind == LegendRow::kHeading && &row != &rows.front() ? 1.5 * Layout::kLegendRow
                                                                    : Layout::kLegendRow;
-    const double top = ly - 12;
-    double text_x = lx + Layout::kSwatch + 8;
-    switch (row.kind) {
-      case LegendRow::kSwatches:
-        text_x = Swatches(row.fills, lx, top);
-        break;
-      case LegendRow::kScale:
-        ScaleRow(lx, top);
-        ly += Layout::kLegendRow - 4;
-        continue;
-      case LegendRow::kRing:
-        if (!row.fills.empty()) {
-          Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
-               "class=\"t\" fill=\"" + row.fills[0] + "\"/>");
-        }
-        svg_ += "<circle cx=\"" + Coordinate(lx + 7) + "\" cy=\"" + Coordinate(top + 7) +
-                "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
-        break;
-      case LegendRow::kEdge:
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
-        svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Coordinate(lx + 2) + " " +
-                Coordinate(top + 2.5) + "H" + Coordinate(lx + 12) + "\"/>";
-        break;
-      case LegendRow::kPlacement:
-        if (!row.fills.empty()) {
-          Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
-        }
-        break;
-      case LegendRow::kNote:
-      case LegendRow::kHeading:
-        text_x = lx;
-        break;
+    if (row.kind == LegendRow::kScale) {
+      ScaleRow(lx, ly - 12);
+      ly += Layout::kLegendRow - 4;
+      continue;
     }
+    const double text_x = RowSwatch(row, lx, ly - 12);
     Text(text_x, ly, row.text, row.kind == LegendRow::kHeading ? "font-weight=\"bold\"" : "");
   }
   svg_ += "</g>\n";
+}
+
+double SvgDrawing::RowSwatch(const LegendRow& row, double lx, double top) {
+  switch (row.kind) {
+    case LegendRow::kSwatches:
+      return Swatches(row.fills, lx, top);
+    case LegendRow::kRing:
+      if (!row.fills.empty()) {
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
+             "class=\"t\" fill=\"" + row.fills[0] + "\"/>");
+      }
+      svg_ += "<circle cx=\"" + Coordinate(lx + 7) + "\" cy=\"" + Coordinate(top + 7) +
+              "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
+      break;
+    case LegendRow::kEdge:
+      Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
+      svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Coordinate(lx + 2) + " " +
+              Coordinate(top + 2.5) + "H" + Coordinate(lx + 12) + "\"/>";
+      break;
+    case LegendRow::kPlacement:
+      if (!row.fills.empty()) {
+        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
+      }
+      break;
+    case LegendRow::kScale:
+    case LegendRow::kNote:
+    case LegendRow::kHeading:
+      return lx;
+  }
+  return lx + Layout::kSwatch + 8;
 }
 
 double SvgDrawing::Swatches(const std::vector<std::string>& fills, double lx, double top) {

@@ -361,17 +361,7 @@ std::string SvgDrawing::Fill(const PictureData::Square& square) {
   return Paint(file);
 }
 
-void SvgDrawing::Grid() {
-  // The fine squares joined k by k into squares no smaller than the largest tile and no more
-  // than kGrid a side; each in the colour of what covers most of it: the shade of the average
-  // multiplier when shaded tiles cover half of it or more, else the colour of the file that
-  // covers most. Runs of one colour along a row are drawn as one.
-  const int64_t k = GridSquareCells() / d_.cell;
-  const int64_t square_cells = d_.cell * k;
-  const int64_t columns = (d_.columns + k - 1) / k, rows = (d_.rows + k - 1) / k;
-  const double side = static_cast<double>(square_cells) * scale_;
-  svg_ += "<g id=\"grid\"><title>tiles averaged on squares of " + std::to_string(square_cells) +
-          " cells a side</title>\n";
+std::vector<PictureData::Square> SvgDrawing::GridSquares(int64_t k, int64_t columns, int64_t rows) {
   // The shades span the squares' averages: averages of many tiles lie closer together than
   // the tiles' multipliers do.
   std::vector<PictureData::Square> squares;
@@ -393,6 +383,20 @@ void SvgDrawing::Grid() {
   low_text_ = ShownNumber(text);
   std::snprintf(text, sizeof text, "%.6f", high_);
   high_text_ = ShownNumber(text);
+  return squares;
+}
+
+void SvgDrawing::Grid() {
+  // The fine squares joined k by k into squares no smaller than the largest tile and no more
+  // than kGrid a side; each in the colour of what covers most of it: the shade of the average
+  // multiplier when shaded tiles cover half of it or more, else the colour of the file that
+  // covers most.
+  const int64_t k = GridSquareCells() / d_.cell;
+  const int64_t columns = (d_.columns + k - 1) / k, rows = (d_.rows + k - 1) / k;
+  const double side = static_cast<double>(d_.cell * k) * scale_;
+  svg_ += "<g id=\"grid\"><title>tiles averaged on squares of " +
+          Count(static_cast<uint64_t>(d_.cell * k), "cell") + " a side</title>\n";
+  const std::vector<PictureData::Square> squares = GridSquares(k, columns, rows);
   std::vector<std::string> colours(static_cast<size_t>(columns));
   for (int64_t row = 0; row < rows; ++row) {
     for (int64_t column = 0; column < columns; ++column) {
@@ -400,25 +404,30 @@ void SvgDrawing::Grid() {
           Fill(squares[static_cast<size_t>(row * columns + column)]);
     }
     const double top = std::max(oy_, oy_ + sy_ - static_cast<double>(row + 1) * side);
-    const double height = oy_ + sy_ - static_cast<double>(row) * side - top;
-    for (int64_t column = 0; column < columns;) {
-      const std::string& colour = colours[static_cast<size_t>(column)];
-      int64_t end = column + 1;
-      while (end < columns && colours[static_cast<size_t>(end)] == colour) {
-        ++end;
-      }
-      if (!colour.empty()) {
-        // Each a little larger than its squares, so that no seam of the background shows
-        // between neighbours drawn with smoothed edges.
-        const double left = ox_ + static_cast<double>(column) * side;
-        const double right = std::min(ox_ + sx_, ox_ + static_cast<double>(end) * side);
-        Rect(left, top - Layout::kOverlap, right - left + Layout::kOverlap,
-             height + Layout::kOverlap, "fill=\"" + colour + "\"/>\n");
-      }
-      column = end;
-    }
+    GridRow(colours, side, top, oy_ + sy_ - static_cast<double>(row) * side - top);
   }
   svg_ += "</g>\n";
+}
+
+void SvgDrawing::GridRow(const std::vector<std::string>& colours, double side, double top,
+                         double height) {
+  // Runs of one colour along the row are drawn as one, each a little larger than its squares,
+  // so that no seam of the background shows between neighbours drawn with smoothed edges.
+  const size_t columns = colours.size();
+  for (size_t column = 0; column < columns;) {
+    const std::string& colour = colours[column];
+    size_t end = column + 1;
+    while (end < columns && colours[end] == colour) {
+      ++end;
+    }
+    if (!colour.empty()) {
+      const double left = ox_ + static_cast<double>(column) * side;
+      const double right = std::min(ox_ + sx_, ox_ + static_cast<double>(end) * side);
+      Rect(left, top - Layout::kOverlap, right - left + Layout::kOverlap, height + Layout::kOverlap,
+           "fill=\"" + colour + "\"/>\n");
+    }
+    column = end;
+  }
 }
 
 bool SvgDrawing::Whole(int ring, int place, const PictureData::Band& band) const {

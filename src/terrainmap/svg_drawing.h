@@ -2,6 +2,7 @@
 // (picture_svg.cpp) and its legend (picture_legend.cpp).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,7 +28,7 @@ struct Layout {
   static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
   static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
   static constexpr double kWholeEdges = 16;   // a tile this large has its ForceEdges drawn whole
-  static constexpr double kLabelRoom = 48;    // a placement this large is labelled
+  static constexpr double kLabelRoom = 48;    // a placement this large is labelled inside
 };
 
 // Colours a person tells apart, one for each of the first files; none is grey, as the shading
@@ -125,16 +126,21 @@ class SvgDrawing {
   LegendRow FileRow(const PictureData::File& file) const;
   void MapRows(std::vector<LegendRow>* rows) const;
   void NoteRows(std::vector<LegendRow>* rows) const;
-  // Draws a row's swatches at lx, top, returning where its text starts; the shading's scale at
-  // lx, top, with its labels a row below.
+  // Draws a row's swatch, or its swatches of fills, at lx, top, returning where its text
+  // starts; the shading's scale at lx, top, with its labels a row below.
+  double RowSwatch(const LegendRow& row, double lx, double top);
   double Swatches(const std::vector<std::string>& fills, double lx, double top);
   void ScaleRow(double lx, double top);
   // The width of the shading's scale: eight swatches, wider when its two labels need it.
   double ScaleWidth() const;
-  // The fine squares column..column+k by row..row+k as one; the colour a square is drawn in,
-  // "" for none.
+  // The fine squares column..column+k by row..row+k as one; the grid's squares, joined k by k,
+  // columns by rows, with the range of their averages in low_, high_ and their texts; the
+  // colour a square is drawn in, "" for none; a row of squares' colours, drawn side pixels
+  // wide each, top to top + height.
   PictureData::Square Joined(int64_t column, int64_t row, int64_t k) const;
+  std::vector<PictureData::Square> GridSquares(int64_t k, int64_t columns, int64_t rows);
   std::string Fill(const PictureData::Square& square);
+  void GridRow(const std::vector<std::string>& colours, double side, double top, double height);
   // The side of the grid's squares drawn, in cells.
   int64_t GridSquareCells() const;
 
