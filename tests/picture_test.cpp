@@ -2,6 +2,7 @@
 // without holes beyond, a legend for every colour drawn, and a size bound for any description.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <set>
@@ -95,15 +96,18 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
 // segments "Mx yHx" and a rectangle's top and bottom.
 std::vector<double> Horizontals(const std::string& edges, double x0, double x1) {
   std::vector<double> lines;
-  const std::regex segment("M([0-9.]+) ([0-9.]+)H([0-9.]+)");
-  for (std::sregex_iterator at(edges.begin(), edges.end(), segment), end; at != end; ++at) {
-    if (std::stod((*at)[1]) >= x0 && std::stod((*at)[3]) <= x1) {
-      lines.push_back(std::stod((*at)[2]));
+  for (size_t at = edges.find('M'); at != std::string::npos; at = edges.find('M', at + 1)) {
+    char* end = nullptr;
+    const double from = std::strtod(edges.c_str() + at + 1, &end);
+    const double y = std::strtod(end, &end);
+    if (*end == 'H' && from >= x0 && std::strtod(end + 1, nullptr) <= x1) {
+      lines.push_back(y);
     }
   }
-  const std::regex rect("<rect [^>]*class=\"f\"");
-  for (std::sregex_iterator at(edges.begin(), edges.end(), rect), end; at != end; ++at) {
-    const std::vector<double> box = Attributes(at->str(), {"x", "y", "width", "height"});
+  for (size_t at = edges.find("<rect "); at != std::string::npos;
+       at = edges.find("<rect ", at + 1)) {
+    const std::vector<double> box =
+        Attributes(edges.substr(at, edges.find('>', at) - at), {"x", "y", "width", "height"});
     if (box[0] >= x0 && box[0] + box[2] <= x1) {
       lines.push_back(box[1]);
       lines.push_back(box[1] + box[3]);
