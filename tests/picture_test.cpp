@@ -266,44 +266,60 @@ TEST(Picture, PlacementsOneByOneWhereTheyDoNotCoverTheTerrain) {
   }
 }
 
-// A description of 30 texture maps, map k placed at places[k - 1], on a terrain side cells
-// wide of one tile.
-std::string ThirtyMaps(int64_t side, int64_t coverage,
-                       const std::vector<std::pair<int64_t, int64_t>>& places) {
+// A description of count texture maps of coverage cells, placed at places in turn (map k at
+// places[k - 1], places[k - 1 + count], ...), on a terrain side cells wide of one tile.
+std::string Maps(int64_t side, int64_t coverage, int count,
+                 const std::vector<std::pair<int64_t, int64_t>>& places) {
   std::string text = DescriptionOf(side, {{0, 0, side, "t.asc", "1.5", ""}}, places, coverage);
   std::string maps;
-  for (int k = 2; k <= 30; ++k) {
+  for (int k = 2; k <= count; ++k) {
     maps += "\r\n[TextureMapFile_" + std::to_string(k) + "]\r\nName=map" + std::to_string(k) +
             ".tga\r\nCoverageInGrids=" + std::to_string(coverage) + "\r\nPixelsPerGrid=4\r\n";
   }
   text.insert(text.find("\r\n[TexturePlacement_1]"), maps);
-  text = Rewritten(text, "TotalTextureMapFiles", [](const std::string&) { return "30"; });
+  text = Rewritten(text, "TotalTextureMapFiles",
+                   [&](const std::string&) { return std::to_string(count); });
   int k = 0;
-  return Rewritten(text, "MapId", [&](const std::string&) { return std::to_string(++k); });
+  return Rewritten(text, "MapId",
+                   [&](const std::string&) { return std::to_string(k++ % count + 1); });
 }
 
 TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
   // Inside its placements where "map k" fits, else its number beside the first, where no other
-  // map's label lies; a placement too small to see is drawn 6 pixels large.
-  std::vector<std::pair<int64_t, int64_t>> blocks, scattered, one_place(30, {512, 512});
-  for (int64_t k = 0; k < 30; ++k) {
-    blocks.emplace_back(k % 6 * 256, k / 6 * 256);
-    scattered.emplace_back(k * 37 % 100 * 2560, k * 53 % 100 * 2560);
+  // map's label lies; the maps beyond the first 64 together as "more maps". A map's placements
+  // are drawn one by one while it has 64 or fewer, however many there are in all; one too
+  // small to see is drawn 6 pixels large.
+  std::vector<std::pair<int64_t, int64_t>> blocks, scattered, one_place(30, {512, 512}), twice;
+  for (int64_t k = 0; k < 200; ++k) {
+    if (k < 30) {
+      blocks.emplace_back(k % 6 * 256, k / 6 * 256);
+      scattered.emplace_back(k * 37 % 100 * 2560, k * 53 % 100 * 2560);
+    }
+    twice.emplace_back(k * 37 % 100 * 2560, k * 53 % 97 * 2560);
   }
   struct Row {
     std::string what, document;
+    int labelled;  // maps labelled by number
     bool inside;
+    size_t each;  // placements drawn one by one
+    bool more;    // "more maps", inside their outline
   };
-  const Row rows[] = {{"a block each", ThirtyMaps(1536, 256, blocks), true},
-                      {"scattered", ThirtyMaps(256000, 256, scattered), false},
-                      {"all in one place", ThirtyMaps(256000, 256, one_place), false}};
+  const Row rows[] = {
+      {"a block each", Maps(1536, 256, 30, blocks), 30, true, 30, false},
+      {"scattered", Maps(256000, 256, 30, scattered), 30, false, 30, false},
+      {"all in one place", Maps(256000, 256, 30, one_place), 30, false, 30, false},
+      {"100 maps placed twice each", Maps(256000, 256, 100, twice), 64, false, 128, true}};
   for (const Row& row : rows) {
     const std::string svg = Draw(row.document), placements = Group(svg, "placements");
-    for (int k = 1; k <= 30; ++k) {
+    for (int k = 1; k <= 100; ++k) {
       const std::string label = row.inside ? "map " + std::to_string(k) : std::to_string(k);
-      EXPECT_EQ(Occurrences(placements, "class=\"m\">" + label + "</text>"), 1u)
+      EXPECT_EQ(Occurrences(placements, "class=\"m\">" + label + "</text>"),
+                k <= row.labelled ? 1u : 0u)
           << row.what << ": " << k;
     }
+    EXPECT_EQ(Occurrences(placements, "<title>[TexturePlacement_"), row.each) << row.what;
+    EXPECT_EQ(Occurrences(placements, "class=\"m\">more maps</text>"), row.more ? 1u : 0u)
+        << row.what;
     // Each placement's mark is at least 6 pixels a side, however small its map.
     const std::regex mark("<rect [^>]*class=\"p\">");
     for (std::sregex_iterator at(placements.begin(), placements.end(), mark), end; at != end;
@@ -318,7 +334,7 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
     for (std::sregex_iterator at(beside.begin(), beside.end(), ground), end; at != end; ++at) {
       grounds.push_back(Attributes(at->str(), {"x", "y", "width", "height"}));
     }
-    EXPECT_EQ(grounds.size(), row.inside ? 0u : 30u) << row.what;
+    EXPECT_EQ(grounds.size(), row.inside ? 0u : static_cast<size_t>(row.labelled)) << row.what;
     for (size_t i = 0; i < grounds.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
         const auto& a = grounds[i];

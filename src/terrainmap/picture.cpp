@@ -134,15 +134,20 @@ void Picture::AddToMap(PictureData::Map& map, const PlacementInfo& placement) {
   map.high_y = std::max(map.high_y, placement.y + reach);
 }
 
+PictureData::Map& Picture::MapAt(size_t index) {
+  return index < data_.maps.size() ? data_.maps[index] : data_.other_maps;
+}
+
 void Picture::Placement(const PlacementInfo& placement) {
   const size_t index = MapIndexOf(placement.map);
-  PictureData::Map& map = index < data_.maps.size() ? data_.maps[index] : data_.other_maps;
+  PictureData::Map& map = MapAt(index);
   AddToMap(map, placement);
-  // Kept while there are few, or while the drawing may draw each of this map's.
+  // Kept while its map has few, or while the drawing may draw each of a map's this large.
+  const bool few = map.placements <= kFewPlacements;
   const bool separate = static_cast<double>(map.coverage) * scale_ >= kSeparatePixels;
-  if (++data_.placements_total <= kFewPlacements || (data_.one_by_one && separate)) {
+  if (few || (data_.one_by_one && separate)) {
     Spend(kPlacementBytes);
-    if (data_.one_by_one || data_.placements.size() < kFewPlacements) {
+    if (few || data_.one_by_one) {
       ++map.kept;
       data_.placements.push_back(
           {placement.line, placement.number, placement.map, placement.x, placement.y, index});
@@ -155,18 +160,18 @@ void Picture::Spend(size_t bytes) {
   if (!data_.one_by_one || bytes_ <= kMostBytes) {
     return;
   }
-  // From here on, the grid, and the first few placements.
+  // From here on, the grid, and the placements of the maps that have few.
   data_.one_by_one = false;
   std::vector<PictureData::Tile>().swap(data_.tiles);
-  data_.placements.resize(std::min(data_.placements.size(), kFewPlacements));
+  std::erase_if(data_.placements, [&](const PictureData::Placement& placement) {
+    return MapAt(placement.map_index).placements > kFewPlacements;
+  });
   data_.placements.shrink_to_fit();
-  for (PictureData::Map& map : data_.maps) {
-    map.kept = 0;
+  for (size_t index = 0; index <= data_.maps.size(); ++index) {
+    MapAt(index).kept = 0;
   }
-  data_.other_maps.kept = 0;
   for (const PictureData::Placement& placement : data_.placements) {
-    ++(placement.map_index < data_.maps.size() ? data_.maps[placement.map_index] : data_.other_maps)
-          .kept;
+    ++MapAt(placement.map_index).kept;
   }
 }
 

@@ -92,10 +92,9 @@ struct PictureData {
   // The tiles, while the drawing can hold them one by one.
   bool one_by_one = true;
   std::vector<Tile> tiles;
-  // The placements the drawing may draw one by one: all while there are few, then those of
+  // The placements the drawing may draw one by one: those of maps that have few, and those of
   // maps large enough to draw each while the drawing can hold them.
   std::vector<Placement> placements;
-  uint64_t placements_total = 0;
   int64_t least_side = INT64_MAX;  // the smallest tile side, in cells
   int64_t most_side = 0;           // the largest
   // The fine grid: squares of cell = 2^shift cells a side, columns by rows, row by row from the
@@ -132,8 +131,8 @@ class Picture : public Listener {
   static constexpr int64_t kFineGrid = 400;
   // Files with a colour of their own; the rest share one, as "other files".
   static constexpr size_t kColours = 20;
-  // Placements are drawn one by one when there are no more than this, or when their map's
-  // placements take at least kSeparatePixels a side; otherwise each map's as one outline.
+  // A map's placements are drawn one by one when it has no more than this, or when they take
+  // at least kSeparatePixels a side; otherwise as one outline around them all.
   static constexpr size_t kFewPlacements = 64;
   static constexpr double kSeparatePixels = 32;
   // Texture maps kept by name; the rest are counted, and their placements outlined together.
@@ -169,8 +168,10 @@ class Picture : public Listener {
   uint32_t FileOf(std::string_view name);
   // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.
   void Spend(size_t bytes);
-  // The map a placement places: its index in maps, or maps.size() for the other maps.
+  // The map a placement places: its index in maps, or maps.size() for the other maps; the map
+  // at such an index.
   size_t MapIndexOf(int64_t number);
+  PictureData::Map& MapAt(size_t index);
   // Adds a placement to its map's count and extent.
   void AddToMap(PictureData::Map& map, const PlacementInfo& placement);
   // Whether a tile is the interior's tile on the centre block, which keeps its multiplier.

@@ -499,7 +499,7 @@ const PictureData::Map& SvgDrawing::MapOf(size_t index) const {
 
 bool SvgDrawing::EachDrawn(const PictureData::Map& map) const {
   return !outlined_ && map.kept == map.placements &&
-         (d_.placements_total <= Picture::kFewPlacements ||
+         (map.placements <= Picture::kFewPlacements ||
           static_cast<double>(map.coverage) * scale_ >= Picture::kSeparatePixels);
 }
 
@@ -543,7 +543,7 @@ void SvgDrawing::Placements() {
 
 void SvgDrawing::DrawPlacements() {
   // Where each map's label goes: its first mark or its outline. The other maps, which have no
-  // number of their own, are not labelled.
+  // number of their own, are labelled "more maps".
   std::vector<std::optional<Box>> first(d_.maps.size() + 1);
   std::vector<bool> labelled(d_.maps.size() + 1, false);
   svg_ += "<g id=\"placements\">\n";
@@ -561,20 +561,25 @@ void SvgDrawing::DrawPlacements() {
             "</title></rect>\n";
     const size_t index = std::min(placement.map_index, d_.maps.size());
     first[index] = first[index].value_or(box);
-    labelled[index] = LabelInside(box, placement.map) || labelled[index];
+    labelled[index] = LabelInside(box, "map " + std::to_string(placement.map)) || labelled[index];
   }
   for (size_t index = 0; index <= d_.maps.size(); ++index) {
     const PictureData::Map& map = MapOf(index);
     if (map.placements > 0 && !EachDrawn(map)) {
-      first[index] = Outline(map, index < d_.maps.size());
-      labelled[index] = labelled[index] || LabelInside(*first[index], map.number);
+      const bool kept = index < d_.maps.size();
+      first[index] = Outline(map, kept);
+      labelled[index] =
+          labelled[index] || LabelInside(*first[index], kept ? "map " + std::to_string(map.number)
+                                                             : std::string("more maps"));
     }
   }
   svg_ += "<g id=\"map-labels\">\n";
   std::vector<Box> taken;
-  for (size_t index = 0; index < d_.maps.size(); ++index) {
+  for (size_t index = 0; index <= d_.maps.size(); ++index) {
     if (first[index] && !labelled[index]) {
-      LabelBeside(*first[index], d_.maps[index].number, &taken);
+      LabelBeside(*first[index],
+                  index < d_.maps.size() ? std::to_string(d_.maps[index].number) : "more maps",
+                  &taken);
     }
   }
   svg_ += "</g>\n</g>\n";
@@ -594,22 +599,21 @@ double SvgDrawing::LabelWidth(const std::string& text) {
   return static_cast<double>(text.size()) * 7.5 + 4;
 }
 
-bool SvgDrawing::LabelInside(const Box& box, int64_t map) {
-  if (box.right - box.left < Layout::kLabelRoom || box.bottom - box.top < Layout::kLabelRoom) {
+bool SvgDrawing::LabelInside(const Box& box, const std::string& text) {
+  if (box.right - box.left < std::max(Layout::kLabelRoom, LabelWidth(text) + 6) ||
+      box.bottom - box.top < Layout::kLabelRoom) {
     return false;
   }
-  const std::string text = "map " + std::to_string(map);
   Rect(box.left + 3, box.top + 3, LabelWidth(text), kLabelHeight,
        "fill=\"#fff\" fill-opacity=\"0.85\"/>");
   Text(box.left + 5, box.top + 14, text, "class=\"m\"");
   return true;
 }
 
-void SvgDrawing::LabelBeside(const Box& box, int64_t map, std::vector<Box>* taken) {
-  // The map's number on a pale ground beside the box: to its right or left, above or below it,
-  // then further down on either side, the first place inside the terrain that no other label
-  // takes, else the first free one.
-  const std::string text = std::to_string(map);
+void SvgDrawing::LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken) {
+  // On a pale ground beside the box: to its right or left, above or below it, then further
+  // down on either side, the first place inside the terrain that no other label takes, else the
+  // first free one.
   const double width = LabelWidth(text), height = kLabelHeight;
   std::vector<Box> places{{box.left, box.top - 2 - height, box.left + width, box.top - 2},
                           {box.left, box.bottom + 2, box.left + width, box.bottom + 2 + height}};

@@ -164,10 +164,12 @@ class SvgDrawing {
   // A map's label, on its pale ground: the ground's width for text, and its height.
   static double LabelWidth(const std::string& text);
   static constexpr double kLabelHeight = 14;
-  // Labels a box with its map, "map N", inside it where that fits; returns whether it did.
-  bool LabelInside(const Box& box, int64_t map);
-  // Labels a box with its map's number beside it, away from the labels taken, which it joins.
-  void LabelBeside(const Box& box, int64_t map, std::vector<Box>* taken);
+  // Labels a box with its map's text ("map N") inside it where that fits; returns whether it
+  // did.
+  bool LabelInside(const Box& box, const std::string& text);
+  // Labels a box with its map's text (its number) beside it, away from the labels taken, which
+  // it joins.
+  void LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken);
 
   const PictureData& d_;
   std::string source_;
