@@ -142,11 +142,13 @@ std::string SvgDrawing::Draw() {
   Centre();
   Placements();
   Scale();
+  // The prolog goes before the layers, in the room the layers' string has, most often, to spare.
   const std::vector<LegendRow> rows = LegendRows();
-  const std::string layers = std::move(svg_);
+  std::string layers = std::move(svg_);
   svg_.clear();
   Prolog(rows);
-  svg_ += layers;
+  layers.insert(0, svg_);
+  svg_ = std::move(layers);
   Legend(rows);
   svg_ += "</svg>\n";
   return std::move(svg_);
