@@ -157,9 +157,12 @@ void Picture::Placement(const PlacementInfo& placement) {
 
 void Picture::Spend(size_t bytes) {
   bytes_ += bytes;
-  if (!data_.one_by_one || bytes_ <= kMostBytes) {
-    return;
+  if (data_.one_by_one && bytes_ > kMostBytes) {
+    StopOneByOne();
   }
+}
+
+void Picture::StopOneByOne() {
   // From here on, the grid, and the placements of the maps that have few.
   data_.one_by_one = false;
   std::vector<PictureData::Tile>().swap(data_.tiles);
@@ -201,6 +204,11 @@ void Picture::Tile(const TileInfo& tile) {
 }
 
 void Picture::KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool shaded) {
+  // A tile too small to draw by itself makes the drawing average them all.
+  if (data_.one_by_one &&
+      static_cast<double>(std::min(tile.width, tile.breadth)) * scale_ < kLeastTilePixels) {
+    StopOneByOne();
+  }
   std::string multiplier = ShownNumber(tile.multiplier);
   Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
         (tile.force_edges != 0 ? kEdgeBytes : 0));

@@ -166,8 +166,10 @@ class Picture : public Listener {
 
   // The file of a tile's name, kept or among the other files.
   uint32_t FileOf(std::string_view name);
-  // Adds what drawing one more tile or placement takes; past kMostBytes, drops those kept.
+  // Adds what drawing one more tile or placement takes; past kMostBytes, stops keeping them.
+  // Stops keeping the tiles, and the placements of maps with many, and drops those kept.
   void Spend(size_t bytes);
+  void StopOneByOne();
   // The map a placement places: its index in maps, or maps.size() for the other maps; the map
   // at such an index.
   size_t MapIndexOf(int64_t number);
