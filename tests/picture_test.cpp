@@ -2,6 +2,8 @@
 // without holes beyond, a legend for every colour drawn, and a size bound for any description.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 namespace terrainmap {
 namespace {
 
+using terraindesc::test::DescriptionOf;
 using terraindesc::test::DocumentOf;
 using terraindesc::test::Occurrences;
 
@@ -25,10 +28,46 @@ std::string Draw(const std::string& document, const std::string& source = "doc.t
   return picture.Svg(source);
 }
 
+// document with the value of each line key=value replaced by what change makes of it.
+std::string Rewritten(const std::string& document, const std::string& key,
+                      const std::function<std::string(const std::string&)>& change) {
+  std::string text;
+  size_t at = 0;
+  for (size_t line = 0; (line = document.find("\n" + key + "=", at)) != std::string::npos;) {
+    const size_t value = line + key.size() + 2, end = document.find('\r', value);
+    text += document.substr(at, value - at) + change(document.substr(value, end - value));
+    at = end;
+  }
+  return text + document.substr(at);
+}
+
+// text with the first what in it, which there must be, replaced by with.
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
+
+// A number's text padded with zeros to digits characters, as a description may write it.
+std::string Padded(const std::string& number, size_t digits) {
+  return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
+}
+
 // The part of svg inside <g id="id">.
 std::string Group(const std::string& svg, const std::string& id) {
   const size_t start = svg.find("<g id=\"" + id + "\"");
   return start == std::string::npos ? "" : svg.substr(start, svg.find("</g>", start) - start);
+}
+
+// The numbers of the attributes named in an element's text, in the order asked.
+std::vector<double> Attributes(const std::string& element, const std::vector<std::string>& names) {
+  std::vector<double> values;
+  for (const std::string& name : names) {
+    std::smatch match;
+    const std::regex attribute(" " + name + "=\"(-?[0-9.]+)\"");
+    values.push_back(std::regex_search(element, match, attribute) ? std::stod(match[1]) : -1);
+  }
+  return values;
 }
 
 TEST(Picture, EachTileWhileTheyAreLargeEnough) {
@@ -39,7 +78,7 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
   };
   const Row rows[] = {
       {"2", false, 16, 4, 0},   {"3", false, 33, 9, 9}, {"3", true, 33, 1, 9},
-      {"4", false, 52, 16, 20}, {"4", true, 52, 1, 20}, {"100", false, 11188, 10000, 10388},
+      {"4", false, 52, 16, 20}, {"4", true, 52, 1, 20}, {"100", false, 11188, 0, 10388},
   };
   for (const Row& row : rows) {
     const std::string svg = Draw(DocumentOf(row.width, row.national));
@@ -53,23 +92,62 @@ TEST(Picture, EachTileWhileTheyAreLargeEnough) {
   }
 }
 
-TEST(Picture, ForceEdgesInsideTheForcingTile) {
-  // Width 3: the south strip's tile at 256,128 forces its north edge; the interior tile above
-  // it all four. Each line lies inside its own tile, so the two are apart.
-  const std::string edges = Group(Draw(DocumentOf("3")), "edges");
-  const std::regex path("<path class=\"f\" d=\"M([0-9.]+) ([0-9.]+)L([0-9.]+) ([0-9.]+)\"/>");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(edges, match, path)) << edges;
-  const double strip_line = std::stod(match[2]);
-  const std::regex rect("<rect x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"[0-9.]+\" height=\"[0-9.]+\"");
-  ASSERT_TRUE(std::regex_search(edges, match,
-                                std::regex("y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
-                                           "height=\"([0-9.]+)\" class=\"f\"")));
-  const double interior_bottom = std::stod(match[1]) + std::stod(match[3]);
-  // 768 cells in 800 pixels: the common edge lies at y = 72 + (768 - 256) × 800 / 768.
-  const double common = 72 + 512.0 * 800 / 768;
-  EXPECT_GT(strip_line, common);
-  EXPECT_LT(interior_bottom, common);
+// The horizontal lines of the edges' group within x0..x1, as the y each lies at: a path's
+// segments "Mx yHx" and a rectangle's top and bottom.
+std::vector<double> Horizontals(const std::string& edges, double x0, double x1) {
+  std::vector<double> lines;
+  for (size_t at = edges.find('M'); at != std::string::npos; at = edges.find('M', at + 1)) {
+    char* end = nullptr;
+    const double from = std::strtod(edges.c_str() + at + 1, &end);
+    const double y = std::strtod(end, &end);
+    if (*end == 'H' && from >= x0 && std::strtod(end + 1, nullptr) <= x1) {
+      lines.push_back(y);
+    }
+  }
+  for (size_t at = edges.find("<rect "); at != std::string::npos;
+       at = edges.find("<rect ", at + 1)) {
+    const std::vector<double> box =
+        Attributes(edges.substr(at, edges.find('>', at) - at), {"x", "y", "width", "height"});
+    if (box[0] >= x0 && box[0] + box[2] <= x1) {
+      lines.push_back(box[1]);
+      lines.push_back(box[1] + box[3]);
+    }
+  }
+  return lines;
+}
+
+TEST(Picture, ForceEdgesInsideTheForcingTileAndSeen) {
+  // The south strip's tiles at 256,128 and 384,128 force their north edges; the interior tile
+  // above them all four. Each line lies inside its own tile, a pixel wide or more so that it
+  // shows at 1:1, and the two sides' lines lie apart by more than a line's width; on a tile
+  // under 16 pixels they run along the middle half of the edge, so that the shading shows.
+  struct Row {
+    std::string width;
+    bool whole;  // lines the tiles' whole length
+  };
+  for (const Row& row : {Row{"3", true}, Row{"40", true}, Row{"101", false}}) {
+    const std::string svg = Draw(DocumentOf(row.width)), edges = Group(svg, "edges");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, std::regex("\\.f\\{[^}]*stroke-width:([0-9.]+)")));
+    const double line = std::stod(match[1]);
+    EXPECT_GE(line, 1) << row.width;
+    // The interior tile's column lies at x = 88 + (256..512) × 800 / cells; the common edge at
+    // y = 72 + (cells - 256) × 800 / cells.
+    const double cells = std::stod(row.width) * 256, scale = 800 / cells;
+    const double common = 72 + (cells - 256) * scale;
+    double strip = HUGE_VAL, interior = -HUGE_VAL;
+    for (const double y : Horizontals(edges, 88 + 256 * scale, 88 + 512 * scale)) {
+      if (y > common) {
+        strip = std::min(strip, y);
+      } else {
+        interior = std::max(interior, y);
+      }
+    }
+    EXPECT_GT(strip - line / 2, common) << row.width;
+    EXPECT_LT(interior + line / 2, common) << row.width;
+    EXPECT_GT(strip - interior, 2 * line) << row.width;
+    EXPECT_EQ(Occurrences(edges, "<rect ") > 0, row.whole) << row.width;
+  }
 }
 
 // The area of the rectangles of a group, in square pixels.
@@ -106,9 +184,11 @@ TEST(Picture, CaptionScaleAndLegend) {
         ">TerrainType NATIONAL; 4 by 4 blocks, 1024 by 1024 cells; texture maps: 1 pal.tga, 2 "
         "tile.tga</text>",
         ">terF.asc: 28 tiles<", ">terSW.asc: 1 tile<", ">terS.asc: 4 tiles<",
-        ">ter.asc: 4 tiles, 3 shaded by their multiplier, the centre tile among them<",
+        ">ter.asc: 4 tiles: 3 shaded by their multiplier and the centre tile<",
         "text-anchor=\"middle\">1000</text>", "font-weight=\"bold\">N</text>",
-        ">1 texture placement</text>", ">the centre tile, its multiplier fixed at 1.0</text>",
+        ">map 1, pal.tga: 1 placement, 256 cells a side</text>",
+        ">map 2, tile.tga: 0 placements</text>",
+        ">the centre tile, its multiplier fixed at 1.0</text>",
         // The shading spans the three random multipliers only, labelled as written.
         ">-0.399249</text>", ">-0.061849</text>"}) {
     EXPECT_NE(svg.find(part), std::string::npos) << part;
@@ -120,37 +200,339 @@ TEST(Picture, CaptionScaleAndLegend) {
   EXPECT_NE(Group(svg, "placements").find(">map 1</text>"), std::string::npos);
 }
 
-TEST(Picture, EveryColourHasALegendAndTheSizeIsBounded) {
-  // A 173-cell square of 1-cell tiles, each with a file of its own and a placement of its own:
-  // twenty files have colours of their own and the rest share one; whatever is drawn, each
-  // colour is in the legend, and the SVG stays under 5 MB.
-  constexpr int64_t kSide = 173;
+// A NATIONAL description blocks wide of five tiles: the centre tile and four around it, the
+// western one forcing its four edges, with the one placement of map 1 on the centre block.
+std::string NationalOf(int64_t blocks) {
+  const int64_t side = blocks * 256, centre = (blocks - 1) / 2 * 256, far = centre + 256;
+  std::string text = DescriptionOf(side, {}, {{centre, centre}}, 256);
+  const auto tile = [&](int number, int64_t x, int64_t y, int64_t width, int64_t breadth) {
+    return "\r\n[ElevationFile_" + std::to_string(number) + "]\r\nWidth=" + std::to_string(width) +
+           "\r\nBreadth=" + std::to_string(breadth) + "\r\nBaseX=" + std::to_string(x) +
+           "\r\nBaseY=" + std::to_string(y) + "\r\nName=t" + std::to_string(number) +
+           ".asc\r\nBase=15.0\r\n" +
+           (number == 1   ? "VerticalMultiplier=1.0\r\nForceEdges=NSEW\r\n"
+            : number == 4 ? "VerticalMultiplier=1.5\r\nForceEdges=NSEW\r\n"
+                          : "VerticalMultiplier=1.5\r\n");
+  };
+  text += tile(1, centre, centre, 256, 256) + tile(2, 0, 0, side, centre) +
+          tile(3, 0, far, side, side - far) + tile(4, 0, centre, centre, 256) +
+          tile(5, far, centre, side - far, 256);
+  text = Rewritten(text, "TotalElevationFiles", [](const std::string&) { return "5"; });
+  return Rewritten(text, "TerrainType", [](const std::string&) { return "NATIONAL"; });
+}
+
+TEST(Picture, TheNationalPlacementIsSeenAroundTheCentreRing) {
+  // However small the centre block is drawn, the one placement's mark is at least 6 pixels a
+  // side and lies around the centre tile's ring (its radius, and half its 2.5-pixel stroke).
+  struct Row {
+    std::string what, document;
+  };
+  const Row rows[] = {{"width 4", DocumentOf("4", true)},
+                      {"width 100", DocumentOf("100", true)},
+                      {"width 150", DocumentOf("150", true)},
+                      {"width 2000", NationalOf(2000)}};
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), placements = Group(svg, "placements");
+    ASSERT_EQ(Occurrences(placements, "class=\"p\""), 1u) << row.what;
+    const std::vector<double> mark = Attributes(placements, {"x", "y", "width", "height"});
+    const std::vector<double> ring = Attributes(Group(svg, "centre"), {"cx", "cy", "r"});
+    const double reach = ring[2] + 1.25;
+    EXPECT_GE(std::min(mark[2], mark[3]), 6) << row.what;
+    EXPECT_LE(mark[0], ring[0] - reach) << row.what;
+    EXPECT_LE(mark[1], ring[1] - reach) << row.what;
+    EXPECT_GE(mark[0] + mark[2], ring[0] + reach) << row.what;
+    EXPECT_GE(mark[1] + mark[3], ring[1] + reach) << row.what;
+    // Drawn over the ring, not under it.
+    EXPECT_LT(svg.find("id=\"centre\""), svg.find("id=\"placements\"")) << row.what;
+  }
+}
+
+TEST(Picture, PlacementsOneByOneWhereTheyDoNotCoverTheTerrain) {
+  // A map's placements are drawn each while there are few, or while each is 32 pixels or more
+  // (width 25: 32 pixels); otherwise together as one outline, which the legend says.
+  struct Row {
+    std::string width;
+    size_t each, outlines;
+  };
+  const Row rows[] = {{"4", 16, 0}, {"25", 625, 0}, {"26", 0, 1}, {"101", 0, 1}};
+  for (const Row& row : rows) {
+    const std::string svg = Draw(DocumentOf(row.width)), placements = Group(svg, "placements");
+    EXPECT_EQ(Occurrences(placements, "<title>[TexturePlacement_"), row.each) << row.width;
+    EXPECT_EQ(Occurrences(placements, "placements, outlined together</title>"), row.outlines)
+        << row.width;
+    EXPECT_EQ(Occurrences(Group(svg, "legend"), "256 cells a side, outlined together</text>"),
+              row.outlines)
+        << row.width;
+  }
+}
+
+// A description of count texture maps of coverage cells, placed at places in turn (map k at
+// places[k - 1], places[k - 1 + count], ...), on a terrain side cells wide of one tile.
+std::string Maps(int64_t side, int64_t coverage, int count,
+                 const std::vector<std::pair<int64_t, int64_t>>& places) {
+  std::string text = DescriptionOf(side, {{0, 0, side, "t.asc", "1.5", ""}}, places, coverage);
+  std::string maps;
+  for (int k = 2; k <= count; ++k) {
+    maps += "\r\n[TextureMapFile_" + std::to_string(k) + "]\r\nName=map" + std::to_string(k) +
+            ".tga\r\nCoverageInGrids=" + std::to_string(coverage) + "\r\nPixelsPerGrid=4\r\n";
+  }
+  text.insert(text.find("\r\n[TexturePlacement_1]"), maps);
+  text = Rewritten(text, "TotalTextureMapFiles",
+                   [&](const std::string&) { return std::to_string(count); });
+  int k = 0;
+  return Rewritten(text, "MapId",
+                   [&](const std::string&) { return std::to_string(k++ % count + 1); });
+}
+
+TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
+  // Inside its placements where "map k" fits, else its number beside the first, where no other
+  // map's label lies; the maps beyond the first 64 together as "more maps". A map's placements
+  // are drawn one by one while it has 64 or fewer, however many there are in all; one too
+  // small to see is drawn 6 pixels large.
+  std::vector<std::pair<int64_t, int64_t>> blocks, scattered, one_place(30, {512, 512}), twice;
+  for (int64_t k = 0; k < 200; ++k) {
+    if (k < 30) {
+      blocks.emplace_back(k % 6 * 256, k / 6 * 256);
+      scattered.emplace_back(k * 37 % 100 * 2560, k * 53 % 100 * 2560);
+    }
+    twice.emplace_back(k * 37 % 100 * 2560, k * 53 % 97 * 2560);
+  }
+  struct Row {
+    std::string what, document;
+    int labelled;  // maps labelled by number
+    bool inside;
+    size_t each;  // placements drawn one by one
+    bool more;    // "more maps", inside their outline
+  };
+  const Row rows[] = {
+      {"a block each", Maps(1536, 256, 30, blocks), 30, true, 30, false},
+      {"scattered", Maps(256000, 256, 30, scattered), 30, false, 30, false},
+      {"all in one place", Maps(256000, 256, 30, one_place), 30, false, 30, false},
+      {"100 maps placed twice each", Maps(256000, 256, 100, twice), 64, false, 128, true}};
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), placements = Group(svg, "placements");
+    for (int k = 1; k <= 100; ++k) {
+      const std::string label = row.inside ? "map " + std::to_string(k) : std::to_string(k);
+      EXPECT_EQ(Occurrences(placements, "class=\"m\">" + label + "</text>"),
+                k <= row.labelled ? 1u : 0u)
+          << row.what << ": " << k;
+    }
+    EXPECT_EQ(Occurrences(placements, "<title>[TexturePlacement_"), row.each) << row.what;
+    EXPECT_EQ(Occurrences(placements, "class=\"m\">more maps</text>"), row.more ? 1u : 0u)
+        << row.what;
+    // Each placement's mark is at least 6 pixels a side, however small its map.
+    const std::regex mark("<rect [^>]*class=\"p\">");
+    for (std::sregex_iterator at(placements.begin(), placements.end(), mark), end; at != end;
+         ++at) {
+      const std::vector<double> size = Attributes(at->str(), {"width", "height"});
+      EXPECT_GE(std::min(size[0], size[1]), 6) << row.what << ": " << at->str();
+    }
+    // The labels beside their boxes lie apart.
+    const std::string beside = placements.substr(placements.find("id=\"map-labels\""));
+    std::vector<std::vector<double>> grounds;
+    const std::regex ground("<rect [^>]*fill-opacity[^>]*>");
+    for (std::sregex_iterator at(beside.begin(), beside.end(), ground), end; at != end; ++at) {
+      grounds.push_back(Attributes(at->str(), {"x", "y", "width", "height"}));
+    }
+    EXPECT_EQ(grounds.size(), row.inside ? 0u : static_cast<size_t>(row.labelled)) << row.what;
+    for (size_t i = 0; i < grounds.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        const auto& a = grounds[i];
+        const auto& b = grounds[j];
+        EXPECT_TRUE(a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] ||
+                    b[1] + b[3] <= a[1])
+            << row.what << ": " << i << " and " << j;
+      }
+    }
+  }
+}
+
+// A square side cells wide of 1-cell tiles, each with a file of its own and a placement of its
+// own: twenty files have colours of their own and the rest share the hatch.
+std::string OwnFiles(int64_t side) {
   std::vector<terraindesc::test::TileSpec> tiles;
   std::vector<std::pair<int64_t, int64_t>> placements;
-  for (int64_t y = 0; y < kSide; ++y) {
-    for (int64_t x = 0; x < kSide; ++x) {
-      tiles.push_back({x, y, 1, std::to_string(y * kSide + x).append(".asc"), "1.5", ""});
+  for (int64_t y = 0; y < side; ++y) {
+    for (int64_t x = 0; x < side; ++x) {
+      tiles.push_back({x, y, 1, std::to_string(y * side + x).append(".asc"), "1.5", ""});
       placements.emplace_back(x, y);
     }
   }
-  const std::string svg = Draw(terraindesc::test::DescriptionOf(kSide, tiles, placements, 1));
-  EXPECT_LT(svg.size(), size_t{5} << 20);
-  const std::string legend = Group(svg, "legend");
-  EXPECT_NE(legend.find(">other files: 29909 tiles<"), std::string::npos) << legend;
-  EXPECT_NE(legend.find(">0.asc: 1 tile<"), std::string::npos) << legend;
+  return DescriptionOf(side, tiles, placements, 1);
+}
+
+// The fills in svg's groups named, greys as "grey": the shading's, which the legend gives as a
+// scale; white and "none" aside.
+std::set<std::string> Fills(const std::string& svg, const std::vector<std::string>& groups) {
   const std::regex fill("fill=\"([^\"]+)\"");
-  std::set<std::string> drawn, explained;
-  for (const std::string& group : {Group(svg, "tiles"), Group(svg, "grid")}) {
+  std::set<std::string> fills;
+  for (const std::string& id : groups) {
+    const std::string group = Group(svg, id);
     for (std::sregex_iterator at(group.begin(), group.end(), fill), end; at != end; ++at) {
-      drawn.insert((*at)[1]);
+      const std::string colour = (*at)[1];
+      const bool grey = colour.size() == 7 && colour.substr(1, 2) == colour.substr(3, 2) &&
+                        colour.substr(1, 2) == colour.substr(5, 2);
+      fills.insert(grey && colour != "#ffffff" ? "grey" : colour);
     }
   }
-  for (std::sregex_iterator at(legend.begin(), legend.end(), fill), end; at != end; ++at) {
-    explained.insert((*at)[1]);
+  fills.erase("none");
+  return fills;
+}
+
+TEST(Picture, TheLegendSpeaksOfWhatIsDrawnAndOfNothingElse) {
+  // Every fill the tiles, the grid and the rings are drawn in has its swatch in the legend, and
+  // the legend has no swatch of a fill drawn nowhere: the centre tile's white where the grid
+  // hides it, a file's colour where no square shows it. What it says is whole, and speaks of
+  // no ring, shade or centre tile that is not there; a ring's side is drawn as a band only when
+  // its tiles are of one file and cover it.
+  const std::string wide =
+      Rewritten(Rewritten(DescriptionOf(1, {{0, 0, 1, "a.asc", "1.5", ""}}, {{0, 0}}, 1),
+                          "TotalTargetWidth", [](const std::string&) { return "2147483647"; }),
+                "Width", [](const std::string&) { return "2147483647"; });
+  struct Row {
+    std::string what, document;
+    size_t fills;  // drawn
+    std::vector<std::string> said, unsaid;
+  };
+  const Row rows[] = {
+      {"width 8",
+       DocumentOf("8"),
+       11,
+       {">ter.asc: 36 tiles: 35 shaded by their multiplier and the centre tile</text>",
+        "class=\"t\" fill=\"#ffffff\"/>"},
+       {}},
+      {"width 150",
+       DocumentOf("150"),
+       11,
+       {">ter.asc: 21904 tiles: 21903 shaded by their multiplier and the centre tile</text>",
+        ">map 1, pal.tga: 22500 placements, 256 cells a side, outlined together</text>",
+        ">the rings drawn as bands of 3 px, not to scale</text>"},
+       {"extent of each map's"}},
+      {"width 2000 of four tiles about the centre tile, one square of the grid",
+       NationalOf(2000),
+       1,
+       {">t1.asc: 1 tile: the centre tile</text>",
+        ">t2.asc: 1 tile, not seen on the grid's squares</text>",
+        ">t4.asc: 1 tile: 1 shaded by its multiplier, not seen on the grid's squares</text>",
+        ">map 1, pal.tga: 1 placement, 256 cells a side"},
+       {"#ffffff", "grey", "the rings", "border ring"}},
+      {"width 150, a tile of the south border of a file of its own",
+       Replaced(DocumentOf("150"), "BaseX=1024\r\nBaseY=0\r\nName=terF.asc",
+                "BaseX=1024\r\nBaseY=0\r\nName=terG.asc"),
+       11,
+       {">terG.asc: 1 tile, not seen on the grid's squares</text>",
+        "<title>border ring, north: terF.asc, 298 tiles"},
+       {"border ring, south:"}},
+      {"173 files",
+       OwnFiles(173),
+       21,
+       {">0.asc: 1 tile</text>", ">other files: 29909 tiles</text>", ">squares of 1 cell a side<"},
+       {"the rings", "border ring"}},
+      {"2147483647 by 1",
+       wide,
+       1,
+       {"2147483647 by 1 cell; texture maps: 1 pal.tga<", ">a.asc: 1 tile</text>"},
+       {"the rings", "border ring"}},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document);
+    EXPECT_LT(svg.size(), size_t{5} << 20) << row.what;
+    const std::string legend = Group(svg, "legend"), rings = Group(svg, "rings");
+    const std::set<std::string> drawn = Fills(svg, {"tiles", "grid", "rings"});
+    EXPECT_EQ(drawn.size(), row.fills) << row.what;
+    EXPECT_EQ(Fills(svg, {"legend"}), drawn) << row.what;
+    for (const std::string& said : row.said) {
+      EXPECT_NE(svg.find(said), std::string::npos) << row.what << ": " << said;
+    }
+    for (const std::string& unsaid : row.unsaid) {
+      EXPECT_EQ((legend + rings).find(unsaid), std::string::npos) << row.what << ": " << unsaid;
+    }
   }
-  EXPECT_EQ(drawn.size(), 21u);
-  for (const std::string& colour : drawn) {
-    EXPECT_TRUE(explained.count(colour) != 0) << colour;
+}
+
+// The svg's width, from its viewBox.
+double Width(const std::string& svg) {
+  std::smatch match;
+  const std::regex box("viewBox=\"0 0 ([0-9.]+) ");
+  return std::regex_search(svg, match, box) ? std::stod(match[1]) : 0;
+}
+
+TEST(Picture, LongNumbersAndNamesAreShortenedAndTheSizeBounded) {
+  // Numbers of thousands of digits and names of 100 000 bytes are drawn as short, marked texts:
+  // the picture is the size it is with short ones, give or take the bytes of a shortened text
+  // (60 characters for a name) in each title, and about as wide.
+  const std::string width4 = DocumentOf("4"), width60 = DocumentOf("60");
+  const auto every = [](size_t digits) {
+    return [digits](const std::string& number) { return Padded(number, digits); };
+  };
+  // Every name 100 000 bytes, alike for their first 99 990 and of one length, so that only
+  // their hashes tell them apart.
+  const auto long_name = [](const std::string& name) {
+    return std::string(100000 - name.size(), 'x') + name;
+  };
+  struct Row {
+    std::string what, document, short_document;
+    size_t longer_title;  // at most this many bytes more in each title
+    std::vector<std::string> shown;
+  };
+  const Row rows[] = {
+      {"multipliers of 100 000 digits",
+       Rewritten(width4, "VerticalMultiplier", every(100000)),
+       width4,
+       20,
+       {">-0.39924900\xE2\x80\xA6"
+        "0000</text>",
+        ">-0.06184900\xE2\x80\xA6"
+        "0000</text>",
+        "its multiplier fixed at 1.000000000\xE2\x80\xA6"
+        "0000<",
+        ", multiplier 1.500000000\xE2\x80\xA6"
+        "0000, ForceEdges N</title>"}},
+      {"multipliers of 1000 digits at width 60, tile by tile",
+       Rewritten(width60, "VerticalMultiplier", every(1000)),
+       width60,
+       20,
+       {}},
+      {"names of 100 000 bytes",
+       Rewritten(width4, "Name", long_name),
+       width4,
+       70,
+       {": 28 tiles<", ": 4 tiles: 3 shaded", ">xxxxxxxx"}},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), short_svg = Draw(row.short_document);
+    EXPECT_LT(svg.size(), short_svg.size() + row.longer_title * Occurrences(short_svg, "<title>"))
+        << row.what;
+    EXPECT_LT(Width(svg), 2000) << row.what;
+    EXPECT_EQ(Occurrences(svg, "<title>[ElevationFile_"),
+              Occurrences(short_svg, "<title>[ElevationFile_"))
+        << row.what;
+    for (const std::string& part : row.shown) {
+      EXPECT_NE(svg.find(part), std::string::npos) << row.what << ": " << part;
+    }
+  }
+}
+
+TEST(Picture, TheShadingsLabelsLieApart) {
+  // The lowest multiplier's label ends before the highest's starts, however long they are
+  // written: a digit is at most 8.3 pixels wide.
+  for (const size_t digits : {size_t{0}, size_t{12}, size_t{100000}}) {
+    const std::string svg =
+        Draw(Rewritten(DocumentOf("4"), "VerticalMultiplier",
+                       [&](const std::string& number) { return Padded(number, digits); }));
+    const std::regex label(
+        "<text x=\"([0-9.]+)\" y=\"[0-9.]+\"( "
+        "text-anchor=\"end\")?>(-[0-9.]+(\xE2\x80\xA6[0-9]+)?)</text>");
+    std::vector<std::pair<double, double>> spans;  // from, to
+    const std::string legend = Group(svg, "legend");
+    for (std::sregex_iterator at(legend.begin(), legend.end(), label), end; at != end; ++at) {
+      const double x = std::stod((*at)[1]);
+      const double width =
+          8.3 * static_cast<double>((*at)[3].length() - ((*at)[4].matched ? 2 : 0));
+      spans.emplace_back((*at)[2].matched ? x - width : x, (*at)[2].matched ? x : x + width);
+    }
+    ASSERT_EQ(spans.size(), 2u) << digits;
+    EXPECT_LE(spans[0].second, spans[1].first) << digits;
   }
 }
 

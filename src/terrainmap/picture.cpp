@@ -2,6 +2,7 @@
 #include "terrainmap/picture.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "format/facts.h"
 
@@ -10,95 +11,170 @@ namespace {
 
 // Files kept by name; later ones are counted among "other files".
 constexpr size_t kKeptFiles = 32;
-// Texture maps kept for the caption and the placements' extents.
-constexpr size_t kKeptMaps = 64;
-// About what one tile, its ForceEdges and one placement take in the SVG, a tile's name aside.
-constexpr size_t kTileBytes = 195, kEdgeBytes = 50, kPlacementBytes = 145;
+// A file's name is told apart by this many bytes of its start, its length and a hash.
+constexpr size_t kKeyHead = 1024;
+// About what one tile, its ForceEdges and one placement take in the SVG, a tile's name and
+// multiplier aside.
+constexpr size_t kTileBytes = 190, kEdgeBytes = 95, kPlacementBytes = 145;
+
+// The 64-bit FNV-1a hash of bytes.
+uint64_t Hash(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325;
+  for (const char c : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  }
+  return hash;
+}
 
 }  // namespace
 
+std::string ShownNumber(std::string_view text) {
+  // Printable ASCII as it is, for XML; any other byte, which no number has, as '?'.
+  const auto plain = [](std::string_view part) {
+    std::string shown(part);
+    for (char& c : shown) {
+      c = c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return Xml(shown);
+  };
+  if (text.size() <= kShownNumber) {
+    return plain(text);
+  }
+  // Four characters of the end, which tell how the number ends, and of the start the rest.
+  constexpr size_t kEnd = 4;
+  return plain(text.substr(0, kShownNumber - 1 - kEnd)) + "\xE2\x80\xA6" +  // …
+         plain(text.substr(text.size() - kEnd));
+}
+
 uint32_t Picture::FileOf(std::string_view name) {
-  if (last_file_ < files_.size() && files_[last_file_].name == name) {
+  // The hash of a long name is worked out once, and only when its length and start match.
+  std::optional<uint64_t> hash;
+  const auto matches = [&](const FileKey& key) {
+    if (key.length != name.size() || key.head != name.substr(0, kKeyHead)) {
+      return false;
+    }
+    if (name.size() > kKeyHead && !hash) {
+      hash = Hash(name);
+    }
+    return name.size() <= kKeyHead || key.hash == *hash;
+  };
+  if (last_file_ < keys_.size() && matches(keys_[last_file_])) {
     return last_file_;
   }
-  for (uint32_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].name == name) {
+  for (uint32_t i = 0; i < keys_.size(); ++i) {
+    if (matches(keys_[i])) {
       return last_file_ = i;
     }
   }
-  if (files_.size() < kKeptFiles) {
-    files_.push_back({std::string(name), Xml(names_.Show(name, kShownName))});
-    return last_file_ = static_cast<uint32_t>(files_.size() - 1);
+  std::vector<PictureData::File>& files = data_.files;
+  if (files.size() < kKeptFiles) {
+    keys_.push_back({std::string(name.substr(0, kKeyHead)), name.size(),
+                     name.size() > kKeyHead ? Hash(name) : 0});
+    files.push_back({Xml(names_.Show(name, kShownName))});
+    return last_file_ = static_cast<uint32_t>(files.size() - 1);
   }
-  if (files_.size() == kKeptFiles) {
-    files_.push_back({"", "other files", 0, 0, 0, static_cast<int>(kColours)});
+  if (files.size() == kKeptFiles) {
+    files.push_back({"other files", false, 0, 0, 0, static_cast<int>(kColours)});
   }
   return static_cast<uint32_t>(kKeptFiles);
 }
 
 void Picture::Header(const HeaderInfo& header) {
-  terrain_type_ = header.terrain_type;
-  width_ = header.width;
-  breadth_ = header.breadth;
+  data_.terrain_type = Xml(names_.Show(header.terrain_type, kShownName));
+  data_.width = header.width;
+  data_.breadth = header.breadth;
   // The interior tile on the centre block keeps its multiplier: there when the terrain is a
   // square of whole blocks.
-  if (width_ == breadth_ && width_ % terrain::kBlockCells == 0) {
-    const int64_t blocks = width_ / terrain::kBlockCells;
+  if (header.width == header.breadth && header.width % terrain::kBlockCells == 0) {
+    const int64_t blocks = header.width / terrain::kBlockCells;
     centre_ = terrain::CentreBlock(static_cast<int32_t>(blocks)) * int64_t{terrain::kBlockCells};
   }
   // Squares of a power of two cells, so that tiles laid at round positions, as terraindesc lays
   // them, fill whole squares.
-  const int64_t longer = std::max(width_, breadth_);
-  while ((int64_t{1} << shift_) * kFineGrid < longer) {
-    ++shift_;
+  const int64_t longer = std::max(header.width, header.breadth);
+  while ((int64_t{1} << data_.shift) * kFineGrid < longer) {
+    ++data_.shift;
   }
-  cell_ = int64_t{1} << shift_;
-  columns_ = (width_ + cell_ - 1) / cell_;
-  rows_ = (breadth_ + cell_ - 1) / cell_;
-  grid_.assign(static_cast<size_t>(columns_ * rows_), Square{});
+  data_.cell = int64_t{1} << data_.shift;
+  data_.columns = (header.width + data_.cell - 1) / data_.cell;
+  data_.rows = (header.breadth + data_.cell - 1) / data_.cell;
+  data_.grid.assign(static_cast<size_t>(data_.columns * data_.rows), PictureData::Square{});
+  scale_ = kSquare / static_cast<double>(std::max<int64_t>(longer, 1));
 }
 
 void Picture::Map(const MapInfo& map) {
-  if (maps_.size() < kKeptMaps) {
-    maps_.push_back({map.number, std::string(map.name), map.coverage});
+  if (data_.maps.size() < kKeptMaps) {
+    data_.maps.push_back({map.number, Xml(names_.Show(map.name, kShownName)), map.coverage});
   } else {
-    ++more_maps_;
+    ++data_.more_maps;
+    data_.other_maps.coverage = std::max(data_.other_maps.coverage, map.coverage);
   }
 }
 
+size_t Picture::MapIndexOf(int64_t number) {
+  const std::vector<PictureData::Map>& maps = data_.maps;
+  if (last_map_ < maps.size() && maps[last_map_].number == number) {
+    return last_map_;
+  }
+  const auto map = std::find_if(maps.begin(), maps.end(), [&](const PictureData::Map& kept) {
+    return kept.number == number;
+  });
+  return last_map_ = static_cast<size_t>(map - maps.begin());
+}
+
+void Picture::AddToMap(PictureData::Map& map, const PlacementInfo& placement) {
+  const int64_t reach = std::max<int64_t>(map.coverage, 1);
+  if (map.placements++ == 0) {
+    map.low_x = map.high_x = placement.x;
+    map.low_y = map.high_y = placement.y;
+  }
+  map.low_x = std::min(map.low_x, placement.x);
+  map.low_y = std::min(map.low_y, placement.y);
+  map.high_x = std::max(map.high_x, placement.x + reach);
+  map.high_y = std::max(map.high_y, placement.y + reach);
+}
+
+PictureData::Map& Picture::MapAt(size_t index) {
+  return index < data_.maps.size() ? data_.maps[index] : data_.other_maps;
+}
+
 void Picture::Placement(const PlacementInfo& placement) {
-  ++placements_total_;
-  auto map = maps_.begin() + static_cast<ptrdiff_t>(std::min(last_map_, maps_.size()));
-  if (map == maps_.end() || map->number != placement.map) {
-    map = std::find_if(maps_.begin(), maps_.end(),
-                       [&](const MapSummary& summary) { return summary.number == placement.map; });
-    last_map_ = static_cast<size_t>(map - maps_.begin());
-  }
-  const int64_t reach = map == maps_.end() ? 1 : std::max<int64_t>(map->coverage, 1);
-  if (map != maps_.end()) {
-    if (map->placements++ == 0) {
-      map->low_x = map->high_x = placement.x;
-      map->low_y = map->high_y = placement.y;
+  const size_t index = MapIndexOf(placement.map);
+  PictureData::Map& map = MapAt(index);
+  AddToMap(map, placement);
+  // Kept while its map has few, or while the drawing may draw each of a map's this large.
+  const bool few = map.placements <= kFewPlacements;
+  const bool separate = static_cast<double>(map.coverage) * scale_ >= kSeparatePixels;
+  if (few || (data_.one_by_one && separate)) {
+    Spend(kPlacementBytes);
+    if (few || data_.one_by_one) {
+      ++map.kept;
+      data_.placements.push_back(
+          {placement.line, placement.number, placement.map, placement.x, placement.y, index});
     }
-    map->low_x = std::min(map->low_x, placement.x);
-    map->low_y = std::min(map->low_y, placement.y);
-    map->high_x = std::max(map->high_x, placement.x + reach);
-    map->high_y = std::max(map->high_y, placement.y + reach);
-  }
-  Spend(kPlacementBytes);
-  if (one_by_one_ || placements_.size() < kFewPlacements) {
-    placements_.push_back(
-        {placement.line, placement.number, placement.map, placement.x, placement.y});
   }
 }
 
 void Picture::Spend(size_t bytes) {
   bytes_ += bytes;
-  if (one_by_one_ && bytes_ > kMostBytes) {
-    one_by_one_ = false;  // from here on, the grid
-    std::vector<DrawnTile>().swap(tiles_);
-    placements_.resize(std::min(placements_.size(), kFewPlacements));
-    placements_.shrink_to_fit();
+  if (data_.one_by_one && bytes_ > kMostBytes) {
+    StopOneByOne();
+  }
+}
+
+void Picture::StopOneByOne() {
+  // From here on, the grid, and the placements of the maps that have few.
+  data_.one_by_one = false;
+  std::vector<PictureData::Tile>().swap(data_.tiles);
+  std::erase_if(data_.placements, [&](const PictureData::Placement& placement) {
+    return MapAt(placement.map_index).placements > kFewPlacements;
+  });
+  data_.placements.shrink_to_fit();
+  for (size_t index = 0; index <= data_.maps.size(); ++index) {
+    MapAt(index).kept = 0;
+  }
+  for (const PictureData::Placement& placement : data_.placements) {
+    ++MapAt(placement.map_index).kept;
   }
 }
 
@@ -108,115 +184,133 @@ bool Picture::IsCentre(const TileInfo& tile) const {
 }
 
 void Picture::Tile(const TileInfo& tile) {
-  if (grid_.empty()) {
+  if (data_.grid.empty()) {
     return;  // no header: nothing to place it in
   }
   const uint32_t file = FileOf(tile.name);
-  File& entry = files_[file];
-  ++entry.tiles;
   const bool centre = IsCentre(tile);
   // The interior's tiles, which force all four edges, are drawn by their multiplier; the
   // centre tile, whose multiplier is fixed, is ringed instead.
   const bool shaded = tile.force_edges == kAllEdges && !centre;
-  if (centre) {
-    ++entry.centre;
-  } else if (shaded) {
-    ++entry.shaded;
-    if (tile.multiplier_value < low_) {
-      low_ = tile.multiplier_value;
-      low_text_ = tile.multiplier;
-    }
-    if (tile.multiplier_value > high_) {
-      high_ = tile.multiplier_value;
-      high_text_ = tile.multiplier;
-    }
-  } else if (entry.colour < 0) {
-    entry.colour =
-        colours_used_ < static_cast<int>(kColours) ? colours_used_++ : static_cast<int>(kColours);
-  }
-  any_edges_ = any_edges_ || tile.force_edges != 0;
-  least_side_ = std::min({least_side_, tile.width, tile.breadth});
-  most_side_ = std::max({most_side_, tile.width, tile.breadth});
-  Spend(kTileBytes + entry.drawn.size() + (tile.force_edges != 0 ? kEdgeBytes : 0));
-  if (one_by_one_ || centre) {
-    const DrawnTile drawn{tile.line,
-                          tile.number,
-                          tile.x,
-                          tile.y,
-                          tile.width,
-                          tile.breadth,
-                          file,
-                          tile.multiplier_value,
-                          std::string(tile.multiplier),
-                          tile.force_edges,
-                          shaded};
-    if (centre) {
-      has_centre_ = true;
-      centre_tile_ = drawn;
-    }
-    if (one_by_one_) {
-      tiles_.push_back(drawn);
-    }
-  }
+  AddToFile(tile, data_.files[file], centre, shaded);
+  data_.any_edges = data_.any_edges || tile.force_edges != 0;
+  data_.least_side = std::min({data_.least_side, tile.width, tile.breadth});
+  data_.most_side = std::max({data_.most_side, tile.width, tile.breadth});
+  KeepTile(tile, file, centre, shaded);
   AddToGrid(tile, centre ? kCentreFile : file, shaded);
   if (!shaded) {
     AddToBands(tile, file);
   }
 }
 
+void Picture::KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool shaded) {
+  // A tile too small to draw by itself makes the drawing average them all.
+  if (data_.one_by_one &&
+      static_cast<double>(std::min(tile.width, tile.breadth)) * scale_ < kLeastTilePixels) {
+    StopOneByOne();
+  }
+  std::string multiplier = ShownNumber(tile.multiplier);
+  Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
+        (tile.force_edges != 0 ? kEdgeBytes : 0));
+  if (!data_.one_by_one && !centre) {
+    return;
+  }
+  PictureData::Tile kept{tile.line,
+                         tile.number,
+                         tile.x,
+                         tile.y,
+                         tile.width,
+                         tile.breadth,
+                         file,
+                         tile.multiplier_value,
+                         std::move(multiplier),
+                         tile.force_edges,
+                         shaded};
+  if (data_.one_by_one) {
+    data_.tiles.push_back(kept);
+  }
+  if (centre) {
+    data_.centre = std::move(kept);
+  }
+}
+
+void Picture::AddToFile(const TileInfo& tile, PictureData::File& file, bool centre, bool shaded) {
+  ++file.tiles;
+  if (centre) {
+    ++file.centre;
+  } else if (shaded) {
+    ++file.shaded;
+    if (tile.multiplier_value < data_.low) {
+      data_.low = tile.multiplier_value;
+      data_.low_text = ShownNumber(tile.multiplier);
+    }
+    if (tile.multiplier_value > data_.high) {
+      data_.high = tile.multiplier_value;
+      data_.high_text = ShownNumber(tile.multiplier);
+    }
+  } else if (file.colour < 0) {
+    file.colour =
+        colours_used_ < static_cast<int>(kColours) ? colours_used_++ : static_cast<int>(kColours);
+  }
+}
+
 void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
   const double area = static_cast<double>(tile.width) * static_cast<double>(tile.breadth);
   covered_ += area;
-  if (covered_ > static_cast<double>(width_) * static_cast<double>(breadth_)) {
+  if (covered_ > static_cast<double>(data_.width) * static_cast<double>(data_.breadth)) {
     return;  // the tiles overlap: the description has findings and is not drawn
   }
   // Each square the tile overlaps gets the area of the overlap.
+  const int shift = data_.shift;
   const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
-  for (int64_t row = tile.y >> shift_; row << shift_ < y1; ++row) {
-    const int64_t across = std::min(y1, (row + 1) << shift_) - std::max(tile.y, row << shift_);
-    for (int64_t column = tile.x >> shift_; column << shift_ < x1; ++column) {
-      const int64_t along =
-          std::min(x1, (column + 1) << shift_) - std::max(tile.x, column << shift_);
+  for (int64_t row = tile.y >> shift; row << shift < y1; ++row) {
+    const int64_t across = std::min(y1, (row + 1) << shift) - std::max(tile.y, row << shift);
+    for (int64_t column = tile.x >> shift; column << shift < x1; ++column) {
+      const int64_t along = std::min(x1, (column + 1) << shift) - std::max(tile.x, column << shift);
       const double part = static_cast<double>(along) * static_cast<double>(across);
-      Square& square = grid_[static_cast<size_t>(row * columns_ + column)];
+      PictureData::Square& square = data_.grid[static_cast<size_t>(row * data_.columns + column)];
       square.area += part;
       if (shaded) {
         square.shaded += part;
         square.sum += part * tile.multiplier_value;
         continue;
       }
-      // A weighted count of the two heaviest files: a file met again adds to its weight, a new
-      // one takes a free place, or else takes weight off both.
-      double weight = part;
-      for (size_t k = 0; k < 2 && weight > 0; ++k) {
-        if (square.files[k] == file && square.weights[k] > 0) {
-          square.weights[k] += weight;
-          weight = 0;
-        }
-      }
-      if (weight > 0) {
-        const double least = std::min({weight, square.weights[0], square.weights[1]});
-        square.weights[0] -= least;
-        square.weights[1] -= least;
-        weight -= least;
-        const size_t free = square.weights[0] <= 0 ? 0 : 1;
-        if (weight > 0 && square.weights[free] <= 0) {
-          square.files[free] = file;
-          square.weights[free] = weight;
-        }
-      }
+      AddWeight(square, file, part);
     }
   }
 }
 
+void Picture::AddWeight(PictureData::Square& square, uint32_t file, double weight) {
+  // A weighted count of the two heaviest files: a file met again adds to its weight, a new one
+  // takes a free place, or else takes weight off both.
+  for (size_t k = 0; k < 2; ++k) {
+    if (square.files[k] == file && square.weights[k] > 0) {
+      square.weights[k] += weight;
+      return;
+    }
+  }
+  const double least = std::min({weight, square.weights[0], square.weights[1]});
+  square.weights[0] -= least;
+  square.weights[1] -= least;
+  weight -= least;
+  const size_t free = square.weights[0] <= 0 ? 0 : 1;
+  if (weight > 0 && square.weights[free] <= 0) {
+    square.files[free] = file;
+    square.weights[free] = weight;
+  }
+}
+
 void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
-  // A tile of terraindesc's rings: its band is its distance from the edge, its place the sides
-  // it is nearest to.
+  // A ring tile of terraindesc's layout: its ring is its distance from the edge, its place the
+  // sides it is nearest to.
   constexpr int64_t kRing = terrain::kRingTileCells;
-  const int64_t west = tile.x, east = width_ - tile.x - tile.width;
-  const int64_t south = tile.y, north = breadth_ - tile.y - tile.breadth;
+  if (tile.width != kRing || tile.breadth != kRing) {
+    return;
+  }
+  const int64_t west = tile.x, east = data_.width - tile.x - tile.width;
+  const int64_t south = tile.y, north = data_.breadth - tile.y - tile.breadth;
   const int64_t distance = std::min({west, east, south, north});
-  if (distance >= 2 * kRing) {
+  if (distance != 0 && distance != kRing) {
     return;
   }
   const bool ns = south == distance || north == distance;
@@ -227,11 +321,11 @@ void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
   } else {
     place = south == distance ? 0 : north == distance ? 1 : west == distance ? 2 : 3;
   }
-  Band& band = bands_[distance < kRing ? 0 : 1][place];
-  if (band.tiles++ == 0) {
-    band.file = file;
-    band.size = tile.width;
-  }
+  PictureData::Band& band = data_.bands[distance == 0 ? 0 : 1][place];
+  band.mixed = band.mixed || (band.tiles > 0 && band.file != file);
+  band.file = file;
+  ++band.tiles;
+  band.length += kRing;
   band.force_edges |= tile.force_edges;
 }
 
