@@ -91,19 +91,25 @@ bool IsHeaderLine(const char* at, const char* end) {
   return IsSectionHeader(line);
 }
 
-// Whether at starts a header line of a kind the fast path reads, numbered in plain decimal;
-// at must have kSlack readable bytes.
+// Whether at starts a header line (IsSectionHeader) of a kind the fast path reads, a few bytes
+// after its name; at must have kSlack readable bytes.
 bool IsFastHeader(const char* at, const char* end) {
   if (end - at <= kSlack) {
     return false;
   }
   constexpr const Literal& kTile = kHeaderLiteral<SectionKind::kTile>;
   constexpr const Literal& kPlacement = kHeaderLiteral<SectionKind::kPlacement>;
-  const char* digits = kTile.At(at)        ? at + kTile.size()
-                       : kPlacement.At(at) ? at + kPlacement.size()
-                                           : nullptr;
-  int64_t number = 0;
-  return digits != nullptr && SectionNumber(digits, end, &number) != nullptr;
+  const char* close = kTile.At(at)        ? at + kTile.size()
+                      : kPlacement.At(at) ? at + kPlacement.size()
+                                          : nullptr;
+  if (close == nullptr) {
+    return false;
+  }
+  const char* const limit = close + 12;  // within the slack
+  while (close < limit && *close != ']' && *close != '\r' && *close != '\n' && *close != '\0') {
+    ++close;
+  }
+  return close[0] == ']' && close[1] == '\r' && close[2] == '\n';
 }
 
 }  // namespace
@@ -132,7 +138,15 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
   } else {
     cr = LineEnd(at, end);
     const std::string_view text(at, static_cast<size_t>((cr == nullptr ? at : cr) - at));
-    cr = cr != nullptr && ValueFaultOf<kRule.type>(text, names_, &value).empty() ? cr : nullptr;
+    if constexpr (kRule.type == ValueType::kFileName) {
+      // Tiles mostly name the file the tile before named: its verdict holds.
+      if (cr != nullptr && (text.empty() || text != last_sound_name_)) {
+        cr = ValueFaultOf<kRule.type>(text, names_, &value).empty() ? cr : nullptr;
+        last_sound_name_.assign(cr == nullptr ? std::string_view() : text);
+      }
+    } else {
+      cr = cr != nullptr && ValueFaultOf<kRule.type>(text, names_, &value).empty() ? cr : nullptr;
+    }
   }
   if (cr == nullptr || end - cr < 2 || cr[0] != '\r' || cr[1] != '\n') {
     return false;

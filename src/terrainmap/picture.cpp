@@ -209,11 +209,14 @@ void Picture::KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool sh
       static_cast<double>(std::min(tile.width, tile.breadth)) * scale_ < kLeastTilePixels) {
     StopOneByOne();
   }
+  if (!data_.one_by_one && !centre) {
+    return;  // averaged on the grid alone
+  }
   std::string multiplier = ShownNumber(tile.multiplier);
   Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
         (tile.force_edges != 0 ? kEdgeBytes : 0));
   if (!data_.one_by_one && !centre) {
-    return;
+    return;  // the tile just now made the drawing average them all
   }
   PictureData::Tile kept{tile.line,
                          tile.number,

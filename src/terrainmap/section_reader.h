@@ -105,6 +105,8 @@ class SectionReader : public LineSink {
   uint64_t header_line_ = 0;
   SectionCounts counts_{};
   std::array<bool, kSectionKinds> misnumbered_{};
+  // The last file name the fast path found sound (its rule gives the same for the same name).
+  std::string last_sound_name_;
 };
 
 }  // namespace terrainmap
