@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "terrainmap/description_reader.h"
-#include "terrainmap/file_checks.h"
-#include "terrainmap/file_list.h"
-#include "terrainmap/names.h"
-#include "terrainmap/picture.h"
-#include "terrainmap/preflight.h"
+#include "terrainmap/files/file_checks.h"
+#include "terrainmap/files/file_list.h"
+#include "terrainmap/files/preflight.h"
+#include "terrainmap/picture/picture.h"
+#include "terrainmap/reader/description_reader.h"
+#include "terrainmap/reader/names.h"
 
 namespace {
 

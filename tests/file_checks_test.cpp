@@ -9,10 +9,10 @@
 
 #include "support/description.h"
 #include "support/temp_dir.h"
-#include "terrainmap/description_reader.h"
-#include "terrainmap/file_checks.h"
-#include "terrainmap/file_list.h"
-#include "terrainmap/preflight.h"
+#include "terrainmap/files/file_checks.h"
+#include "terrainmap/files/file_list.h"
+#include "terrainmap/files/preflight.h"
+#include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "support/description.h"
 #include "support/in_process.h"
-#include "terrainmap/description_reader.h"
-#include "terrainmap/picture.h"
+#include "terrainmap/picture/picture.h"
+#include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
 namespace {

@@ -12,8 +12,8 @@
 #include "support/description.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
-#include "terrainmap/cover_faults.h"
-#include "terrainmap/description_reader.h"
+#include "terrainmap/reader/cover_faults.h"
+#include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
 namespace {

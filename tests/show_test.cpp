@@ -7,8 +7,8 @@
 
 #include "support/description.h"
 #include "support/in_process.h"
-#include "terrainmap/description_reader.h"
 #include "terrainmap/options.h"
+#include "terrainmap/reader/description_reader.h"
 #include "terrainmap/summary.h"
 
 namespace terrainmap {

@@ -10,11 +10,11 @@
 #include "port/files.h"
 #include "port/port.h"
 #include "port/replacement.h"
-#include "terrainmap/description_reader.h"
-#include "terrainmap/file_checks.h"
-#include "terrainmap/file_list.h"
+#include "terrainmap/files/file_checks.h"
+#include "terrainmap/files/file_list.h"
 #include "terrainmap/options.h"
-#include "terrainmap/picture.h"
+#include "terrainmap/picture/picture.h"
+#include "terrainmap/reader/description_reader.h"
 #include "terrainmap/summary.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "terrainmap/sections.h"
+#include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
 

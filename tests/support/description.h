@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terrainmap/description_reader.h"
+#include "terrainmap/reader/description_reader.h"
 
 namespace terraindesc::test {
 

@@ -1,5 +1,5 @@
 // Findings kept, counted and printed safely.
-#include "terrainmap/findings.h"
+#include "terrainmap/reader/findings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The legend of the picture: an entry for every colour drawn and for none that is not, the
 // shading's scale, the centre tile, ForceEdges, the texture maps, and what the drawing does not
 // show one by one or to scale.
-#include "terrainmap/svg_drawing.h"
+#include "terrainmap/picture/svg_drawing.h"
 
 namespace terrainmap::svg {
 

@@ -1,5 +1,5 @@
 // Text of a description decoded for people.
-#include "terrainmap/names.h"
+#include "terrainmap/reader/names.h"
 
 #include <algorithm>
 

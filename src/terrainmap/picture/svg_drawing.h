@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terrainmap/picture.h"
+#include "terrainmap/picture/picture.h"
 
 namespace terrainmap::svg {
 

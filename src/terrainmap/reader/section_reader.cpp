@@ -1,5 +1,5 @@
 // Lines into sections, line by line; the fast path is in fast_sections.cpp.
-#include "terrainmap/section_reader.h"
+#include "terrainmap/reader/section_reader.h"
 
 #include <cstring>
 

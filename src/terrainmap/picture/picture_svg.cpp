@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "format/facts.h"
-#include "terrainmap/svg_drawing.h"
+#include "terrainmap/picture/svg_drawing.h"
 
 namespace terrainmap {
 

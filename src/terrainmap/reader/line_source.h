@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "terrainmap/findings.h"
+#include "terrainmap/reader/findings.h"
 
 namespace terrainmap {
 

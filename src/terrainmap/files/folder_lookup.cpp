@@ -1,5 +1,5 @@
 // Looking for files in folders: listed when many names are asked about, one by one otherwise.
-#include "terrainmap/folder_lookup.h"
+#include "terrainmap/files/folder_lookup.h"
 
 namespace terrainmap {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "port/files.h"
-#include "terrainmap/file_list.h"
-#include "terrainmap/names.h"
+#include "terrainmap/files/file_list.h"
+#include "terrainmap/reader/names.h"
 
 namespace terrainmap {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "terrainmap/cover.h"
-#include "terrainmap/findings.h"
+#include "terrainmap/reader/cover.h"
+#include "terrainmap/reader/findings.h"
 
 namespace terrainmap {
 

@@ -1,5 +1,5 @@
 // Reading and checking the values of keys.
-#include "terrainmap/values.h"
+#include "terrainmap/reader/values.h"
 
 #include <array>
 #include <charconv>

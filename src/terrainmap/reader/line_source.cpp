@@ -1,5 +1,5 @@
 // Chunks into lines.
-#include "terrainmap/line_source.h"
+#include "terrainmap/reader/line_source.h"
 
 #include <algorithm>
 #include <cstring>

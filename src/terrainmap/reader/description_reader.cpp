@@ -1,7 +1,7 @@
 // The reader's layers put together, and the readings again that name where a cover goes wrong.
-#include "terrainmap/description_reader.h"
+#include "terrainmap/reader/description_reader.h"
 
-#include "terrainmap/cover_faults.h"
+#include "terrainmap/reader/cover_faults.h"
 
 namespace terrainmap {
 

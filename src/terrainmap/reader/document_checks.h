@@ -10,11 +10,11 @@
 #include <optional>
 #include <unordered_map>
 
-#include "terrainmap/cover.h"
-#include "terrainmap/cover_faults.h"
-#include "terrainmap/findings.h"
-#include "terrainmap/format.h"
-#include "terrainmap/sections.h"
+#include "terrainmap/reader/cover.h"
+#include "terrainmap/reader/cover_faults.h"
+#include "terrainmap/reader/findings.h"
+#include "terrainmap/reader/format.h"
+#include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
 

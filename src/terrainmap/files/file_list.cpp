@@ -1,10 +1,10 @@
 // Collecting the files a description names.
-#include "terrainmap/file_list.h"
+#include "terrainmap/files/file_list.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "terrainmap/line_source.h"
+#include "terrainmap/reader/line_source.h"
 
 namespace terrainmap {
 namespace {

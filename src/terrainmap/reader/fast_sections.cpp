@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "terrainmap/section_reader.h"
+#include "terrainmap/reader/section_reader.h"
 
 namespace terrainmap {
 namespace {

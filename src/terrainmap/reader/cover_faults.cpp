@@ -1,5 +1,5 @@
 // Where the cover goes wrong: the points, the places they bound, the tiles at each place.
-#include "terrainmap/cover_faults.h"
+#include "terrainmap/reader/cover_faults.h"
 
 #include <algorithm>
 #include <string>

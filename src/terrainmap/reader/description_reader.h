@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "terrainmap/document_checks.h"
-#include "terrainmap/findings.h"
-#include "terrainmap/line_source.h"
-#include "terrainmap/names.h"
-#include "terrainmap/section_reader.h"
-#include "terrainmap/sections.h"
+#include "terrainmap/reader/document_checks.h"
+#include "terrainmap/reader/findings.h"
+#include "terrainmap/reader/line_source.h"
+#include "terrainmap/reader/names.h"
+#include "terrainmap/reader/section_reader.h"
+#include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
 

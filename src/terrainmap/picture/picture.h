@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terrainmap/names.h"
-#include "terrainmap/sections.h"
+#include "terrainmap/reader/names.h"
+#include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
 

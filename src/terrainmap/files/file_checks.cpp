@@ -1,13 +1,13 @@
 // Looking for the files a description names, and their pre-flight.
-#include "terrainmap/file_checks.h"
+#include "terrainmap/files/file_checks.h"
 
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "port/files.h"
-#include "terrainmap/folder_lookup.h"
-#include "terrainmap/preflight.h"
+#include "terrainmap/files/folder_lookup.h"
+#include "terrainmap/files/preflight.h"
 
 namespace terrainmap {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the headers of Targa images and ASCII grids.
-#include "terrainmap/preflight.h"
+#include "terrainmap/files/preflight.h"
 
 #include <algorithm>
 #include <array>

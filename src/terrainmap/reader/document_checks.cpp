@@ -1,5 +1,5 @@
 // The checks of the whole description.
-#include "terrainmap/document_checks.h"
+#include "terrainmap/reader/document_checks.h"
 
 #include <algorithm>
 #include <string>

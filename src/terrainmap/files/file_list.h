@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "terrainmap/sections.h"
+#include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
 

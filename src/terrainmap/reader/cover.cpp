@@ -1,5 +1,5 @@
 // The cover check: each tile's corners added, with their weights, into sums per square.
-#include "terrainmap/cover.h"
+#include "terrainmap/reader/cover.h"
 
 #include <algorithm>
 #include <random>

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "terrainmap/document_checks.h"
-#include "terrainmap/findings.h"
-#include "terrainmap/format.h"
-#include "terrainmap/line_source.h"
-#include "terrainmap/names.h"
-#include "terrainmap/values.h"
+#include "terrainmap/reader/document_checks.h"
+#include "terrainmap/reader/findings.h"
+#include "terrainmap/reader/format.h"
+#include "terrainmap/reader/line_source.h"
+#include "terrainmap/reader/names.h"
+#include "terrainmap/reader/values.h"
 
 namespace terrainmap {
 

@@ -1,5 +1,5 @@
 // The picture: what is collected while a description is read.
-#include "terrainmap/picture.h"
+#include "terrainmap/picture/picture.h"
 
 #include <algorithm>
 #include <optional>
