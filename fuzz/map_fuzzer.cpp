@@ -15,6 +15,7 @@
 
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
+#include "terrainmap/files/file_list_text.h"
 #include "terrainmap/files/preflight.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/reader/description_reader.h"

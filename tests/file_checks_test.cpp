@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
+#include "terrainmap/files/file_list_text.h"
 #include "terrainmap/files/preflight.h"
 #include "terrainmap/reader/description_reader.h"
 

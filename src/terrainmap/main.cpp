@@ -12,6 +12,7 @@
 #include "port/replacement.h"
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
+#include "terrainmap/files/file_list_text.h"
 #include "terrainmap/options.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/reader/description_reader.h"

@@ -1,4 +1,5 @@
-// Looking for the files a description names, and their pre-flight.
+// Looking for the files a description names where the reading program will, and their
+// pre-flight.
 #include "terrainmap/files/file_checks.h"
 
 #include <algorithm>
@@ -10,23 +11,18 @@
 #include "terrainmap/files/preflight.h"
 
 namespace terrainmap {
-namespace {
 
-std::string Count(uint64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string Size(int64_t width, int64_t height) {
-  return std::to_string(width) + "x" + std::to_string(height);
-}
-
-// A file's name as Windows opens it, on every platform: without the dots and spaces at its end.
-// (No name is only those: the reader finds such a name no file's.)
 std::string_view AsWindowsOpens(std::string_view name) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
     name.remove_suffix(1);
   }
   return name;
+}
+
+namespace {
+
+std::string Size(int64_t width, int64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // Whether a folder a description names is relative: it starts with no separator and no drive.
@@ -266,196 +262,6 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     checks.wrong += file.state == FileState::kWrong ? 1 : 0;
   }
   return checks;
-}
-
-namespace {
-
-// What a file is to the description, appended to *line: "palette; texture map 1 (256 cells a
-// side), 16 placements", "elevation, 128-cell tiles, 28 tiles".
-void AppendRoles(const FileList& list, const NamedFile& file, std::string* line) {
-  const size_t start = line->size();
-  if (file.palette) {
-    *line += "palette";
-  }
-  if (file.map != NamedFile::kNoMap) {
-    const ListedMap& map = list.maps()[file.map];
-    *line += line->size() == start ? "" : "; ";
-    *line += (map.others.empty() ? "texture map " : "texture maps ") + std::to_string(map.number);
-    for (size_t i = 0; i < map.others.size(); ++i) {
-      *line += i + 1 == map.others.size() ? " and " : ", ";
-      *line += std::to_string(map.others[i]);
-    }
-    *line += " (" + std::to_string(map.coverage) + " cells a side), " +
-             Count(list.PlacementsOf(map), "placement", "placements");
-  }
-  if (file.tiles > 0) {
-    *line += "elevation, ";
-    if (file.tile_sides_differ) {
-      *line += "tiles of several sizes";
-    } else {
-      *line += std::to_string(file.tile_side);
-      *line += "-cell tiles";
-    }
-    *line += ", ";
-    *line += std::to_string(file.tiles);
-    *line += file.tiles == 1 ? " tile" : " tiles";
-  }
-}
-
-// What files are to the description, as text. Files one after another mostly share it (a file
-// for each tile: "elevation, 128-cell tiles, 1 tile"), so the last one's is kept.
-class Roles {
- public:
-  std::string_view Of(const FileList& list, const NamedFile& file) {
-    if (text_.empty() || !SameRoles(file, last_)) {
-      text_.clear();
-      AppendRoles(list, file, &text_);
-      last_ = file;
-    }
-    return text_;
-  }
-
- private:
-  static bool SameRoles(const NamedFile& a, const NamedFile& b) {
-    return a.palette == b.palette && a.map == b.map && a.tiles == b.tiles &&
-           a.tile_side == b.tile_side && a.tile_sides_differ == b.tile_sides_differ;
-  }
-
-  std::string text_;
-  NamedFile last_;
-};
-
-// Bytes for programs, appended to *line: as they are, but each control byte as \xHH, so that
-// one line stays one.
-void AppendForPrograms(std::string_view bytes, std::string* line) {
-  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-  if (std::none_of(bytes.begin(), bytes.end(), control)) {
-    *line += bytes;
-    return;
-  }
-  for (const char c : bytes) {
-    if (control(c)) {
-      AppendEscaped(line, static_cast<unsigned char>(c));
-    } else {
-      *line += c;
-    }
-  }
-}
-
-// Bytes appended to *line for people, as names show them, or for programs.
-void AppendName(std::string_view bytes, const Names& names, bool for_people, std::string* line) {
-  if (for_people) {
-    *line += names.Show(bytes, SIZE_MAX);
-  } else {
-    AppendForPrograms(bytes, line);
-  }
-}
-
-// Where file was looked for, appended to *text: the folder's prefix (unless the name is
-// absolute), then the name as written, its parts apart as this platform parts them. A file found
-// by the text of its name is given by that text; one not looked for, by its name alone.
-void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile& file,
-                const Names& names, const std::string (&prefixes)[2], bool for_people,
-                std::string* text) {
-  const std::string_view name = list.NameOf(named);
-  if (file.state == FileState::kNotLookedFor) {
-    AppendName(name, names, for_people, text);
-    return;
-  }
-  const std::string_view opened = AsWindowsOpens(name);
-  if (!port::IsAbsoluteName(opened)) {
-    *text += prefixes[static_cast<size_t>(named.folder)];
-  }
-  // Its parts apart as this platform parts them, before any byte is escaped to be shown.
-  const char separator = port::Separator();
-  if (file.place == 1) {  // found by its text, in UTF-8
-    const Names utf8(NextUtf8);
-    AppendName(utf8.WithSeparators(names.Decode(opened), separator), utf8, for_people, text);
-  } else if (opened.find_first_of("\\/") == std::string_view::npos) {
-    AppendName(opened, names, for_people, text);
-  } else {
-    AppendName(names.WithSeparators(opened, separator), names, for_people, text);
-  }
-}
-
-// What is said of a file looked for without the dots and spaces at the end of its name,
-// appended to *text.
-void AppendTrimmed(std::string_view name, const Names& names, bool for_people, std::string* text) {
-  *text += "; the description names it ";
-  if (for_people) {
-    *text += names.Quoted(name, SIZE_MAX);
-  } else {
-    *text += '"';
-    AppendForPrograms(name, text);
-    *text += '"';
-  }
-  *text += ", which Windows opens without the dots and spaces at its end";
-}
-
-// What was found, appended to *text: " [present]" with what the file is and how it is not as
-// the description expects, " [missing]" or " [not looked for]".
-void AppendFound(const FileChecks& checks, const CheckedFile& file, std::string* text) {
-  switch (file.state) {
-    case FileState::kNotLookedFor:
-      *text += " [not looked for]";
-      return;
-    case FileState::kMissing:
-      *text += " [missing]";
-      return;
-    case FileState::kPresent:
-    case FileState::kWrong:
-      *text += " [present]";
-      if (file.found != CheckedFile::kNotFound) {
-        const std::string& what = checks.found[file.found].what;
-        const std::string& fault = checks.found[file.found].fault;
-        *text += what.empty() ? "" : " " + what;
-        *text += fault.empty() ? "" : (what.empty() ? " but " : ", but ") + fault;
-      }
-      return;
-  }
-}
-
-}  // namespace
-
-bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
-                   bool for_people, const std::function<bool(std::string_view)>& write) {
-  constexpr size_t kChunk = size_t{1} << 16;
-  // The folders' prefixes, made once each.
-  std::string prefixes[2];
-  for (const Folder folder : {Folder::kTextures, Folder::kElevation}) {
-    const auto& in = folder == Folder::kTextures ? checks.textures : checks.elevation;
-    prefixes[static_cast<size_t>(folder)] = in ? port::FolderPrefix(*in, for_people) : "";
-  }
-  std::string text;
-  Roles roles;
-  for (size_t i = 0; i < list.files().size(); ++i) {
-    const NamedFile& named = list.files()[i];
-    AppendPath(list, named, checks.files[i], names, prefixes, for_people, &text);
-    text += ": ";
-    text += roles.Of(list, named);
-    AppendFound(checks, checks.files[i], &text);
-    if (checks.files[i].trimmed) {
-      AppendTrimmed(list.NameOf(named), names, for_people, &text);
-    }
-    text += "\n";
-    if (text.size() >= kChunk) {
-      if (!write(text)) {
-        return false;
-      }
-      text.clear();
-    }
-  }
-  return text.empty() || write(text);
-}
-
-std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
-                         bool for_people) {
-  std::string text;
-  WriteFileList(list, checks, names, for_people, [&](std::string_view chunk) {
-    text += chunk;
-    return true;
-  });
-  return text;
 }
 
 }  // namespace terrainmap

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,20 +59,13 @@ struct FileChecks {
   size_t missing = 0, wrong = 0, not_looked_for = 0;
 };
 
+// A file's name as Windows opens it, on every platform: without the dots and spaces at its end.
+// (No name is only those: the reader finds such a name no file's.)
+std::string_view AsWindowsOpens(std::string_view name);
+
 // Looks for each file of list in its folder (folders as given, or the description's), reads the
 // header of each one there (a few KiB of each) and holds it against what the description
 // expects; names decodes the description's text for paths and notes.
 FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names);
-
-// Writes one line for each file to write, a few KiB at a time: where it was looked for (its
-// name, when it was not), what it is to the description, then " [present]" with what was found,
-// " [missing]" or " [not looked for]". For people, the path is text shown by names; for
-// programs, it is the path's bytes, each control byte as \xHH. Returns false when write does.
-bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
-                   bool for_people, const std::function<bool(std::string_view)>& write);
-
-// The whole list as one text, for tests.
-std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
-                         bool for_people);
 
 }  // namespace terrainmap

@@ -12,29 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "terrainmap/files/file_table.h"
 #include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
-
-// Where the reading program looks for a file: texture maps and the palette in TextureMapPath,
-// elevation files in ElevationPath. A name used both ways is listed once for each.
-enum class Folder : uint32_t { kTextures, kElevation };
-
-// 24 bytes, as a list may hold millions.
-struct NamedFile {
-  uint32_t name_block = 0;      // its name in the list's names: the block,
-  uint32_t name_at = 0;         // where in the block,
-  uint32_t name_size : 24 = 0;  // and how long (a name is shorter than a line, under 1 MiB)
-  Folder folder : 1 = Folder::kTextures;
-  uint32_t palette : 1 = 0;
-  uint32_t tile_sides_differ : 1 = 0;  // some tile of it is not square, or of another size
-  uint32_t map = kNoMap;               // the first texture map it is, among the list's maps()
-  // Elevation: its tiles (no more than there can be sections), and the side of its first one.
-  uint32_t tiles = 0;
-  int32_t tile_side = 0;
-
-  static constexpr uint32_t kNoMap = UINT32_MAX;
-};
 
 // A texture map, as the list knows it: the first whose file is this one, and the numbers of the
 // others whose file it is too.
@@ -47,6 +28,10 @@ struct ListedMap {
 
 class FileList : public Listener {
  public:
+  // The sections as the reader hands them on (see Listener): the paths and what the palette
+  // and the header expect of the images; each file that a file set, a texture map or a tile
+  // names, counted with what it is to them; the placements of each map. After End, the list is
+  // whole.
   void Header(const HeaderInfo& header) override;
   void Palette(const PaletteInfo& palette) override;
   void FileSet(const FileSetInfo& file_set) override;
@@ -56,10 +41,8 @@ class FileList : public Listener {
   void End() override;
 
   // After End: the files, in the order the description first names each.
-  const std::deque<NamedFile>& files() const { return files_; }
-  std::string_view NameOf(const NamedFile& file) const {
-    return std::string_view(names_[file.name_block]).substr(file.name_at, file.name_size);
-  }
+  const std::deque<NamedFile>& files() const { return table_.files(); }
+  std::string_view NameOf(const NamedFile& file) const { return table_.NameOf(file); }
   // The texture maps, in the order read; and how many placements place map number `map`, or
   // any of the maps listed as one.
   const std::vector<ListedMap>& maps() const { return maps_; }
@@ -86,24 +69,16 @@ class FileList : public Listener {
   // A name longer than this is looked up at once, not in a batch.
   static constexpr size_t kLongName = 4096;
 
-  // The file of name in folder, added when new; hash is HashOf(folder, name).
+  // The file of name in folder, added when new; hash is FileTable::HashOf(folder, name), and the
+  // table has room for it. The second counts the waiting tiles and makes the room first.
   NamedFile& Find(Folder folder, std::string_view name, uint64_t hash);
   NamedFile& Find(Folder folder, std::string_view name);
   // Counts the waiting tiles into their files.
   void Flush();
-  // Makes room for more files while at most half the slots are full.
-  void Reserve(size_t more);
-  // Keeps name among the names, where file finds it.
-  void KeepName(std::string_view name, NamedFile* file);
   static void Count(NamedFile& file, int64_t width, int64_t breadth);
 
-  // The files and their names grow a block at a time and are never moved: millions of names
-  // take the memory they fill, not twice that while a larger copy is made.
-  static constexpr size_t kNameBlock = size_t{1} << 18;
-  std::deque<NamedFile> files_;
-  std::vector<std::string> names_;  // every name once, one after another, in blocks
-  std::vector<uint64_t> slots_;     // open addressing into files_ (see SlotOf in file_list.cpp)
-  size_t last_ = SIZE_MAX;          // the file found last: tiles mostly repeat it
+  FileTable table_;
+  size_t last_ = SIZE_MAX;  // the file found last: tiles mostly repeat it
   std::vector<Waiting> waiting_;
   std::string waiting_names_;
   uint64_t touched_ = 0;  // what the slots read ahead add up to, so that they are read

@@ -1,0 +1,26 @@
+// The file list's text: for each file a description names, where it was looked for, what it is
+// to the description and what was found, as CheckFiles found it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "terrainmap/files/file_checks.h"
+#include "terrainmap/files/file_list.h"
+#include "terrainmap/reader/names.h"
+
+namespace terrainmap {
+
+// Writes one line for each file to write, a few KiB at a time: where it was looked for (its
+// name, when it was not), what it is to the description, then " [present]" with what was found,
+// " [missing]" or " [not looked for]". For people, the path is text shown by names; for
+// programs, it is the path's bytes, each control byte as \xHH. Returns false when write does.
+bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
+                   bool for_people, const std::function<bool(std::string_view)>& write);
+
+// The whole list as one text, for tests.
+std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
+                         bool for_people);
+
+}  // namespace terrainmap
