@@ -31,7 +31,7 @@ void Check(bool ok, const char* what) {
 }
 
 // UTF-8 without control characters but line feeds.
-bool Shown(std::string_view text) {
+bool SafeToShow(std::string_view text) {
   char32_t c = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t length = terrainmap::NextUtf8(text.substr(at), &c);
@@ -134,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const terrainmap::Finding& finding : findings.kept()) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");
-    Check(Shown(finding.what), "a finding is safe to show");
+    Check(SafeToShow(finding.what), "a finding is safe to show");
   }
   if (findings.empty()) {
     const std::string svg = both.picture.Svg("fuzz");
     Check(slow.picture.Svg("fuzz") == svg, "the same picture line by line");
     Check(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) == 0, "prolog");
     Check(svg.ends_with("</svg>\n"), "closing tag");
-    Check(Shown(svg), "UTF-8 without control characters");
+    Check(SafeToShow(svg), "UTF-8 without control characters");
     for (const char* bad : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {
       Check(svg.find(bad) == std::string::npos, "finite numbers");
     }
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto lines = [](const std::string& text) {
       return std::count(text.begin(), text.end(), '\n');
     };
-    Check(Shown(people), "a file list for people safe to show");
+    Check(SafeToShow(people), "a file list for people safe to show");
     Check(OneLineEach(programs), "a file list for programs without control bytes");
     Check(lines(people) == static_cast<long>(both.files.files().size()) &&
               lines(programs) == lines(people),

@@ -51,6 +51,10 @@ class Input {
   // Puts the file's position at its first byte; else the cause in *error.
   bool SeekToStart(std::string* error);
 
+  // What one read takes at most: a few hundred KiB stay in the processor's cache while they are
+  // checked, and cost few system calls.
+  static constexpr size_t kReadChunk = size_t{1} << 18;
+
   int fd_ = -1;
   bool owned_ = false;
   bool regular_ = false;

@@ -13,13 +13,6 @@
 #include "port/files.h"
 
 namespace port {
-namespace {
-
-// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
-// checked, and cost few system calls.
-constexpr size_t kReadChunk = size_t{1} << 18;
-
-}  // namespace
 
 Input::~Input() {
   if (owned_) {

@@ -15,10 +15,6 @@
 namespace port {
 namespace {
 
-// What one read takes at most: a few hundred KiB stay in the processor's cache while they are
-// checked, and cost few system calls.
-constexpr size_t kReadChunk = size_t{1} << 18;
-
 // Why the C runtime's last file function failed (_doserrno cleared before it): the system's own
 // words for the Windows error behind it, in the user's language, or the runtime's when there is
 // none.

@@ -171,8 +171,10 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
   return false;
 }
 
-bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) {
-  const HANDLE handle = Handle(stream);
+namespace {
+
+// Writes all size bytes to handle as they are, in pieces a console takes.
+bool WriteHandle(HANDLE handle, const char* data, size_t size, std::string* error) {
   const DWORD chunk = IsConsole(handle) ? kConsoleChunk : MAXDWORD;
   while (size > 0) {
     DWORD written = 0;
@@ -185,6 +187,12 @@ bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) 
     size -= written;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteAll(Stream stream, const char* data, size_t size, std::string* error) {
+  return WriteHandle(Handle(stream), data, size, error);
 }
 
 bool IsTerminal(Stream stream) {
@@ -238,15 +246,7 @@ bool WriteAnsiText(HANDLE handle, const wchar_t* wide, size_t size, std::string*
     }
     lines[out++] = narrow[i];
   }
-  for (size_t at = 0; at < out;) {
-    DWORD written = 0;
-    if (!WriteFile(handle, lines + at, static_cast<DWORD>(out - at), &written, nullptr)) {
-      *error = ErrorText(GetLastError());
-      return false;
-    }
-    at += written;
-  }
-  return true;
+  return WriteHandle(handle, lines, out, error);
 }
 
 std::string WithCrLf(std::string_view lines) {

@@ -46,7 +46,7 @@ int Done(bool written, const std::string& error, int status) {
 }
 
 // An argument as text for people.
-std::string Shown(const port::Argument& arg) {
+std::string ArgumentText(const port::Argument& arg) {
   return terrainmap::Names(terrainmap::NextUtf8).Show(port::NativeText(arg.path), 200);
 }
 
@@ -57,7 +57,7 @@ bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* fol
     return true;
   }
   if (!port::IsFolder(arg->path)) {
-    *message = "terrainmap: " + Shown(*arg) + " is not a folder\n";
+    *message = "terrainmap: " + ArgumentText(*arg) + " is not a folder\n";
     return false;
   }
   *folder = arg->path;
@@ -150,7 +150,7 @@ int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes
 int CheckAndShow(const port::CommandLine& command_line, const terrainmap::Options& options,
                  const terrainmap::Names& names, const terrainmap::Folders& folders) {
   std::string error;
-  const std::string source = options.source == nullptr ? "standard input" : Shown(*options.source);
+  const std::string source = options.source == nullptr ? "standard input" : ArgumentText(*options.source);
   port::Input input;
   if (!input.Open(options.source == nullptr ? port::NativeName() : options.source->path, &error)) {
     return Fail("terrainmap: cannot read " + source + ": " + error + "\n");

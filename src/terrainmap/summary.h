@@ -23,6 +23,8 @@ class Summary : public Listener {
 
   explicit Summary(size_t counted_files = kCountedFiles) : counted_files_(counted_files) {}
 
+  // The sections of a whole description (see Listener): the layout and size from the header;
+  // each map, placement and tile counted, and each tile's file among the distinct ones.
   void Header(const HeaderInfo& header) override;
   void Map(const MapInfo&) override { ++maps_; }
   void Placement(const PlacementInfo&) override { ++placements_; }
@@ -40,43 +42,6 @@ class Summary : public Listener {
   std::unordered_set<uint64_t> files_;  // a hash of each file's name
   uint64_t last_file_ = 0;              // the hash of the last tile's file
   bool more_files_ = false;             // past counted_files_
-};
-
-// Hands each section on to every listener given, in order.
-class FanOut : public Listener {
- public:
-  explicit FanOut(std::vector<Listener*> listeners) : listeners_(std::move(listeners)) {}
-
-  void Header(const HeaderInfo& s) override {
-    Each([&](Listener& l) { l.Header(s); });
-  }
-  void Palette(const PaletteInfo& s) override {
-    Each([&](Listener& l) { l.Palette(s); });
-  }
-  void FileSet(const FileSetInfo& s) override {
-    Each([&](Listener& l) { l.FileSet(s); });
-  }
-  void Map(const MapInfo& s) override {
-    Each([&](Listener& l) { l.Map(s); });
-  }
-  void Placement(const PlacementInfo& s) override {
-    Each([&](Listener& l) { l.Placement(s); });
-  }
-  void Tile(const TileInfo& s) override {
-    Each([&](Listener& l) { l.Tile(s); });
-  }
-  void End() override {
-    Each([](Listener& l) { l.End(); });
-  }
-
- private:
-  template <typename Call>
-  void Each(const Call& call) {
-    for (Listener* listener : listeners_) {
-      call(*listener);
-    }
-  }
-  std::vector<Listener*> listeners_;
 };
 
 }  // namespace terrainmap

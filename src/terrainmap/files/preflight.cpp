@@ -103,7 +103,7 @@ size_t GridKeyIndex(const std::string& key) {
 }
 
 // Text of a file shown in a finding: its printable ASCII, every other byte as ?.
-std::string Shown(std::string_view text) {
+std::string Printable(std::string_view text) {
   std::string shown(text.substr(0, 40));
   for (char& c : shown) {
     c = c > ' ' && c < 0x7F ? c : '?';
@@ -169,7 +169,7 @@ std::string ReadGrid(std::string_view start, bool whole, GridHeader* header) {
     start.remove_prefix(std::min(end + 1, start.size()));
     const size_t index = GridKeyIndex(key);
     if (index == kGridKeys.size()) {
-      return "not an ASCII grid: an unknown key in its header, " + Shown(key);
+      return "not an ASCII grid: an unknown key in its header, " + Printable(key);
     }
     if (seen[index]) {
       return "not an ASCII grid: " + key + " given twice";

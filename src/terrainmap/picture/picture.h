@@ -143,6 +143,10 @@ class Picture : public Listener {
   // names shows the description's names in the drawing; it must outlive the Picture.
   explicit Picture(const Names& names) : names_(names) {}
 
+  // The sections of a whole description (see Listener): the header sizes the drawing and its
+  // grid; each texture map, placement and tile is kept to be drawn by itself while the drawing
+  // can, and always added to what is drawn when it cannot (the grid, the bands, each map's
+  // extent).
   void Header(const HeaderInfo& header) override;
   void Map(const MapInfo& map) override;
   void Placement(const PlacementInfo& placement) override;

@@ -141,12 +141,12 @@ struct Named {
     }
   }
   // The lines to name: the first kMostNamed, and the suspect among them whatever its place.
-  std::vector<uint64_t> Shown(size_t* not_shown) const {
+  std::vector<uint64_t> LinesToName(size_t* not_named) const {
     std::vector<uint64_t> shown = lines;
-    *not_shown = more;
+    *not_named = more;
     if (suspect != 0 && std::find(shown.begin(), shown.end(), suspect) == shown.end()) {
       shown.insert(std::lower_bound(shown.begin(), shown.end(), suspect), suspect);
-      --*not_shown;
+      --*not_named;
     }
     return shown;
   }
@@ -155,7 +155,7 @@ struct Named {
 std::string FaultText(const CoverFault& fault, const Named& named) {
   const std::string cells = CellsText(fault.cells);
   size_t more = 0;
-  const std::vector<uint64_t> lines = named.Shown(&more);
+  const std::vector<uint64_t> lines = named.LinesToName(&more);
   if (fault.tiles == 0) {
     const size_t around = lines.size() + more;
     return cells + " are covered by no tile" +

@@ -22,7 +22,8 @@ struct ReaderOptions {
   bool strict_line_ends = false;
   size_t max_findings = Findings::kLimit;
   // Sections written exactly as terraindesc writes them are read many times faster; the findings
-  // and what is handed on are the same either way (see SectionReader). Tests read without it.
+  // and what is handed on are the same either way (see SectionReader); the tests and the fuzzers
+  // read both ways and compare.
   bool fast_sections = true;
   // Whether the tiles are added up to check the cover.
   bool check_cover = true;
@@ -38,6 +39,8 @@ class DescriptionReader {
   DescriptionReader(const DescriptionReader&) = delete;
   DescriptionReader& operator=(const DescriptionReader&) = delete;
 
+  // Reads the next bytes of the description, which may end anywhere, even inside a line or a
+  // character; findings and sections go out as soon as the bytes show them.
   void Feed(std::string_view bytes);
   // Ends the description and checks what only the whole can show. Returns the findings; none
   // when the description is whole. A wrong cover is left to wrong_cover() to describe.

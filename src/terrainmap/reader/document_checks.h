@@ -33,11 +33,17 @@ class DocumentChecks {
   // check_cover the tiles are not added up into a cover check.
   DocumentChecks(Listener* listener, Findings& findings, bool check_cover = true);
 
+  // Each takes a section read whole and sound, in the order of the description, checks what it
+  // can against the sections before it, and hands it on to the listener.
+  // The header: the terrain's size and the counts the sections are held to, standing on lines.
   void Header(const HeaderInfo& header, const HeaderLines& lines);
   void Palette(const PaletteInfo& palette);
   void FileSet(const FileSetInfo& file_set);
+  // A texture map: the placements before it that place it are held to how far it reaches.
   void Map(const MapInfo& map);
+  // A placement: held to how far its map reaches, now or when the map comes.
   void Placement(const PlacementInfo& placement);
+  // A tile: inside the terrain, or a finding (and not handed on); added to the cover check.
   void Tile(const TileInfo& tile);
   // A tile section with findings of its own: the cover can no longer be told.
   void BrokenTile() { cover_sound_ = false; }

@@ -1,4 +1,4 @@
-// Findings kept, counted and printed safely.
+// Findings kept, counted and reported in line order.
 #include "terrainmap/reader/findings.h"
 
 #include <algorithm>

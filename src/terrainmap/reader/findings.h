@@ -22,6 +22,8 @@ class Findings {
 
   explicit Findings(size_t limit = kLimit) : limit_(limit) {}
 
+  // Keeps the finding what (text for people, shown as names.h shows a description's text) about
+  // line, or counts it once `limit` are kept.
   void Add(uint64_t line, std::string what);
   bool empty() const { return kept_.empty(); }
   const std::vector<Finding>& kept() const { return kept_; }

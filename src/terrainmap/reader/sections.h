@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "format/facts.h"
 
@@ -67,6 +69,43 @@ class Listener {
   virtual void Tile(const TileInfo&) {}
   // The description has ended: nothing more comes.
   virtual void End() {}
+};
+
+// Hands each section on to every listener given, in order.
+class FanOut : public Listener {
+ public:
+  explicit FanOut(std::vector<Listener*> listeners) : listeners_(std::move(listeners)) {}
+
+  void Header(const HeaderInfo& s) override {
+    Each([&](Listener& l) { l.Header(s); });
+  }
+  void Palette(const PaletteInfo& s) override {
+    Each([&](Listener& l) { l.Palette(s); });
+  }
+  void FileSet(const FileSetInfo& s) override {
+    Each([&](Listener& l) { l.FileSet(s); });
+  }
+  void Map(const MapInfo& s) override {
+    Each([&](Listener& l) { l.Map(s); });
+  }
+  void Placement(const PlacementInfo& s) override {
+    Each([&](Listener& l) { l.Placement(s); });
+  }
+  void Tile(const TileInfo& s) override {
+    Each([&](Listener& l) { l.Tile(s); });
+  }
+  void End() override {
+    Each([](Listener& l) { l.End(); });
+  }
+
+ private:
+  template <typename Call>
+  void Each(const Call& call) {
+    for (Listener* listener : listeners_) {
+      call(*listener);
+    }
+  }
+  std::vector<Listener*> listeners_;
 };
 
 }  // namespace terrainmap
