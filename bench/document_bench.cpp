@@ -58,7 +58,7 @@ void BM_Document(benchmark::State& state) {
   for (auto _ : state) {
     bytes = WriteWhole(params, sink);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
 void BM_CopyFromMemory(benchmark::State& state) {
@@ -73,7 +73,7 @@ void BM_CopyFromMemory(benchmark::State& state) {
       benchmark::ClobberMemory();
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(document.text.size()));
 }
 
 BENCHMARK(BM_Document)->Arg(4)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

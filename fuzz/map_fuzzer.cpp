@@ -150,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unchecked.files.resize(both.files.files().size());
     const std::string people = FileListText(both.files, unchecked, both.names, true);
     const std::string programs = FileListText(both.files, unchecked, both.names, false);
-    const auto lines = [](const std::string& text) {
-      return std::count(text.begin(), text.end(), '\n');
+    const auto line_count = [](const std::string& text) {
+      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     };
     Check(SafeToShow(people), "a file list for people safe to show");
     Check(OneLineEach(programs), "a file list for programs without control bytes");
-    Check(lines(people) == static_cast<long>(both.files.files().size()) &&
-              lines(programs) == lines(people),
+    Check(line_count(people) == both.files.files().size() &&
+              line_count(programs) == line_count(people),
           "a line to each file");
   }
   return 0;

@@ -69,16 +69,19 @@ fi
 
 # The benchmarks are built with the native tests, so that they keep compiling; bench/run.sh
 # runs them.
-build native build-tests -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTERRAINDESC_BENCH=ON &&
+build native build-tests -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTERRAINDESC_BENCH=ON \
+  -DTERRAINDESC_WERROR=ON &&
   run_suite native build-tests
 
 # The same tests with AddressSanitizer, UndefinedBehaviorSanitizer and assertions.
-build sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTERRAINDESC_SANITIZE=ON &&
+build sanitizers build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTERRAINDESC_SANITIZE=ON \
+  -DTERRAINDESC_WERROR=ON &&
   run_suite sanitizers build-asan
 
 # The fuzzers, each for a bounded time (one ctest test each); scripts/fuzz.sh runs longer.
 echo "== build fuzzers"
-if configure_fuzz -DTERRAINDESC_FUZZ_SECONDS=60 && cmake --build build-fuzz -j2; then
+if configure_fuzz -DTERRAINDESC_FUZZ_SECONDS=60 -DTERRAINDESC_WERROR=ON &&
+  cmake --build build-fuzz -j2; then
   run_suite fuzzers build-fuzz
   grep -h -E '^(Done [0-9]+ runs|stat::number_of_executed_units)' \
     build-fuzz/Testing/Temporary/LastTest.log

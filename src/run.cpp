@@ -82,8 +82,13 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   for (size_t i = 2; i <= (params.national ? 4u : 3u); ++i) {
     const std::string_view fault = FileNameFault(args[i].text, command_line.encoding.lead_bytes);
     if (!fault.empty()) {
-      return FailLine(err, "argument " + std::to_string(i) + ", " + std::string(kArgumentNames[i]) +
-                               ", " + std::string(fault));
+      std::string message = "argument ";
+      message += std::to_string(i);
+      message += ", ";
+      message += kArgumentNames[i];
+      message += ", ";
+      message += fault;
+      return FailLine(err, message);
     }
   }
 

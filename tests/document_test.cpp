@@ -152,7 +152,7 @@ TEST(Document, NationalPlacesOneTextureOnTheCentreBlock) {
 TEST(Document, WidthTwoHasTheRingsAndNoInterior) {
   const Recorder recorder = Read(Document("2"));
   ASSERT_EQ(recorder.tiles.size(), 16u);
-  for (int i = 0; i < 12; ++i) {
+  for (size_t i = 0; i < 12; ++i) {
     EXPECT_EQ(recorder.tiles[i].name, "terF.asc");
   }
   EXPECT_EQ(TileText(recorder.tiles[12]), "128 128,128 terSW.asc 1.5");

@@ -36,7 +36,9 @@ std::string Targa(int width, int height, int bits = 8, int colours = 256, size_t
   bytes[15] = static_cast<char>(height >> 8);
   bytes[16] = static_cast<char>(bits);
   bytes.append(static_cast<size_t>(colours) * 3, '\x10');
-  bytes.append(static_cast<size_t>(width) * static_cast<size_t>(height) * (bits / 8), '\x01');
+  bytes.append(
+      static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bits / 8),
+      '\x01');
   return bytes.substr(0, size);
 }
 

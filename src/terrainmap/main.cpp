@@ -150,7 +150,8 @@ int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes
 int CheckAndShow(const port::CommandLine& command_line, const terrainmap::Options& options,
                  const terrainmap::Names& names, const terrainmap::Folders& folders) {
   std::string error;
-  const std::string source = options.source == nullptr ? "standard input" : ArgumentText(*options.source);
+  const std::string source =
+      options.source == nullptr ? "standard input" : ArgumentText(*options.source);
   port::Input input;
   if (!input.Open(options.source == nullptr ? port::NativeName() : options.source->path, &error)) {
     return Fail("terrainmap: cannot read " + source + ": " + error + "\n");

@@ -52,7 +52,7 @@ size_t FileTable::Find(Folder folder, std::string_view name, uint64_t hash) {
     if ((slots_[at] ^ hash) >> 32 != 0) {
       continue;
     }
-    const size_t index = (slots_[at] & 0xFFFFFFFFu) - 1;
+    const size_t index = static_cast<size_t>(slots_[at] & 0xFFFFFFFFu) - 1;
     if (files_[index].folder == folder && NameOf(files_[index]) == name) {
       return index;
     }

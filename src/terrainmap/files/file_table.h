@@ -43,7 +43,9 @@ class FileTable {
   void Reserve(size_t more);
   // The first slot a search for hash reads: reading those of many searches one after another
   // lets the memory serve them together.
-  uint64_t FirstSlot(uint64_t hash) const { return slots_[(hash >> 32) & (slots_.size() - 1)]; }
+  uint64_t FirstSlot(uint64_t hash) const {
+    return slots_[static_cast<size_t>(hash >> 32) & (slots_.size() - 1)];
+  }
 
   // The files, in the order added.
   const std::deque<NamedFile>& files() const { return files_; }
