@@ -150,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unchecked.files.resize(both.files.files().size());
     const std::string people = FileListText(both.files, unchecked, both.names, true);
     const std::string programs = FileListText(both.files, unchecked, both.names, false);
-    const auto line_count = [](const std::string& text) {
-      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const auto line_count = [](const std::string& list) {
+      return static_cast<size_t>(std::count(list.begin(), list.end(), '\n'));
     };
     Check(SafeToShow(people), "a file list for people safe to show");
     Check(OneLineEach(programs), "a file list for programs without control bytes");

@@ -6,6 +6,7 @@
 // failed) or it writes a whole document, as terrainmap's reader finds it with CR LF required:
 // every rule of the format, counts, numbering and the cover; and the names and directory
 // exactly as given.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,13 @@ void CheckDocumentFor(const std::vector<std::string>& args, const std::string& d
   if (national) {
     Check(recorder.maps.size() == 2 && recorder.maps[1] == args[4], "tileable name");
   }
-  Check(recorder.tiles.front().name == terraindesc::BuiltFileName(args[3], "F.asc"), "border name");
+  // The base name with its extension (from the last dot of its last part on) replaced, or the
+  // suffix added when it has none.
+  const std::string& base = args[3];
+  const size_t part = base.find_last_of("/\\") + 1;  // 0 when it has no folder
+  const size_t dot = base.find('.', part) == std::string::npos ? base.size() : base.rfind('.');
+  const std::string border = base.substr(0, dot) + "F.asc";
+  Check(recorder.tiles.front().name == border, "border name");
   const terraindesc::test::RecordedTile& last = recorder.tiles.back();
   if (last.width == 256) {
     Check(last.name == args[3], "interior name");

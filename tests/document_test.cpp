@@ -231,9 +231,23 @@ TEST(Document, LongNamesFitTheBufferSizedForThem) {
   EXPECT_EQ(CheckDocument(sink.text), "");
 }
 
+// The 64-bit FNV-1a hash of bytes.
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  return hash;
+}
+
 TEST(Document, SameArgumentsSameDocument) {
-  EXPECT_EQ(Document("9"), Document("9"));
-  EXPECT_EQ(Document("7", true), Document("7", true));
+  // The documents of widths 9 and 7 as written once, byte for byte, by size and hash: any change
+  // to what the same arguments give shows here (width 3 is whole in tests/data/width3.txt).
+  const std::string baja = Document("9"), national = Document("7", true);
+  EXPECT_EQ(baja.size(), 29471u);
+  EXPECT_EQ(Fnv1a(baja), 0xc2443d9f251c759u);
+  EXPECT_EQ(national.size(), 16104u);
+  EXPECT_EQ(Fnv1a(national), 0x5a147af834fab472u);
 }
 
 }  // namespace

@@ -101,16 +101,17 @@ TEST(Faults, OutOfMemoryFailsBeforeTheFirstByte) {
   EXPECT_GT(written, 0);
 }
 
-TEST(Faults, NamesOfAHundredThousandCharacters) {
+TEST(Faults, NamesAsLongAsAnArgumentMayBe) {
+  // Linux hands a program arguments of up to 128 KiB each: names that long reach the document
+  // whole through the real command line.
   const TempDir dir;
-  const std::string texture(100000, 't');
-  const std::string base = std::string(100000, 'b') + ".asc";
-  const std::string tileable(100000, 'l');
-  const ProcessResult result = RunTool({"3", texture, base, tileable}, dir.path());
+  const std::string texture(131071, 't'), tileable(131071, 'l');
+  const std::string stem(131071 - 4, 'b');
+  const ProcessResult result = RunTool({"3", texture, stem + ".asc", tileable}, dir.path());
   ASSERT_EQ(result.status, kWritten) << result.err;
   EXPECT_EQ(CheckDocument(result.out), "");
-  for (const std::string& line : {"FileSet_1=" + texture, "Name=" + tileable, "Name=" + base,
-                                  "Name=" + std::string(100000, 'b') + "SW.asc"}) {
+  for (const std::string& line : {"FileSet_1=" + texture, "Name=" + tileable,
+                                  "Name=" + stem + ".asc", "Name=" + stem + "SW.asc"}) {
     EXPECT_NE(result.out.find("\r\n" + line + "\r\n"), std::string::npos) << line.substr(0, 12);
   }
 }

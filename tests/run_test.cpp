@@ -52,6 +52,22 @@ TEST(Run, Failures) {
   }
 }
 
+// Runs command_line in C:\T and expects message on standard error and nothing written, or, for
+// no message, the document written.
+void ExpectRun(const port::CommandLine& command_line, const std::string& message) {
+  StringSink out, err;
+  const int status = terraindesc::Run(
+      command_line,
+      [](std::string* dir, std::string*) {
+        *dir = "C:\\T";
+        return true;
+      },
+      out, err);
+  EXPECT_EQ(err.text, message);
+  EXPECT_EQ(status, message.empty() ? kStatusWritten : kStatusFailed);
+  EXPECT_EQ(out.text.empty(), !message.empty());
+}
+
 TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
   StringSink out, err;
   const int status = terraindesc::Run(
@@ -87,17 +103,7 @@ TEST(Run, ArgumentsTheEncodingCannotHold) {
     port::CommandLine command_line = test::CommandLineOf(row.args);
     command_line.args[row.inexact].exact = false;
     command_line.encoding.name = "code page 1252";
-    StringSink out, err;
-    const int status = terraindesc::Run(
-        command_line,
-        [](std::string* dir, std::string*) {
-          *dir = "C:\\T";
-          return true;
-        },
-        out, err);
-    EXPECT_EQ(err.text, row.message) << row.inexact;
-    EXPECT_EQ(status, row.message.empty() ? kStatusWritten : kStatusFailed);
-    EXPECT_EQ(out.text.empty(), !row.message.empty());
+    ExpectRun(command_line, row.message);
   }
 }
 
@@ -135,21 +141,12 @@ TEST(Run, NamesThatCanNeverNameAFile) {
       {{"td", "4", "pal.tga", "\x95\x5c"}, ""},  // 表 in code page 932
   };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[2] + " " + row.args[3]);
     port::CommandLine command_line = test::CommandLineOf(row.args);
     for (int byte = 0x81; byte <= 0x9F; ++byte) {
       command_line.encoding.lead_bytes[static_cast<size_t>(byte)] = true;
     }
-    StringSink out, err;
-    const int status = terraindesc::Run(
-        command_line,
-        [](std::string* dir, std::string*) {
-          *dir = "C:\\T";
-          return true;
-        },
-        out, err);
-    EXPECT_EQ(err.text, row.message) << row.args[2] << " " << row.args[3];
-    EXPECT_EQ(status, row.message.empty() ? kStatusWritten : kStatusFailed);
-    EXPECT_EQ(out.text.empty(), !row.message.empty());
+    ExpectRun(command_line, row.message);
   }
 }
 

@@ -50,11 +50,21 @@ TEST(MultiplierSequence, EveryDrawPrintsAsPrintfWould) {
   }
 }
 
-TEST(MultiplierSequence, RepeatsFromTheStartInEveryRun) {
-  MultiplierSequence first, second;
-  for (int i = 0; i < 100000; ++i) {
-    ASSERT_EQ(first.NextDraw(), second.NextDraw());
+TEST(MultiplierSequence, StartsFromTheSameStateInEveryRun) {
+  // The first 100,000 draws of the generator from state 1, worked out apart from this code: the
+  // 10,000th, the 100,000th and their sum. A sequence seeded from anything would miss them.
+  MultiplierSequence sequence;
+  uint64_t sum = 0;
+  int draw = 0;
+  for (int i = 1; i <= 100000; ++i) {
+    draw = sequence.NextDraw();
+    sum += static_cast<uint64_t>(draw);
+    if (i == 10000) {
+      EXPECT_EQ(draw, 18796);
+    }
   }
+  EXPECT_EQ(draw, 1629);
+  EXPECT_EQ(sum, 1643186939u);
 }
 
 }  // namespace
