@@ -28,7 +28,9 @@ SWAPS = [
     ("true", "false"),
     ("false", "true"),
 ]
-TOKEN = re.compile(r"<=|>=|==|!=|&&|\|\||(?<![<>=!-])<(?![<=])|(?<![<>=-])>(?![>=])|\btrue\b|\bfalse\b")
+# A comparison < or > stands between spaces, as the sources are formatted; a template's or a
+# cast's angle brackets never do.
+TOKEN = re.compile(r"<=|>=|==|!=|&&|\|\|| < | > |\btrue\b|\bfalse\b")
 
 
 def sources():
@@ -70,14 +72,11 @@ def sites(path):
             continue
         for begin, end in code_spans(line):
             for match in TOKEN.finditer(line, begin, end):
-                token = match.group(0)
-                if token in ("<", ">") and re.search(r"[A-Za-z_:]\s*$", line[:match.start()]) and \
-                        re.match(r"[<>]\s*[A-Za-z_:]", line[match.start():]) and "::" in line:
-                    continue  # most likely a template's angle bracket
+                token = match.group(0).strip()
                 if line[:match.start()].rstrip().endswith("operator"):
                     continue
-                new = dict(SWAPS)[token]
-                found.append((number, match.start(), match.end(), new))
+                start = match.start() + match.group(0).index(token)
+                found.append((number, start, start + len(token), dict(SWAPS)[token]))
     return found
 
 
