@@ -26,6 +26,7 @@ TEST(Names, ShownAsText) {
        "Donn\xc3\xa9"
        "es.tga"},
       {"1252 at 0x80..0x9F", "\x80\x8c\x96\x92", "\xe2\x82\xac\xc5\x92\xe2\x80\x93\xe2\x80\x99"},
+      {"UTF-8 of four bytes", "a\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x80"},
       {"a byte 1252 leaves unused",
        "a\x81"
        "b",
@@ -53,6 +54,7 @@ TEST(Names, ShownAsText) {
             "Donn\xc3\xa9"
             "es");
   EXPECT_EQ(names.Decode("a\x81"), "");
+  EXPECT_EQ(names.Decode("\x80"), "\xe2\x82\xac");  // not ASCII, however near
 }
 
 TEST(Names, InTheEncodingGiven) {

@@ -83,6 +83,16 @@ TEST(Reader, WhatATableCannotHold) {
   ExpectFindings(std::string(LineSource::kMaxLine + 1, 'x') + "\r\n",
                  "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n",
                  "a line too long");
+  ExpectFindings(std::string(LineSource::kMaxLine - 1, 'x') + "\r\n",
+                 "1: not a key=value line: \"" + std::string(80, 'x') +
+                     "...\"\n1: the first section is not [ElevationData]\n",
+                 "a line as long as a line may be, its CR included");
+  std::string after_long = Width3();
+  after_long.insert(after_long.find("MapId=1\r\n"),
+                    std::string(LineSource::kMaxLine + 1, 'x') + "\r\n");
+  ExpectFindings(after_long,
+                 "29: the line is longer than 1 MiB\n",
+                 "a key after a line too long, in its section");
 
   std::string many_faults = "[ElevationData]\r\n";
   for (int i = 0; i < 150; ++i) {
@@ -95,8 +105,9 @@ TEST(Reader, WhatATableCannotHold) {
 }
 
 TEST(Reader, EveryMapNumberIsChecked) {
-  // Seventy texture maps, and a placement of the last reaching outside: whatever the map's
-  // number, it is checked, before its map is read as after.
+  // Seventy texture maps, and two placements of the last reaching outside, one to the west and
+  // one to the north: whatever the map's number, each is checked, before its map is read as
+  // after.
   std::string maps;
   for (int map = 2; map <= 70; ++map) {
     maps += "\r\n[TextureMapFile_" + std::to_string(map) +
@@ -110,11 +121,16 @@ TEST(Reader, EveryMapNumberIsChecked) {
         maps_first ? text.find("\r\n[TexturePlacement_1]") : text.find("\r\n[ElevationFile_1]");
     text.insert(at, maps);
     text.replace(text.find("MapId=1\r\nXIndex=0"), 17, "MapId=70\r\nXIndex=-100000");
-    const size_t placement = maps_first ? 28 + 69 * 5 : 28;
+    text.replace(text.find("MapId=1\r\nXIndex=512\r\nYIndex=512"), 31,
+                 "MapId=70\r\nXIndex=512\r\nYIndex=100000");
+    const size_t first = maps_first ? 28 + 69 * 5 : 28, ninth = first + 8 * 6;
     EXPECT_EQ(CheckDescription(text),
-              std::to_string(placement) +
+              std::to_string(first) +
                   ": [TexturePlacement_1] reaches outside the terrain: texture map 70 covers 256 "
-                  "cells from -100000,0\n")
+                  "cells from -100000,0\n" +
+                  std::to_string(ninth) +
+                  ": [TexturePlacement_9] reaches outside the terrain: texture map 70 covers 256 "
+                  "cells from 512,100000\n")
         << maps_first;
   }
 }
