@@ -133,9 +133,6 @@ bool CoverCheck::SinglePoints(std::vector<WeightedPoint>* points) const {
 }
 
 bool CoverCheck::CoversExactly(int64_t x1, int64_t y1) const {
-  if (x1 < 0 || y1 < 0 || x1 > width_ || y1 > breadth_) {
-    return false;
-  }
   // What the sums would be had the corners of 0,0..x1,y1 been taken away rather than the
   // rectangle's: the rectangle's corners given back, the other's taken.
   std::unordered_map<size_t, Square> changed;

@@ -79,7 +79,8 @@ class CoverCheck {
   // point each, added to *points; returns whether every wrong square was such a square.
   bool SinglePoints(std::vector<WeightedPoint>* points) const;
 
-  // After Finish: whether the tiles cover the rectangle from 0,0 to x1,y1 exactly once.
+  // After Finish: whether the tiles cover the rectangle from 0,0 to x1,y1 exactly once; x1 and
+  // y1 are points of the rectangle (0 ≤ x1 ≤ width, 0 ≤ y1 ≤ breadth), as what the tiles reach is.
   bool CoversExactly(int64_t x1, int64_t y1) const;
 
   // After Finish: whether other, which began as Again() of this one, added the same tiles.
