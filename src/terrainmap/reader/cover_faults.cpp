@@ -135,7 +135,7 @@ struct Named {
     } else {
       ++more;
     }
-    if (score_here > score || (score_here == score && score > 0 && !gap)) {
+    if (score_here > score || (score_here == score && !gap)) {
       suspect = line;
       score = score_here;
     }
@@ -168,16 +168,13 @@ std::string FaultText(const CoverFault& fault, const Named& named) {
          (lines.empty() ? std::string() : ", by the tiles on lines " + LinesText(lines, more));
 }
 
-// The line a finding about a place stands on: the tile most likely out of place there, or of
-// tiles alike the last that covers it or the first around a gap; line when there is none.
-uint64_t LineOf(const CoverFault& fault, const Named& named, uint64_t line) {
+// The line a finding about a place stands on: the tile most likely out of place there (see
+// Named::Add), else the first around a gap; line when there is none.
+uint64_t LineOf(const Named& named, uint64_t line) {
   if (named.suspect != 0) {
     return named.suspect;
   }
-  if (named.lines.empty()) {
-    return line;
-  }
-  return fault.tiles == 0 ? named.lines.front() : named.lines.back();
+  return named.lines.empty() ? line : named.lines.front();
 }
 
 // Reads the tiles once more and names the tiles at each place: a tile that both covers a place
@@ -369,7 +366,7 @@ void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const Ti
     read = NameTiles(*scan, faults, &named);
   }
   for (size_t i = 0; i < faults.size(); ++i) {
-    findings.Add(LineOf(faults[i], named[i], line), FaultText(faults[i], named[i]));
+    findings.Add(LineOf(named[i], line), FaultText(faults[i], named[i]));
   }
   if (more) {
     findings.Add(line, "... and the cover goes wrong in more places than these");
