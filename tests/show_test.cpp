@@ -130,6 +130,31 @@ TEST(Show, SummaryOfAWholeDescription) {
   }
 }
 
+TEST(Show, NamesInACommandToPaste) {
+  // The command that saves the picture, as each platform's shell takes it back.
+  struct Row {
+    const char* text;
+    const char* posix;
+    const char* windows;
+  };
+  const Row rows[] = {
+      {"d.svg", "d.svg", "d.svg"},
+      {"maps/d.svg", "maps/d.svg", "maps/d.svg"},
+      {"a b.svg", "'a b.svg'", "\"a b.svg\""},
+      {"a&b.txt", "'a&b.txt'", "\"a&b.txt\""},
+      {"it's $x.txt", "'it'\\''s $x.txt'", "\"it's $x.txt\""},
+      {"a`b`.txt", "'a`b`.txt'", "a`b`.txt"},
+      {"100%.txt", "'100%.txt'", "\"100%.txt\""},
+  };
+  for (const Row& row : rows) {
+#ifdef _WIN32
+    EXPECT_EQ(port::ShellQuoted(row.text), row.windows) << row.text;
+#else
+    EXPECT_EQ(port::ShellQuoted(row.text), row.posix) << row.text;
+#endif
+  }
+}
+
 TEST(Show, FanOutHandsEverySectionToEach) {
   Summary first, second;
   FanOut both({&first, &second});

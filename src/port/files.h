@@ -70,6 +70,10 @@ bool IsFolder(const NativeName& path);
 // folder), named as the platform's file system compares names.
 bool IsFile(const NativeName& path);
 
+// Whether a and b name one and the same file that is there (by its device and number on POSIX,
+// its volume and index on Windows), however they name it.
+bool SameFile(const NativeName& a, const NativeName& b);
+
 // The files of one folder (regular files, and links to them), listed once, so that whether the
 // folder holds a name is told without asking the system for each name. Names compare as the
 // platform's file system compares them: exactly on POSIX, ignoring case on Windows.

@@ -102,6 +102,31 @@ bool IsFile(const NativeName& path) {
 
 namespace {
 
+// The volume and index of the file at path, into *info; false when it cannot be told.
+bool FileIdentity(const NativeName& path, BY_HANDLE_FILE_INFORMATION* info) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool told = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return told;
+}
+
+}  // namespace
+
+bool SameFile(const NativeName& a, const NativeName& b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return FileIdentity(a, &first) && FileIdentity(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+namespace {
+
 // A name in capitals, as Windows compares file names.
 std::wstring Upper(std::wstring name) {
   if (!name.empty()) {

@@ -90,4 +90,9 @@ struct UsageParts {
 };
 const UsageParts& PlatformUsage();
 
+// text (UTF-8) as one argument of a command typed at the platform's shell, which takes it as it
+// is: on POSIX in single quotes when it holds anything but letters, digits and . _ / - + , : @ =;
+// on Windows in double quotes when it holds a space or one of & | < > ^ ( ) , ; = %.
+std::string ShellQuoted(std::string_view text);
+
 }  // namespace port

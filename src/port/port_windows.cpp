@@ -290,6 +290,13 @@ bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
   return WriteAll(stream, crlf.data(), crlf.size(), error);
 }
 
+std::string ShellQuoted(std::string_view text) {
+  if (!text.empty() && text.find_first_of(" &|<>^(),;=%") == std::string_view::npos) {
+    return std::string(text);
+  }
+  return "\"" + std::string(text) + "\"";
+}
+
 const UsageParts& PlatformUsage() {
   static constexpr UsageParts kParts = {
       "/?",

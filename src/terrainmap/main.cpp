@@ -107,12 +107,9 @@ std::string HowToSave(const port::Argument* source) {
   if (source == nullptr) {
     return "To save the picture, give a file for it: terrainmap -o terrain.svg -\n";
   }
-  const auto quoted = [](const std::string& name) {
-    return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
-  };
-  const std::string svg = port::NativeText(PictureBeside(*source));
-  return "To save the picture: terrainmap -o " + quoted(svg) + " " +
-         quoted(port::NativeText(source->path)) + "\n";
+  return "To save the picture: terrainmap -o " +
+         port::ShellQuoted(port::NativeText(PictureBeside(*source))) + " " +
+         port::ShellQuoted(port::NativeText(source->path)) + "\n";
 }
 
 // Draws the picture of a whole description (read from source, its name as text) where it goes;
@@ -222,6 +219,13 @@ int ToolMain(const port::CommandLine& command_line) {
         return decoder.Next(bytes, c);
       })
                         : terrainmap::Names();
+  if (options.output != nullptr && options.source != nullptr &&
+      port::SameFile(options.output->path, options.source->path)) {
+    return Fail(
+        "terrainmap: -o names the description itself; give the picture a file of its own, "
+        "such as " +
+        port::NativeText(PictureBeside(*options.source)) + "\n");
+  }
   terrainmap::Folders folders;
   if (options.source != nullptr) {
     folders.description = port::ParentFolder(options.source->path);
