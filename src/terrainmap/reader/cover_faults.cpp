@@ -128,14 +128,16 @@ struct Named {
   int score = 0;
 
   // Takes the tile on line; score says how likely it is to be out of place (0: no sign of it).
-  // Of tiles alike, the last that covers a place and the first around a gap stand for it.
+  // Of tiles alike the last stands for the place, but for tiles around a gap with no sign of
+  // being out of place, of which the first does: so that when two tiles are alike in every way
+  // (one moved exactly onto another), the findings of the gap and of the overlap stand on one.
   void Add(uint64_t line, int score_here, bool gap) {
     if (lines.size() < kMostNamed) {
       lines.push_back(line);
     } else {
       ++more;
     }
-    if (score_here > score || (score_here == score && !gap)) {
+    if (score_here > score || (score_here == score && (!gap || score > 0))) {
       suspect = line;
       score = score_here;
     }
