@@ -100,10 +100,15 @@ void DocumentChecks::Placement(const PlacementInfo& placement) {
 }
 
 void DocumentChecks::Tile(const TileInfo& tile) {
-  if (header_ok_ && (tile.x < 0 || tile.y < 0 || tile.x + tile.width > width_ ||
-                     tile.y + tile.breadth > breadth_)) {
-    findings_.Add(tile.line,
-                  "[ElevationFile_" + std::to_string(tile.number) + "] lies outside the terrain");
+  const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
+  if (header_ok_ && (tile.x < 0 || tile.y < 0 || x1 > width_ || y1 > breadth_)) {
+    findings_.Add(tile.line, "[ElevationFile_" + std::to_string(tile.number) +
+                                 "] lies outside the terrain: cells " + std::to_string(tile.x) +
+                                 ".." + std::to_string(x1 - 1) + " by " + std::to_string(tile.y) +
+                                 ".." + std::to_string(y1 - 1) + " of a terrain of " +
+                                 std::to_string(width_) + " by " + std::to_string(breadth_));
+    reach_x_ = std::max(reach_x_, x1);
+    reach_y_ = std::max(reach_y_, y1);
     cover_sound_ = false;
     return;
   }
@@ -133,6 +138,17 @@ void DocumentChecks::Finish(const SectionCounts& sections) {
     findings_.Add(highest_map_line_, "MapId " + std::to_string(highest_map_) +
                                          " names no texture map: there are " +
                                          std::to_string(maps));
+  }
+  // Tiles beyond the terrain's east or north edge, whose size the header may have wrong.
+  if (reach_x_ > width_) {
+    findings_.Add(lines_.size.width, "TotalTargetWidth is " + std::to_string(width_) +
+                                         ", and tiles reach " + std::to_string(reach_x_) +
+                                         " cells from west to east");
+  }
+  if (reach_y_ > breadth_) {
+    findings_.Add(lines_.size.breadth, "TotalTargetBreadth is " + std::to_string(breadth_) +
+                                           ", and tiles reach " + std::to_string(reach_y_) +
+                                           " cells from south to north");
   }
   if (cover_ && cover_sound_) {
     cover_wrong_ = !cover_->Finish();
