@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/facts.h"
+#include "format/file_name_rule.h"
 
 namespace terraindesc {
 

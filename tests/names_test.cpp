@@ -90,7 +90,8 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
     std::string name;
     std::string fault;
   };
-  const std::string kHolds = "holds a character that no Windows file name can hold (\" < > | * ?)";
+  const std::string kHolds =
+      "holds a character that no Windows file name can hold (\" < > | * ? :)";
   const std::string kFolder = "ends in a separator: it names a folder, not a file";
   const std::string kDots = "ends in a part of dots and spaces alone, which names no file";
   const Row rows[] = {
@@ -108,6 +109,17 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       {"", "..", kDots},
       {"", "maps\\. .", kDots},
       {"", "ter.", ""},
+      {"", "ab:c.tga", kHolds},
+      {"", "a:b.tga", ""},  // b.tga on drive A:
+      {"", "C:\\maps\\ter.asc", ""},
+      {"", "c:ter.asc", ""},
+      {"", "nul.tga",
+       "names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file"},
+      {"", "maps\\Com1",
+       "names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file"},
+      {"", "com10.asc", ""},
+      {"", "console.asc", ""},
+      {"", "nul\\ter.asc", ""},
       {"", ".asc", ""},
   };
   for (const Row& row : rows) {

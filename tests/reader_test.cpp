@@ -90,8 +90,7 @@ TEST(Reader, WhatATableCannotHold) {
   std::string after_long = Width3();
   after_long.insert(after_long.find("MapId=1\r\n"),
                     std::string(LineSource::kMaxLine + 1, 'x') + "\r\n");
-  ExpectFindings(after_long,
-                 "29: the line is longer than 1 MiB\n",
+  ExpectFindings(after_long, "29: the line is longer than 1 MiB\n",
                  "a key after a line too long, in its section");
 
   std::string many_faults = "[ElevationData]\r\n";

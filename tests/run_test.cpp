@@ -115,7 +115,7 @@ TEST(Run, NamesThatCanNeverNameAFile) {
     std::string message;  // "" when the document is written
   };
   const std::string kHolds =
-      " holds a character that no Windows file name can hold (\" < > | * ?)\n";
+      " holds a character that no Windows file name can hold (\" < > | * ? :)\n";
   const Row rows[] = {
       {{"td", "4", "", "ter.asc"}, "terraindesc: argument 2, the texture name, is empty\n"},
       {{"td", "4", "pal.tga", "maps\\"},
@@ -139,6 +139,10 @@ TEST(Run, NamesThatCanNeverNameAFile) {
        "terraindesc: argument 3, the base name, ends in a part of dots and spaces alone, which "
        "names no file\n"},
       {{"td", "4", "pal.tga", "\x95\x5c"}, ""},  // 表 in code page 932
+      {{"td", "4", "nul.tga", "ter.asc"},
+       "terraindesc: argument 2, the texture name, names a device (CON, PRN, AUX, NUL, COM1 to "
+       "COM9 or LPT1 to LPT9), not a file\n"},
+      {{"td", "4", "pal.tga", "ab:c.asc"}, "terraindesc: argument 3, the base name," + kHolds},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[2] + " " + row.args[3]);

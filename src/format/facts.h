@@ -1,10 +1,7 @@
 // The facts of the terrain description that both tools rely on: the sizes of blocks and tiles,
-// the centre block, the ForceEdges letters, what a file name must be and the tools' exit
-// statuses.
+// the centre block, the ForceEdges letters and the tools' exit statuses.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -49,68 +46,6 @@ constexpr unsigned ParseEdges(std::string_view text) {
     edges |= bit;
   }
   return edges;
-}
-
-// The characters that no Windows file name can hold, beside the control characters.
-inline constexpr std::string_view kNotInFileNames = "\"<>|*?";
-
-// What an ASCII character is to a file's name, as bits: one that no file name holds (of
-// kNotInFileNames), a separator, a dot or a space, NUL.
-inline constexpr uint8_t kNotInName = 1, kSeparator = 2, kDotOrSpace = 4, kNul = 8;
-inline constexpr std::array<uint8_t, 128> kNameCharacters = [] {
-  std::array<uint8_t, 128> kinds{};
-  kinds[0] |= kNul;
-  for (const char c : kNotInFileNames) {
-    kinds[static_cast<unsigned char>(c)] |= kNotInName;
-  }
-  kinds['\\'] |= kSeparator;
-  kinds['/'] |= kSeparator;
-  kinds['.'] |= kDotOrSpace;
-  kinds[' '] |= kDotOrSpace;
-  return kinds;
-}();
-
-// A character of a name as the rule about names sees it: the bytes it takes (at least 1), and the
-// ASCII character it is (NUL included), or kNotAscii for any other.
-struct NameCharacter {
-  size_t length;
-  int ascii;
-};
-inline constexpr int kNotAscii = -1;
-
-// Why name can never name a file that the reading program opens, in words that follow the name
-// ("is empty"); "" when it can. step(rest) tells the character at the start of rest, as the
-// name's code page reads it: in a double-byte code page the second byte of a character may be
-// that of an ASCII character it is not.
-template <typename Step>
-constexpr std::string_view FileNameFault(std::string_view name, Step step) {
-  bool nul = false, forbidden = false, separator_last = false,
-       only_dots = true;  // of its last part
-  for (size_t at = 0; at < name.size();) {
-    const NameCharacter c = step(std::string_view(name.data() + at, name.size() - at));
-    const uint8_t kind = c.ascii == kNotAscii ? 0 : kNameCharacters[static_cast<size_t>(c.ascii)];
-    nul = nul || (kind & kNul) != 0;
-    forbidden = forbidden || (kind & kNotInName) != 0;
-    separator_last = (kind & kSeparator) != 0;
-    only_dots = separator_last || ((kind & kDotOrSpace) != 0 && only_dots);
-    at += c.length;
-  }
-  if (name.empty()) {
-    return "is empty";
-  }
-  if (nul) {
-    return "holds a NUL byte";
-  }
-  if (forbidden) {
-    return "holds a character that no Windows file name can hold (\" < > | * ?)";
-  }
-  if (separator_last) {
-    return "ends in a separator: it names a folder, not a file";
-  }
-  if (only_dots) {
-    return "ends in a part of dots and spaces alone, which names no file";
-  }
-  return "";
 }
 
 // Exit statuses. terraindesc exits kWritten after writing the document (1, not 0, is its status

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "format/facts.h"
+#include "format/file_name_rule.h"
 
 namespace terrainmap {
 namespace {
