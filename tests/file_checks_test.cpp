@@ -221,6 +221,32 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
   }
 }
 
+TEST(FileChecks, GridHeadersThatAreNone) {
+  // What the pre-flight says of the start of a file that is no ASCII grid, or an odd one.
+  struct Row {
+    const char* what;
+    std::string start;
+    std::string fault;
+  };
+  const std::string kHeader = "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3\r\n";
+  const Row rows[] = {
+      {"an empty file", "", "the file is empty"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + kHeader + "1 1 1\r\n",
+       "not an ASCII grid: it starts with a UTF-8 byte-order mark"},
+      {"lines ended by CR alone", "ncols 3\rnrows 3\rxllcorner 0\r",
+       "not an ASCII grid: its lines end in a carriage return alone"},
+      {"an image", Targa(2, 2),
+       "not an ASCII grid: an unknown key in its header: "
+       "\"\\x00\\x01\\x01\\x00\\x00\\x00\\x01\\x18\\x00\\x00\\x00\\x00\\x02\\x00\\x02\\x00...\""},
+      {"LF alone, which will do", "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n",
+       ""},
+  };
+  for (const Row& row : rows) {
+    GridHeader header;
+    EXPECT_EQ(ReadGrid(row.start, true, &header), row.fault) << row.what;
+  }
+}
+
 TEST(FileChecks, LookedForWhereTheReadingProgramLooks) {
   const TempDir dir;
   const std::filesystem::path textures = dir.path() / "tex", elevation = dir.path() / "elev";

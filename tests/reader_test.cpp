@@ -84,8 +84,8 @@ TEST(Reader, WhatATableCannotHold) {
                  "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n",
                  "a line too long");
   ExpectFindings(std::string(LineSource::kMaxLine - 1, 'x') + "\r\n",
-                 "1: not a key=value line: \"" + std::string(80, 'x') +
-                     "...\"\n1: the first section is not [ElevationData]\n",
+                 "1: not a terrain description: it starts with \"" + std::string(40, 'x') +
+                     "...\", not with [ElevationData]\n",
                  "a line as long as a line may be, its CR included");
   std::string after_long = Width3();
   after_long.insert(after_long.find("MapId=1\r\n"),

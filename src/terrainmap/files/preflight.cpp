@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "terrainmap/reader/names.h"
+
 namespace terrainmap {
 namespace {
 
@@ -102,15 +104,6 @@ size_t GridKeyIndex(const std::string& key) {
   return kGridKeys.size();
 }
 
-// Text of a file shown in a finding: its printable ASCII, every other byte as ?.
-std::string Printable(std::string_view text) {
-  std::string shown(text.substr(0, 40));
-  for (char& c : shown) {
-    c = c > ' ' && c < 0x7F ? c : '?';
-  }
-  return shown;
-}
-
 // Reads the value of the header's key at index; what is wrong with it, or "".
 std::string ReadGridValue(size_t index, const std::string& key, std::string_view value,
                           GridHeader* header) {
@@ -144,6 +137,17 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 std::string ReadGrid(std::string_view start, bool whole, GridHeader* header) {
+  if (start.empty()) {
+    return "the file is empty";
+  }
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    return "not an ASCII grid: it starts with a UTF-8 byte-order mark";
+  }
+  const size_t cr = start.find('\r');
+  if (cr != std::string_view::npos && cr < std::min(start.find('\n'), start.size() - 1) &&
+      start[cr + 1] != '\n') {
+    return "not an ASCII grid: its lines end in a carriage return alone";
+  }
   std::array<bool, kGridKeys.size()> seen{};
   std::string kinds[2];  // of x and of y: "corner" or "center"
   for (;;) {
@@ -169,7 +173,8 @@ std::string ReadGrid(std::string_view start, bool whole, GridHeader* header) {
     start.remove_prefix(std::min(end + 1, start.size()));
     const size_t index = GridKeyIndex(key);
     if (index == kGridKeys.size()) {
-      return "not an ASCII grid: an unknown key in its header, " + Printable(key);
+      return "not an ASCII grid: an unknown key in its header: " +
+             QuoteAscii(line.substr(0, blank), 16);
     }
     if (seen[index]) {
       return "not an ASCII grid: " + key + " given twice";

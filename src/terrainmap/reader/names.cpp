@@ -231,8 +231,8 @@ std::string ShowAscii(std::string_view bytes, size_t max) {
   return shown;
 }
 
-std::string QuoteAscii(std::string_view bytes) {
-  return Quote(ShowAscii(bytes));
+std::string QuoteAscii(std::string_view bytes, size_t max) {
+  return Quote(ShowAscii(bytes, max));
 }
 
 }  // namespace terrainmap

@@ -58,7 +58,7 @@ bool IsAscii(std::string_view bytes);
 // shows as what it is; cut after about max characters, then "...".
 std::string ShowAscii(std::string_view bytes, size_t max = 80);
 // ShowAscii's text in double quotes, a quote inside as \".
-std::string QuoteAscii(std::string_view bytes);
+std::string QuoteAscii(std::string_view bytes, size_t max = 80);
 
 // Said at the end of a finding that shows, by ShowAscii, a name that is not ASCII.
 inline constexpr std::string_view kNotAsciiNote =

@@ -74,6 +74,16 @@ SectionReader::SectionReader(DocumentChecks& checks, Findings& findings, const N
 
 void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
   line_ = number;
+  if (not_a_description_) {
+    return;
+  }
+  if (!any_section_ && whole && !text.empty() && !IsSectionHeader(text)) {
+    // Another kind of file altogether (a picture, a list, a grid): one finding says so.
+    Add(line_, "not a terrain description: it starts with " + QuoteAscii(text, 40) +
+                   ", not with [ElevationData]");
+    not_a_description_ = true;
+    return;
+  }
   if (!whole) {
     after_empty_ = false;
     return;
@@ -363,6 +373,9 @@ std::string SectionReader::Title() const {
 }
 
 void SectionReader::Finish(uint64_t last_line) {
+  if (not_a_description_) {
+    return;
+  }
   EndSection();
   if (!any_section_) {
     Add(1, "the first section is not [ElevationData]");

@@ -98,6 +98,7 @@ class SectionReader : public LineSink {
   uint64_t line_ = 0;
   bool after_empty_ = false;
   bool any_section_ = false;
+  bool not_a_description_ = false;  // its first line that is not empty is no section header
   Section section_;
 
   // Across sections.
