@@ -209,7 +209,7 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
               "terrainmap: width4.txt is whole.\n"
               "  layout:      BAJA, 1024 by 1024 cells (4 by 4 blocks)\n"
               "  tiles:       52, of 10 elevation files\n"
-              "  placements:  16, of 1 texture map\n" +
+              "  textures:    1 texture map, 16 placements\n" +
                   row.last_line + "\n");
     EXPECT_EQ(std::filesystem::exists(dir.path() / "width4.svg"), row.saved);
   }

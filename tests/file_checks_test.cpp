@@ -180,7 +180,7 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        "pal.tga",
        ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 24-bit, no "
        "colour map, but TextureFormat=8 wants 8 bits a pixel; the palette wants a colour-mapped "
-       "image"},
+       "image for every texture"},
       {"a colour map of another size",
        {{"pal.tga", Targa(64, 64, 8, 128)}},
        "pal.tga",

@@ -51,6 +51,10 @@ TEST(Show, CommandLines) {
        "",
        "-o is for the picture; --files writes its list where it is sent"},
       {{"tm", "-x"}, "", "unknown option -x"},
+      {{"tm", "--", "-dash.txt"}, "", "", false, nullptr, "-dash.txt"},
+      {{"tm", "--", "--help"}, "", "", false, nullptr, "--help"},
+      {{"tm", "--", "-"}, "", "", false, nullptr, "-"},  // a file called -
+      {{"tm", "a.txt", "b.txt"}, "", "more than one description"},
   };
   for (const Row& row : rows) {
     const port::CommandLine command_line = CommandLineOf(row.args);
@@ -102,11 +106,11 @@ TEST(Show, SummaryOfAWholeDescription) {
       {DocumentOf("4"), Summary::kCountedFiles,
        kWhole + "  layout:      BAJA, 1024 by 1024 cells (4 by 4 blocks)\n"
                 "  tiles:       52, of 10 elevation files\n"
-                "  placements:  16, of 1 texture map\n"},
+                "  textures:    1 texture map, 16 placements\n"},
       {DocumentOf("3", true), Summary::kCountedFiles,
        kWhole + "  layout:      NATIONAL, 768 by 768 cells (3 by 3 blocks)\n"
                 "  tiles:       33, of 10 elevation files\n"
-                "  placements:  1, of 2 texture maps\n"},
+                "  textures:    2 texture maps, 1 placement\n"},
       // Files counted up to a limit; a file named again later is counted once.
       {DescriptionOf(200,
                      {{0, 0, 100, "a", "1.5", ""},
@@ -117,11 +121,11 @@ TEST(Show, SummaryOfAWholeDescription) {
        2,
        kWhole + "  layout:      BAJA, 200 by 200 cells\n"
                 "  tiles:       4, of more than 2 elevation files\n"
-                "  placements:  1, of 1 texture map\n"},
+                "  textures:    1 texture map, 1 placement\n"},
       {DescriptionOf(200, {{0, 0, 200, "a", "1.5", ""}}, {{0, 0}}, 200), 2,
        kWhole + "  layout:      BAJA, 200 by 200 cells\n"
                 "  tiles:       1, of 1 elevation file\n"
-                "  placements:  1, of 1 texture map\n"},
+                "  textures:    1 texture map, 1 placement\n"},
   };
   for (const Row& row : rows) {
     Summary summary(row.counted_files);

@@ -23,11 +23,22 @@ std::string Usage() {
 
 Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {
   Options options;
+  bool names_only = false;  // after --, every argument is a description's name
   for (size_t i = 1; i < args.size() && options.error.empty(); ++i) {
     const std::string& arg = args[i].text;
     const bool has_value = i + 1 < args.size();
-    if (arg == "--help" || (!help_switch.empty() && arg == help_switch)) {
+    const bool help =
+        !names_only && (arg == "--help" || (!help_switch.empty() && arg == help_switch));
+    if (help) {
       options.help = true;
+    } else if (names_only || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (options.named) {
+        options.error = "more than one description";
+      }
+      options.named = true;
+      options.source = arg == "-" && !names_only ? nullptr : &args[i];
+    } else if (arg == "--") {
+      names_only = true;
     } else if (arg == "--files") {
       options.files = true;
     } else if ((arg == "--dir" || arg == "--texture-dir" || arg == "--elevation-dir") &&
@@ -56,13 +67,8 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
       if (options.encoding.empty()) {
         options.error = "--encoding names no encoding";
       }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      options.error = "unknown option " + port::NativeText(args[i].path);
-    } else if (options.named) {
-      options.error = "more than one description";
     } else {
-      options.named = true;
-      options.source = arg == "-" ? nullptr : &args[i];
+      options.error = "unknown option " + port::NativeText(args[i].path);
     }
   }
   if (options.error.empty() && !options.files &&

@@ -52,8 +52,8 @@ std::string Summary::Text(std::string_view source) const {
       (more_files_ ? "more than " : "") + Count(files_.size(), "elevation file", "elevation files");
   return "terrainmap: " + std::string(source) + " is whole.\n" + "  layout:      " + terrain_type_ +
          ", " + size + "\n" + "  tiles:       " + std::to_string(tiles_) + ", of " + files + "\n" +
-         "  placements:  " + std::to_string(placements_) + ", of " +
-         Count(maps_, "texture map", "texture maps") + "\n";
+         "  textures:    " + Count(maps_, "texture map", "texture maps") + ", " +
+         Count(placements_, "placement", "placements") + "\n";
 }
 
 }  // namespace terrainmap

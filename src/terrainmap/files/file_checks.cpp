@@ -84,7 +84,7 @@ void CheckTexture(const FileList& list, const NamedFile& named, std::string_view
                        std::to_string(list.texture_format()) + " bits a pixel");
   }
   if (!header.colour_mapped) {
-    AddFault(file, "the palette wants a colour-mapped image");
+    AddFault(file, "the palette wants a colour-mapped image for every texture");
   } else if (list.colours() > 0 && header.colours != list.colours()) {
     AddFault(file, "NumberOfColors=" + std::to_string(list.colours()) + " wants a colour map of " +
                        std::to_string(list.colours()) + " entries");
