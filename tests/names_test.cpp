@@ -47,6 +47,11 @@ TEST(Names, ShownAsText) {
   for (const Row& row : rows) {
     EXPECT_EQ(names.Show(row.bytes), row.shown) << row.what;
   }
+  // Names alike but for their ends stay apart, shortened about their middle.
+  EXPECT_EQ(names.ShowEnds("elevation_with_a_long_base_nameSW.asc", 21),
+            "elevation_\xe2\x80\xa6nameSW.asc");
+  EXPECT_EQ(names.ShowEnds("t\xc3\xa9rSW.asc", 9), "t\xc3\xa9rSW.asc");
+  EXPECT_EQ(names.ShowEnds("t\xc3\xa9r_long_SW.asc", 9), "t\xc3\xa9r_\xe2\x80\xa6.asc");
   EXPECT_EQ(names.Quoted("BAJA "), "\"BAJA \"");
   EXPECT_EQ(names.Quoted("a\"b"), "\"a\\\"b\"");
   EXPECT_EQ(names.Decode("Donn\xe9"

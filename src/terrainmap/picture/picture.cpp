@@ -70,7 +70,7 @@ uint32_t Picture::FileOf(std::string_view name) {
   if (files.size() < kKeptFiles) {
     keys_.push_back({std::string(name.substr(0, kKeyHead)), name.size(),
                      name.size() > kKeyHead ? Hash(name) : 0});
-    files.push_back({Xml(names_.Show(name, kShownName))});
+    files.push_back({Xml(names_.ShowEnds(name, kShownName))});
     return last_file_ = static_cast<uint32_t>(files.size() - 1);
   }
   if (files.size() == kKeptFiles) {
@@ -104,7 +104,7 @@ void Picture::Header(const HeaderInfo& header) {
 
 void Picture::Map(const MapInfo& map) {
   if (data_.maps.size() < kKeptMaps) {
-    data_.maps.push_back({map.number, Xml(names_.Show(map.name, kShownName)), map.coverage});
+    data_.maps.push_back({map.number, Xml(names_.ShowEnds(map.name, kShownName)), map.coverage});
   } else {
     ++data_.more_maps;
     data_.other_maps.coverage = std::max(data_.other_maps.coverage, map.coverage);

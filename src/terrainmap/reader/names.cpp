@@ -2,6 +2,7 @@
 #include "terrainmap/reader/names.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "format/file_name_rule.h"
 
@@ -133,6 +134,22 @@ std::string Names::Show(std::string_view bytes, size_t max) const {
     }
   }
   return shown;
+}
+
+std::string Names::ShowEnds(std::string_view bytes, size_t max) const {
+  const std::string shown = Show(bytes, SIZE_MAX);
+  // Where each character of the text (UTF-8) starts.
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < shown.size(); ++at) {
+    if ((static_cast<unsigned char>(shown[at]) & 0xC0) != 0x80) {
+      starts.push_back(at);
+    }
+  }
+  if (starts.size() <= max || max < 3) {
+    return shown;
+  }
+  const size_t head = (max - 1) / 2, tail = max - 1 - head;
+  return shown.substr(0, starts[head]) + "\u2026" + shown.substr(starts[starts.size() - tail]);
 }
 
 std::string Names::Decode(std::string_view bytes) const {

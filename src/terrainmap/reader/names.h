@@ -24,6 +24,9 @@ class Names {
 
   // The text of bytes for people, cut after about max characters, then "...".
   std::string Show(std::string_view bytes, size_t max = 80) const;
+  // The same, but a text longer than max characters keeps its start and its end about "…"
+  // between them, so that names alike but for their ends stay apart.
+  std::string ShowEnds(std::string_view bytes, size_t max) const;
   // The text of bytes in UTF-8, as it is, for a path to be made of; "" when some byte is no
   // character of the code page.
   std::string Decode(std::string_view bytes) const;
