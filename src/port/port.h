@@ -76,6 +76,19 @@ std::string NativeText(const NativeName& name);
 // with the cause in *error.
 bool WriteText(Stream stream, std::string_view text, std::string* error);
 
+// The columns a terminal or a console is taken to have: what the tools write there for people
+// keeps its lines within them.
+inline constexpr size_t kTerminalColumns = 79;
+
+// Whether a line of text (UTF-8) takes more than columns, an East Asian wide character two.
+// Lines that hold a carriage return, drawn over themselves, do not count.
+bool NeedsBreaking(std::string_view text, size_t columns = kTerminalColumns);
+
+// text with each line that takes more than columns broken at its last space that lets a piece
+// fit (or, without one, where the piece is full), the pieces after the first indented by two
+// spaces. Lines that hold a carriage return are left as they are.
+std::string BrokenForTerminal(std::string_view text, size_t columns = kTerminalColumns);
+
 // Writes lines of bytes, each ending in \n, to the stream for programs to read: as they are, with
 // CR LF line ends on Windows. Returns false with the cause in *error.
 bool WriteLines(Stream stream, std::string_view lines, std::string* error);

@@ -65,6 +65,10 @@ std::string NativeText(const NativeName& name) {
 }
 
 bool WriteText(Stream stream, std::string_view text, std::string* error) {
+  if (IsTerminal(stream) && NeedsBreaking(text)) {
+    const std::string broken = BrokenForTerminal(text);
+    return WriteAll(stream, broken.data(), broken.size(), error);
+  }
   return WriteAll(stream, text.data(), text.size(), error);
 }
 

@@ -270,6 +270,12 @@ std::string NativeText(const NativeName& name) {
 bool WriteText(Stream stream, std::string_view text, std::string* error) {
   const HANDLE handle = Handle(stream);
   const bool console = IsConsole(handle);
+  // Only a long line is broken: the text of a run out of memory is short, and allocates nothing.
+  std::string broken;
+  if (console && NeedsBreaking(text)) {
+    broken = BrokenForTerminal(text);
+    text = broken;
+  }
   while (!text.empty()) {
     const size_t length = PieceLength(text);
     wchar_t wide[kTextPiece];
