@@ -375,6 +375,29 @@ TEST(FileChecks, NamesAsWindowsOpensThem) {
   }
 }
 
+TEST(FileChecks, ANameNotUtf8AsksForItsCodePage) {
+  // 表 in code page 932 (0x95 0x5C) read as Windows-1252, with a backslash: a file that is
+  // missing by that reading says how to name the code page; a UTF-8 name, or one found, does not.
+  const TempDir dir;
+  const std::string folder = Text(dir.path()) + "\\";
+  const std::string kNote = "note: names that are not UTF-8 were read as Windows-1252";
+  struct Row {
+    std::string name;
+    bool note;
+  };
+  const Row rows[] = {{"\x95\x5c"
+                       "F.asc",
+                       true},
+                      {"t\xc3\xa9r.asc", false},
+                      {"pal.tga", false}};
+  for (const Row& row : rows) {
+    std::string description = Description(folder, folder);
+    description.replace(description.find("Name=a.asc"), 10, "Name=" + row.name);
+    const std::string list = List(description);
+    EXPECT_EQ(list.find(kNote) != std::string::npos, row.note) << row.name << "\n" << list;
+  }
+}
+
 TEST(FileList, AFileOfSeveralMapsCountsThePlacementsOfEach) {
   // The NATIONAL layout with its tileable map named as its first, and the one placement moved
   // to map 2.

@@ -256,10 +256,20 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     }
   }
   CheckGridSizes(list, names, &checks);
-  for (const CheckedFile& file : checks.files) {
-    checks.not_looked_for += file.state == FileState::kNotLookedFor ? 1 : 0;
-    checks.missing += file.state == FileState::kMissing ? 1 : 0;
-    checks.wrong += file.state == FileState::kWrong ? 1 : 0;
+  bool guessed = false;  // a file is missing whose name is not UTF-8, read as Windows-1252
+  for (size_t i = 0; i < checks.files.size(); ++i) {
+    const FileState state = checks.files[i].state;
+    checks.not_looked_for += state == FileState::kNotLookedFor ? 1 : 0;
+    checks.missing += state == FileState::kMissing ? 1 : 0;
+    checks.wrong += state == FileState::kWrong ? 1 : 0;
+    guessed = guessed || (state == FileState::kMissing && names.guesses() &&
+                          !IsUtf8(list.NameOf(list.files()[i])));
+  }
+  if (guessed) {
+    checks.notes.push_back(
+        "names that are not UTF-8 were read as Windows-1252; when the description was written in "
+        "another code page, name it with --encoding (such as 932 for Japanese, 1251 for "
+        "Cyrillic)");
   }
   return checks;
 }

@@ -22,6 +22,8 @@ bool IsHidden(char32_t c) {
          (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
+}  // namespace
+
 bool IsUtf8(std::string_view bytes) {
   char32_t c = 0;
   for (size_t at = 0; at < bytes.size();) {
@@ -33,8 +35,6 @@ bool IsUtf8(std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),

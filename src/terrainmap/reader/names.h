@@ -22,6 +22,9 @@ class Names {
   Names() = default;
   explicit Names(CharDecoder decoder) : decoder_(std::move(decoder)) {}
 
+  // Whether no code page was given, and each text is read as UTF-8 or Windows-1252.
+  bool guesses() const { return !decoder_; }
+
   // The text of bytes for people, cut after about max characters, then "...".
   std::string Show(std::string_view bytes, size_t max = 80) const;
   // The same, but a text longer than max characters keeps its start and its end about "…"
@@ -55,6 +58,9 @@ size_t Next1252(std::string_view bytes, char32_t* c);
 
 // Whether every byte is ASCII, which every code page names are in reads as ASCII.
 bool IsAscii(std::string_view bytes);
+
+// Whether bytes are valid UTF-8.
+bool IsUtf8(std::string_view bytes);
 
 // The names of sections and keys, which are ASCII, for people: printable ASCII as it is, a tab as
 // \t, every other byte as \xHH, so that a letter of another script that looks like an ASCII one
