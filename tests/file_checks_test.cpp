@@ -12,6 +12,7 @@
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
+#include "terrainmap/files/folder_lookup.h"
 #include "terrainmap/files/preflight.h"
 #include "terrainmap/reader/description_reader.h"
 
@@ -221,6 +222,26 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
   }
 }
 
+TEST(FileChecks, AFolderAskedByNameAndListedTellsAlike) {
+  // A folder asked about name by name at first, then listed: a file is there, a folder called
+  // like a file or a name of nothing is not, either way.
+  const TempDir dir;
+  WriteFile(dir.path() / "a.asc", "ncols 1\n");
+  std::filesystem::create_directories(dir.path() / "d.asc");
+  const port::NativeName folder = dir.path().native();
+  const struct {
+    const char* name;
+    bool there;
+  } rows[] = {{"a.asc", true}, {"d.asc", false}, {"m.asc", false}};
+  FolderLookup lookup;
+  for (uint32_t asks = 0; asks < 2 * FolderLookup::kListAfter; asks += 3) {
+    for (const auto& row : rows) {
+      const port::NamePlace place{port::NativeName(), std::filesystem::path(row.name).native()};
+      EXPECT_EQ(lookup.Holds(folder, place), row.there) << row.name << " after " << asks;
+    }
+  }
+}
+
 TEST(FileChecks, GridHeadersThatAreNone) {
   // What the pre-flight says of the start of a file that is no ASCII grid, or an odd one.
   struct Row {
@@ -240,6 +261,8 @@ TEST(FileChecks, GridHeadersThatAreNone) {
        "\"\\x00\\x01\\x01\\x00\\x00\\x00\\x01\\x18\\x00\\x00\\x00\\x00\\x02\\x00\\x02\\x00...\""},
       {"LF alone, which will do", "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n",
        ""},
+      {"values that start with a sign or a point", kHeader + "+1 .5 -2\r\n", ""},
+      {"values that start with a point", kHeader + ".5 1 1\r\n", ""},
   };
   for (const Row& row : rows) {
     GridHeader header;

@@ -126,6 +126,7 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       {"", "console.asc", ""},
       {"", "nul\\ter.asc", ""},
       {"", ".asc", ""},
+      {"", "a\xc2\x80.asc", ""},  // U+0080, the first character past ASCII
   };
   for (const Row& row : rows) {
     port::Decoder decoder;

@@ -303,12 +303,13 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
     bool inside;
     size_t each;  // placements drawn one by one
     bool more;    // "more maps", inside their outline
+    int others;   // maps the caption counts but does not name
   };
   const Row rows[] = {
-      {"a block each", Maps(1536, 256, 30, blocks), 30, true, 30, false},
-      {"scattered", Maps(256000, 256, 30, scattered), 30, false, 30, false},
-      {"all in one place", Maps(256000, 256, 30, one_place), 30, false, 30, false},
-      {"100 maps placed twice each", Maps(256000, 256, 100, twice), 64, false, 128, true}};
+      {"a block each", Maps(1536, 256, 30, blocks), 30, true, 30, false, 26},
+      {"scattered", Maps(256000, 256, 30, scattered), 30, false, 30, false, 26},
+      {"all in one place", Maps(256000, 256, 30, one_place), 30, false, 30, false, 26},
+      {"100 maps placed twice each", Maps(256000, 256, 100, twice), 64, false, 128, true, 96}};
   for (const Row& row : rows) {
     const std::string svg = Draw(row.document), placements = Group(svg, "placements");
     for (int k = 1; k <= 100; ++k) {
@@ -317,6 +318,11 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
                 k <= row.labelled ? 1u : 0u)
           << row.what << ": " << k;
     }
+    // The caption names the first four maps and counts the others.
+    const std::regex caption("texture maps: 1 [^,]+, 2 [^,]+, 3 [^,]+, 4 [^,]+ and ([0-9]+) more<");
+    std::smatch counted;
+    EXPECT_TRUE(std::regex_search(svg, counted, caption)) << row.what;
+    EXPECT_EQ(counted.size() > 1 ? counted[1].str() : "", std::to_string(row.others)) << row.what;
     EXPECT_EQ(Occurrences(placements, "<title>[TexturePlacement_"), row.each) << row.what;
     EXPECT_EQ(Occurrences(placements, "class=\"m\">more maps</text>"), row.more ? 1u : 0u)
         << row.what;
@@ -432,7 +438,7 @@ TEST(Picture, TheLegendSpeaksOfWhatIsDrawnAndOfNothingElse) {
        wide,
        1,
        {"2147483647 by 1 cell; texture maps: 1 pal.tga<", ">a.asc: 1 tile</text>"},
-       {"the rings", "border ring"}},
+       {"the rings", "border ring", "ForceEdges"}},
   };
   for (const Row& row : rows) {
     const std::string svg = Draw(row.document);

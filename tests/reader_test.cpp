@@ -258,15 +258,21 @@ TEST(Cover, FaultsNamedInAnyOrder) {
             "7: read from a file rather than a pipe, terrainmap names the tiles there\n");
 }
 
-// Tiles of side cells from x,y on, in rows from the south, that cover a square of count × side.
-std::vector<terraindesc::test::TileSpec> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
+// Tiles of side cells from x,y on, in rows from the south, columns of them by rows.
+std::vector<terraindesc::test::TileSpec> Block(int64_t x, int64_t y, int64_t side, int64_t columns,
+                                               int64_t rows) {
   std::vector<terraindesc::test::TileSpec> tiles;
-  for (int64_t row = 0; row < count; ++row) {
-    for (int64_t column = 0; column < count; ++column) {
+  for (int64_t row = 0; row < rows; ++row) {
+    for (int64_t column = 0; column < columns; ++column) {
       tiles.push_back({x + column * side, y + row * side, side, "t.asc", "1.5", ""});
     }
   }
   return tiles;
+}
+
+// The same, count of them a side.
+std::vector<terraindesc::test::TileSpec> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
+  return Block(x, y, side, count, count);
 }
 
 // A 1024-cell square covered by tiles halving towards the south-west corner: three of 512,
@@ -279,6 +285,17 @@ std::vector<terraindesc::test::TileSpec> Halving() {
     }
   }
   tiles.push_back({0, 0, 2, "t.asc", "1.5", ""});
+  return tiles;
+}
+
+// The tiles turned about the centre of a square terrain of side cells: the south-west corner
+// becomes the north-east one.
+std::vector<terraindesc::test::TileSpec> Turned(std::vector<terraindesc::test::TileSpec> tiles,
+                                                int64_t side) {
+  for (terraindesc::test::TileSpec& tile : tiles) {
+    tile.x = side - tile.x - tile.side;
+    tile.y = side - tile.y - tile.side;
+  }
   return tiles;
 }
 
@@ -306,6 +323,12 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        "43, 70, 79 and 106\n",
        "7: cells 128..255 by 128..255 are covered by no tile\n"
        "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
+      {"a tile missing on the north edge: from a pipe too, its corners lie on the edge", 512,
+       without(Square(0, 0, 128, 4), 13),
+       "115: cells 128..255 by 384..511 are covered by no tile; the tiles around them are on "
+       "lines 115, 142 and 151\n",
+       "7: cells 128..255 by 384..511 are covered by no tile\n"
+       "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
       {"a row missing: one place, from end to end", 512,
        without(without(Square(0, 0, 256, 2), 0), 0),
        "34: cells 0..511 by 0..255 are covered by no tile; the tiles around them are on lines 34 "
@@ -323,6 +346,9 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n",
        "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
        "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n"},
+      {"the declared width alone beyond what the tiles cover", 512, Block(0, 0, 128, 3, 4),
+       "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n",
+       "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"},
       {"the declared size beyond what the tiles cover, with a gap among them", 512,
        without(Square(0, 0, 128, 3), 0),
        "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
@@ -336,6 +362,11 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        "259\n",
        "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 0..3\n"
        "7: read from a file rather than a pipe, terrainmap names the places and the tiles there\n"},
+      {"the same at the north-east corner, on the edges of the terrain", 1024,
+       Turned(without(Halving(), Halving().size() - 1), 1024),
+       "250: cells 1022..1023 by 1022..1023 are covered by no tile; the tiles around them are on "
+       "lines 250 and 259\n",
+       ""},
       {"corners that share a square of the grid and leave it a weight: from a pipe, the square",
        1024,
        with(with(Halving(), 0, {0, 0, 1, "t.asc", "1.5", ""}), 0, {1, 1, 4, "t.asc", "1.5", ""}),

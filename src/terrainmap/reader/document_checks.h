@@ -89,7 +89,7 @@ class DocumentChecks {
   int64_t highest_map_ = 0;                   // the highest MapId of any placement
   uint64_t highest_map_line_ = 0;
   std::optional<CoverCheck> cover_;
-  bool cover_sound_ = true;  // every tile so far was sound and inside the terrain
+  bool cover_sound_ = true;            // every tile so far was sound and inside the terrain
   int64_t reach_x_ = 0, reach_y_ = 0;  // how far east and north the tiles outside it reach
   bool cover_wrong_ = false;
 };
