@@ -75,15 +75,14 @@ TEST(Replacement, FailuresSayWhyAndLeaveNothing) {
     EXPECT_FALSE(nowhere.Write("x", 1, &error));
     EXPECT_NE(error, "");
   }
-  // A folder in the way of the name: written whole, then refused its place.
+  // A folder in the way of the name: refused at once, whether anything is written or not.
   std::filesystem::create_directory(dir.path() / "maps");
   WriteFile(dir.path() / "maps" / "kept.txt", "kept");
-  {
+  for (const bool written : {true, false}) {
     Replacement folder((dir.path() / "maps").native());
     error.clear();
-    ASSERT_TRUE(folder.Write("x", 1, &error));
-    EXPECT_FALSE(folder.Commit(&error));
-    EXPECT_NE(error, "");
+    EXPECT_FALSE(written ? folder.Write("x", 1, &error) : folder.Commit(&error));
+    EXPECT_EQ(error, "is a folder");
   }
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"maps"});
   EXPECT_EQ(FilesIn(dir.path() / "maps"), std::set<std::string>{"kept.txt"});

@@ -26,7 +26,7 @@ class Input {
   ~Input();
 
   // Opens the file at path, or standard input when path is empty. Returns false with the cause
-  // in *error: "is a directory", or the system's own words.
+  // in *error: "is a folder", or the system's own words.
   bool Open(const NativeName& path, std::string* error);
   // The next bytes, in *chunk, which stays valid until the next call; an empty chunk at the end.
   // Returns false with the cause in *error when reading fails, or when at its end a regular

@@ -44,7 +44,7 @@ bool Input::Open(const NativeName& path, std::string* error) {
   struct stat status;
   const bool stated = fstat(fd_, &status) == 0;
   if (stated && S_ISDIR(status.st_mode)) {
-    *error = "is a directory";
+    *error = "is a folder";
     return false;
   }
   regular_ = stated && S_ISREG(status.st_mode) && StampNow(&opened_);

@@ -49,7 +49,7 @@ bool Input::Open(const NativeName& path, std::string* error) {
     _setmode(fd_, _O_BINARY);
   } else {
     if (IsFolder(path)) {
-      *error = "is a directory";
+      *error = "is a folder";
       return false;
     }
     _doserrno = 0;

@@ -21,7 +21,7 @@ class Replacement {
   ~Replacement();
 
   // Writes all size bytes, making the file beside target at the first write. Returns false with
-  // the cause in *error.
+  // the cause in *error: "is a folder" when target is one, before any byte is written.
   bool Write(const char* data, size_t size, std::string* error);
   // Puts the file written (an empty one when nothing was) in target's place, replacing what was
   // there. Returns false with the cause in *error, having removed the file written and left

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "port/files.h"
 #include "port/replacement.h"
 
 namespace port {
@@ -32,6 +33,10 @@ void Replacement::Discard() {
 }
 
 bool Replacement::Create(std::string* error) {
+  if (IsFolder(target_)) {
+    *error = "is a folder";
+    return false;
+  }
   // The same name and six characters more, in the same folder, so that rename never crosses
   // file systems.
   std::string name = target_ + ".XXXXXX";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "port/files.h"
 #include "port/replacement.h"
 #include "port/windows_port.h"
 
@@ -45,6 +46,10 @@ void Replacement::Discard() {
 }
 
 bool Replacement::Create(std::string* error) {
+  if (IsFolder(target_)) {
+    *error = "is a folder";
+    return false;
+  }
   // The same name with this process's number and a count added, in the same folder, so that the
   // move never crosses volumes; a name that another file has already is passed over.
   const std::wstring stem = target_ + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
