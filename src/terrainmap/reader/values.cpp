@@ -8,48 +8,18 @@
 
 namespace terrainmap {
 
-Scanned ScanFraction(const char* at, const char* end, double* value) {
-  // The digits before the point and after it, each run in one loop, and the digits as one
-  // integer while they fit.
-  const char* const start = at;
-  const bool negative = at != end && *at == '-';
-  at += negative ? 1 : 0;
-  const char* const whole = at;
-  uint64_t digits = 0;  // exact while 15 digits or fewer
-  const auto run = [&] {
-    const char* const from = at;
-    for (unsigned digit; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) <= 9;
-         ++at) {
-      digits = digits * 10 + digit;
-    }
-    return at != from;
-  };
-  if (!run() || at == end || *at != '.') {
-    return {Number::kNotPlain, at};
-  }
-  const char* const point = at++;
-  if (!run()) {
-    return {Number::kNotPlain, at};
-  }
+Scanned LongFraction(const char* start, const char* point, const char* end, double* value) {
+  const char* whole = start + (*start == '-' ? 1 : 0);
   if (point - whole > 308) {  // 1e308 is about the largest double: no more digits before the point
-    const char* significant = whole;  // leading zeros aside
-    while (significant < point && *significant == '0') {
-      ++significant;
+    while (whole < point && *whole == '0') {  // leading zeros aside
+      ++whole;
     }
-    if (point - significant > 308) {
-      return {negative ? Number::kTooSmall : Number::kTooLarge, at};
+    if (point - whole > 308) {
+      return {*start == '-' ? Number::kTooSmall : Number::kTooLarge, end};
     }
   }
-  // Up to 15 digits and 22 decimals, both the digits as an integer and the power of ten are
-  // exact doubles, so one division rounds as a full conversion does.
-  const size_t decimals = static_cast<size_t>(at - point - 1);
-  if (at - whole - 1 <= 15 && decimals < std::size(kPowersOfTen)) {
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
-    *value = negative ? -magnitude : magnitude;
-  } else {
-    std::from_chars(start, at, *value);
-  }
-  return {Number::kOk, at};
+  std::from_chars(start, end, *value);
+  return {Number::kOk, end};
 }
 
 namespace {

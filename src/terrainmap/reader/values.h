@@ -35,23 +35,65 @@ inline Scanned ScanWhole(const char* at, const char* end, int64_t* value) {
   const bool negative = at != end && *at == '-';
   at += negative ? 1 : 0;
   const char* const digits = at;
-  uint64_t magnitude = 0;  // held at 2^32 + 1 and above once past what 32 bits hold
+  uint64_t magnitude = 0;  // exact up to 19 digits; more than 10 are past 32 bits anyway
   for (unsigned digit; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) <= 9; ++at) {
-    magnitude = std::min(magnitude * 10 + digit, (uint64_t{1} << 32) + 1);
+    magnitude = magnitude * 10 + digit;
   }
   if (at == digits || (*digits == '0' && (at - digits > 1 || negative))) {
     return {Number::kNotPlain, at};
   }
-  if (negative ? magnitude > (uint64_t{1} << 31) : magnitude > (uint64_t{1} << 31) - 1) {
+  if (at - digits > 10 ||
+      (negative ? magnitude > (uint64_t{1} << 31) : magnitude > (uint64_t{1} << 31) - 1)) {
     return {negative ? Number::kTooSmall : Number::kTooLarge, at};
   }
   *value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   return {Number::kOk, at};
 }
 
+// The powers of ten that doubles hold exactly, 1e0 to 1e22.
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// ScanFraction for a fraction of more digits than a double holds exactly, written from start
+// (its minus, or its first digit) to end, its point at point: read as a full conversion reads it.
+Scanned LongFraction(const char* start, const char* point, const char* end, double* value);
+
 // Reads the fraction that starts at at, no further than end: digits, a point and digits, with an
 // optional minus; finite as a double, into *value when it is.
-Scanned ScanFraction(const char* at, const char* end, double* value);
+inline Scanned ScanFraction(const char* at, const char* end, double* value) {
+  // The digits before the point and after it, each run in one loop, and the digits as one
+  // integer while they fit.
+  const char* const start = at;
+  const bool negative = at != end && *at == '-';
+  at += negative ? 1 : 0;
+  const char* const whole = at;
+  uint64_t digits = 0;  // exact while 15 digits or fewer
+  const auto run = [&] {
+    const char* const from = at;
+    for (unsigned digit; at != end && (digit = static_cast<unsigned char>(*at) - 0x30u) <= 9;
+         ++at) {
+      digits = digits * 10 + digit;
+    }
+    return at != from;
+  };
+  if (!run() || at == end || *at != '.') {
+    return {Number::kNotPlain, at};
+  }
+  const char* const point = at++;
+  if (!run()) {
+    return {Number::kNotPlain, at};
+  }
+  // Up to 15 digits and 22 decimals, both the digits as an integer and the power of ten are
+  // exact doubles, so one division rounds as a full conversion does.
+  const size_t decimals = static_cast<size_t>(at - point - 1);
+  if (at - whole - 1 > 15 || decimals >= std::size(kPowersOfTen)) {
+    return LongFraction(start, point, at, value);
+  }
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+  *value = negative ? -magnitude : magnitude;
+  return {Number::kOk, at};
+}
 
 // text as a whole number (ScanWhole), all of it.
 inline Number ParseWhole(std::string_view text, int64_t* value) {
@@ -139,10 +181,5 @@ std::string_view ValueFaultOf(std::string_view text, const Names& names, Value* 
 // ValueFaultOf for a type known only when running.
 std::string_view ValueFault(ValueType type, std::string_view text, const Names& names,
                             Value* value);
-
-// The powers of ten that doubles hold exactly, 1e0 to 1e22.
-inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace terrainmap
