@@ -222,6 +222,66 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
   }
 }
 
+TEST(FileChecks, TargaHeaders) {
+  // A 64x64 8-bit header of 256 colours, its bytes changed at the places given.
+  struct Row {
+    const char* what;
+    std::vector<std::pair<size_t, char>> changes;  // offset, byte
+    std::string fault, described;                  // described when sound
+    uint64_t least_size = 0;
+  };
+  const Row rows[] = {
+      {"colour-mapped", {}, "", "64x64, 8-bit, 256 colours", 18 + 768 + 4096},
+      {"colour-mapped, compressed",
+       {{2, 9}},
+       "",
+       "64x64, 8-bit, 256 colours, compressed",
+       18 + 768},
+      {"true colour",
+       {{1, 0}, {2, 2}, {16, 24}},
+       "",
+       "64x64, 24-bit, no colour map",
+       18 + 64 * 64 * 3},
+      {"true colour, compressed",
+       {{1, 0}, {2, 10}, {16, 24}},
+       "",
+       "64x64, 24-bit, no colour map, compressed",
+       18},
+      {"grey", {{1, 0}, {2, 3}}, "", "64x64, 8-bit, no colour map", 18 + 4096},
+      {"grey, compressed", {{1, 0}, {2, 11}}, "", "64x64, 8-bit, no colour map, compressed", 18},
+      {"an image ID before the colour map",
+       {{0, 10}},
+       "",
+       "64x64, 8-bit, 256 colours",
+       18 + 10 + 768 + 4096},
+      {"true colour with a colour map it does not index",
+       {{2, 2}, {16, 24}},
+       "",
+       "64x64, 24-bit, no colour map",
+       18 + 768 + 64 * 64 * 3},
+      {"no image data", {{2, 0}}, "not a Targa image", ""},
+      {"a type no Targa has", {{2, 4}}, "not a Targa image", ""},
+      {"a type past the known ones", {{2, 32}}, "not a Targa image", ""},
+      {"a colour map type no Targa has", {{1, 2}}, "not a Targa image", ""},
+      {"no width", {{12, 0}}, "not a Targa image", ""},
+      {"no height", {{14, 0}}, "not a Targa image", ""},
+      {"no bits a pixel", {{16, 0}}, "not a Targa image", ""},
+      {"a colour map of entries of no bits", {{7, 0}}, "not a Targa image", ""},
+  };
+  for (const Row& row : rows) {
+    std::string bytes = Targa(64, 64).substr(0, 18);
+    for (const auto& [at, byte] : row.changes) {
+      bytes[at] = byte;
+    }
+    TargaHeader header;
+    EXPECT_EQ(ReadTarga(bytes, &header), row.fault) << row.what;
+    if (row.fault.empty()) {
+      EXPECT_EQ(DescribeTarga(header), row.described) << row.what;
+      EXPECT_EQ(header.least_size, row.least_size) << row.what;
+    }
+  }
+}
+
 TEST(FileChecks, AFolderAskedByNameAndListedTellsAlike) {
   // A folder asked about name by name at first, then listed: a file is there, a folder called
   // like a file or a name of nothing is not, either way.
@@ -418,6 +478,35 @@ TEST(FileChecks, ANameNotUtf8AsksForItsCodePage) {
     description.replace(description.find("Name=a.asc"), 10, "Name=" + row.name);
     const std::string list = List(description);
     EXPECT_EQ(list.find(kNote) != std::string::npos, row.note) << row.name << "\n" << list;
+  }
+}
+
+TEST(FileList, TheNotesThatCloseIt) {
+  struct Row {
+    const char* what;
+    size_t missing, wrong, not_looked_for, files;
+    bool own_window;
+    std::string notes;
+  };
+  const std::string kEvery = "terrainmap: every file is there and as the description expects.\n";
+  const Row rows[] = {
+      {"all there", 0, 0, 0, 3, false, ""},
+      {"all there, in a window of its own", 0, 0, 0, 3, true, kEvery},
+      {"one missing", 1, 0, 0, 1, true,
+       "terrainmap: of 1 file, 1 missing and 0 not as the description expects\n"},
+      {"some missing, some wrong", 2, 1, 0, 5, false,
+       "terrainmap: of 5 files, 2 missing and 1 not as the description expects\n"},
+      {"some not looked for", 0, 0, 2, 5, true, "terrainmap: no folder\n"},
+  };
+  for (const Row& row : rows) {
+    FileChecks checks;
+    checks.missing = row.missing;
+    checks.wrong = row.wrong;
+    checks.not_looked_for = row.not_looked_for;
+    if (row.not_looked_for > 0) {
+      checks.notes.push_back("no folder");
+    }
+    EXPECT_EQ(FileListNotes(checks, row.files, row.own_window), row.notes) << row.what;
   }
 }
 

@@ -77,23 +77,11 @@ int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folde
         return to_terminal ? port::WriteText(Stream::kOutput, lines, &error)
                            : port::WriteLines(Stream::kOutput, lines, &error);
       });
-  std::string notes;
-  for (const std::string& note : checks.notes) {
-    notes += "terrainmap: " + note + "\n";
-  }
-  const size_t files = list.files().size();
-  if (checks.missing + checks.wrong > 0) {
-    notes += "terrainmap: of " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
-             std::to_string(checks.missing) + " missing and " + std::to_string(checks.wrong) +
-             " not as the description expects\n";
-  }
-  const bool whole = checks.missing + checks.wrong + checks.not_looked_for == 0;
-  if (own_window && whole) {
-    notes += "terrainmap: every file is there and as the description expects.\n";
-  }
   std::string ignored;
-  port::WriteText(Stream::kError, notes, &ignored);
-  return Done(written, error, whole ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
+  port::WriteText(Stream::kError,
+                  terrainmap::FileListNotes(checks, list.files().size(), own_window), &ignored);
+  return Done(written, error,
+              checks.whole() ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
 }
 
 // NAME.svg beside the description NAME.txt.

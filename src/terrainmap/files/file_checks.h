@@ -57,6 +57,9 @@ struct FileChecks {
   std::vector<FoundFile> found;    // of the files that are there, in the same order
   std::vector<std::string> notes;  // about folders: where files were not looked for, and why
   size_t missing = 0, wrong = 0, not_looked_for = 0;
+
+  // Whether every file was looked for, is there and is as the description expects.
+  bool whole() const { return missing + wrong + not_looked_for == 0; }
 };
 
 // A file's name as Windows opens it, on every platform: without the dots and spaces at its end.

@@ -191,6 +191,22 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
   return text.empty() || write(text);
 }
 
+std::string FileListNotes(const FileChecks& checks, size_t files, bool own_window) {
+  std::string notes;
+  for (const std::string& note : checks.notes) {
+    notes += "terrainmap: " + note + "\n";
+  }
+  if (checks.missing + checks.wrong > 0) {
+    notes += "terrainmap: of " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+             std::to_string(checks.missing) + " missing and " + std::to_string(checks.wrong) +
+             " not as the description expects\n";
+  }
+  if (own_window && checks.whole()) {
+    notes += "terrainmap: every file is there and as the description expects.\n";
+  }
+  return notes;
+}
+
 std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
                          bool for_people) {
   std::string text;

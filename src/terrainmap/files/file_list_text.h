@@ -19,6 +19,11 @@ namespace terrainmap {
 bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
                    bool for_people, const std::function<bool(std::string_view)>& write);
 
+// What closes the list on standard error, a line each: checks' notes on folders; when files are
+// missing or not as expected, how many of files; in a console of its own (own_window), that
+// every file is there and as expected, when it is so. Each line starts with "terrainmap: ".
+std::string FileListNotes(const FileChecks& checks, size_t files, bool own_window);
+
 // The whole list as one text, for tests.
 std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
                          bool for_people);
