@@ -528,6 +528,29 @@ TEST(FileList, AFileOfSeveralMapsCountsThePlacementsOfEach) {
       << text;
 }
 
+TEST(FileList, EachFileSaysItsOwnTileSizes) {
+  // a.asc holds a 128-cell tile and a 256-cell one; b.asc, listed next, two of 128.
+  const std::string description =
+      terraindesc::test::DescriptionOf(512,
+                                       {{256, 0, 128, "a.asc", "1.5", ""},
+                                        {0, 0, 256, "a.asc", "1.5", ""},
+                                        {384, 0, 128, "b.asc", "1.5", ""},
+                                        {256, 128, 128, "b.asc", "1.5", ""},
+                                        {384, 128, 128, "c.asc", "1.5", ""},
+                                        {0, 256, 256, "c.asc", "1.5", ""},
+                                        {256, 256, 256, "c.asc", "1.5", ""}},
+                                       {{0, 0}}, 1);
+  FileList list;
+  ASSERT_EQ(CheckDescription(description, &list), "");
+  FileChecks unchecked;
+  unchecked.files.resize(list.files().size());
+  const std::string text = FileListText(list, unchecked, Names(), true);
+  EXPECT_NE(text.find("a.asc: elevation, tiles of several sizes, 2 tiles [not looked for]\n"
+                      "b.asc: elevation, 128-cell tiles, 2 tiles [not looked for]\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(FileList, EveryDistinctNameWhateverTheirNumber) {
   // Five thousand elevation files, each named once, and all of them listed.
   std::vector<terraindesc::test::TileSpec> tiles;

@@ -86,6 +86,11 @@ TEST(Output, FailureDropsTheRestAndKeepsTheCause) {
   EXPECT_EQ(out.error(), "No space left on device");
   EXPECT_EQ(sink.text, "Width=128\r");
   EXPECT_EQ(out.bytes_written(), 0u);
+  // The first flush that fails says so.
+  StringSink full(0);
+  Output first(full);
+  first.Line("Width=", 128);
+  EXPECT_FALSE(first.Flush());
 }
 
 }  // namespace
