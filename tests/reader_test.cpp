@@ -419,6 +419,11 @@ TEST(Cover, AFaultNotFoundAgainIsAChange) {
   std::string error;
   EXPECT_FALSE(Check(mended, nullptr, {}, &findings, &error));
   EXPECT_EQ(error, "it changed between readings");
+  // The places are the first reading's; the tiles of a reading that differs name none of them.
+  EXPECT_EQ(findings.Report(),
+            "7: cells 255..255 by 0..255 are covered twice\n"
+            "7: cells 511..511 by 0..255 are covered by no tile\n"
+            "7: the description could not be read again to name the tiles there\n");
 }
 
 TEST(Cover, PlacesFromTheirCorners) {

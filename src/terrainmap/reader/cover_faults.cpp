@@ -364,8 +364,10 @@ void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const Ti
   bool more = false;
   const std::vector<CoverFault> faults = FaultsOf(std::move(points), kMostCoverFaults, &more);
   std::vector<Named> named(faults.size());
-  if (scan != nullptr) {
-    read = NameTiles(*scan, faults, &named);
+  if (scan != nullptr && !NameTiles(*scan, faults, &named)) {
+    // Tiles from a reading that failed, or that differs from the first, name nothing.
+    read = false;
+    named.assign(faults.size(), Named());
   }
   for (size_t i = 0; i < faults.size(); ++i) {
     findings.Add(LineOf(named[i], line), FaultText(faults[i], named[i]));
