@@ -3,8 +3,8 @@
 # packages to install): installs what the build needs when it is missing, then checks the
 # formatting and runs every suite, each in a build directory of its own: the native tests, the
 # same under AddressSanitizer and UndefinedBehaviorSanitizer, both fuzzers for a minute each, and
-# the Windows executables (built and zipped as the README builds them) with their tests under
-# Wine. Closes with one line that sums them up.
+# the Windows executables (built and zipped as the README builds them, every warning an error)
+# with their tests under Wine. Closes with one line that sums them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -115,9 +115,9 @@ zipped() {
     return 1
   fi
 }
-if build windows build-win $toolchain -DBUILD_TESTING=OFF && zipped &&
+if build windows build-win $toolchain -DBUILD_TESTING=OFF -DTERRAINDESC_WERROR=ON && zipped &&
   build windows-tests build-win-tests $toolchain -DMINGW_THREADS=posix -DBUILD_TESTING=ON \
-    -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
+    -DTERRAINDESC_WERROR=ON -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
   run_suite windows build-win-tests

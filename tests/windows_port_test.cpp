@@ -7,7 +7,8 @@
 namespace {
 
 TEST(WindowsPort, EveryClosedPipeIsNamedAlike) {
-  for (const DWORD code : {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED}) {
+  for (const DWORD code :
+       {DWORD{ERROR_BROKEN_PIPE}, DWORD{ERROR_NO_DATA}, DWORD{ERROR_PIPE_NOT_CONNECTED}}) {
     EXPECT_EQ(port::ErrorText(code), "the program reading the output closed the pipe") << code;
   }
   EXPECT_NE(port::ErrorText(ERROR_DISK_FULL), "the program reading the output closed the pipe");

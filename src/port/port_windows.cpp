@@ -300,7 +300,12 @@ std::string ShellQuoted(std::string_view text) {
   if (!text.empty() && text.find_first_of(" &|<>^(),;=%") == std::string_view::npos) {
     return std::string(text);
   }
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 const UsageParts& PlatformUsage() {
