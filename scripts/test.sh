@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds and tests everything, in about five and a half minutes on two cores (more the first
 # time, with the packages to install): installs what the build needs when it is missing, then
-# checks the formatting and runs every suite, each in a build directory of its own: the native tests, the
-# same under AddressSanitizer and UndefinedBehaviorSanitizer, both fuzzers for a minute each, and
-# the Windows executables (built and zipped as the README builds them, every warning an error)
-# with their tests under Wine. Closes with one line that sums them up.
+# checks the formatting and runs every suite, each in a build directory of its own: the native
+# tests, the same under AddressSanitizer and UndefinedBehaviorSanitizer, both fuzzers for a minute
+# each, and the Windows executables (built and zipped as the README builds them, every warning an
+# error) with their tests under Wine. Closes with one line that sums them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
