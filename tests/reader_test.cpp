@@ -341,6 +341,11 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        "124, 304 and 3 more\n",
        "7: cells 0..383 by 0..383 are covered twice\n"
        "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
+      {"a tile laid half over one and half over the next, before them: the tile whose edges "
+       "bound the place is named, though the others come later",
+       512, with(Square(0, 0, 128, 4), 0, {128, 192, 128, "extra.asc", "1.5", ""}),
+       "34: cells 128..255 by 192..319 are covered twice, by the tiles on lines 34, 88 and 124\n",
+       ""},
       {"the declared size beyond what the tiles cover exactly", 512, Square(0, 0, 128, 3),
        "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
        "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n",
