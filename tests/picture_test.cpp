@@ -247,6 +247,20 @@ TEST(Picture, TheNationalPlacementIsSeenAroundTheCentreRing) {
   }
 }
 
+TEST(Picture, APlacementAwayFromTheCentreIsDrawnWhereItLies) {
+  // Grown to 6 pixels where it lies, at the south-west corner, and not around the centre ring.
+  std::string document = NationalOf(2000);
+  for (const char* key : {"XIndex", "YIndex"}) {
+    document = Rewritten(document, key, [](const std::string&) { return "0"; });
+  }
+  const std::string svg = Draw(document);
+  const std::vector<double> mark = Attributes(Group(svg, "placements"), {"x", "width", "height"});
+  const std::vector<double> ring = Attributes(Group(svg, "centre"), {"cx", "r"});
+  EXPECT_EQ(mark[1], 6);
+  EXPECT_EQ(mark[2], 6);
+  EXPECT_LT(mark[0] + mark[1], ring[0] - ring[1]);
+}
+
 TEST(Picture, PlacementsOneByOneWhereTheyDoNotCoverTheTerrain) {
   // A map's placements are drawn each while there are few, or while each is 32 pixels or more
   // (width 25: 32 pixels); otherwise together as one outline, which the legend says.
@@ -365,6 +379,31 @@ std::string OwnFiles(int64_t side) {
     }
   }
   return DescriptionOf(side, tiles, placements, 1);
+}
+
+TEST(Picture, TheLegendLiesInsideThePicture) {
+  // However many rows it has: the picture is as tall as the legend where the legend is the taller.
+  std::vector<std::pair<int64_t, int64_t>> places;
+  for (int64_t k = 0; k < 30; ++k) {
+    places.emplace_back(k % 6 * 256, k / 6 * 256);
+  }
+  struct Row {
+    std::string what, document;
+  };
+  const Row rows[] = {{"width 4", DocumentOf("4", true)},
+                      {"30 texture maps", Maps(1536, 256, 30, places)},
+                      {"width 2000", NationalOf(2000)}};
+  const std::regex y(" y=\"([0-9.]+)\"");
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document), legend = Group(svg, "legend");
+    const double height = Attributes(svg.substr(svg.find("<svg ")), {"height"})[0];
+    double lowest = 0;
+    for (std::sregex_iterator at(legend.begin(), legend.end(), y), end; at != end; ++at) {
+      lowest = std::max(lowest, std::stod((*at)[1]));
+    }
+    EXPECT_GT(lowest, 0) << row.what;
+    EXPECT_LE(lowest, height) << row.what;
+  }
 }
 
 // The fills in svg's groups named, greys as "grey": the shading's, which the legend gives as a
