@@ -163,6 +163,15 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
       }
       EXPECT_EQ(fast_reader.Finish().Report(), "");
       EXPECT_EQ(slow_reader.Finish().Report(), "");
+      if (chunk == document.size()) {
+        // Fed whole, every placement and tile section is read a section at a time, but for the
+        // last, which ends too near the end of the bytes.
+        const size_t first = document.find("[TexturePlacement_1]");
+        const auto lines = static_cast<uint64_t>(
+            std::count(document.begin() + static_cast<ptrdiff_t>(first), document.end(), '\n'));
+        EXPECT_EQ(fast_reader.lines_read_whole(), lines - 9) << lines;
+        EXPECT_EQ(slow_reader.lines_read_whole(), 0u);
+      }
       EXPECT_EQ(fast.placements, slow.placements);
       ASSERT_EQ(fast.tiles.size(), slow.tiles.size());
       for (size_t i = 0; i < fast.tiles.size(); ++i) {

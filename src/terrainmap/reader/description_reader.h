@@ -50,6 +50,8 @@ class DescriptionReader {
   // each was sound and inside it, and the lines where the terrain's size is declared.
   const CoverCheck* wrong_cover() const { return checks_.wrong_cover(); }
   const SizeLines& size_lines() const { return checks_.size_lines(); }
+  // How many lines were read a section at a time rather than line by line (see fast_sections).
+  uint64_t lines_read_whole() const { return lines_.lines_read_whole(); }
 
  private:
   Names default_names_;

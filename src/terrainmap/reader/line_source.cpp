@@ -84,6 +84,7 @@ void LineSource::Feed(std::string_view bytes) {
       uint64_t lines = 0;
       bytes.remove_prefix(sink_.WholeLines(line_ + 1, bytes, &lines));
       line_ += lines;
+      whole_lines_ += lines;
       if (bytes.empty()) {
         return;
       }

@@ -42,6 +42,8 @@ class LineSource {
 
   // How many lines were read.
   uint64_t lines() const { return line_; }
+  // How many of them the sink read whole (see LineSink::WholeLines).
+  uint64_t lines_read_whole() const { return whole_lines_; }
   // True when the input was not read as lines: UTF-16, or lines that end in CR alone.
   bool stopped() const { return stopped_; }
 
@@ -64,6 +66,7 @@ class LineSource {
   bool started_ = false;
   bool stopped_ = false;
   uint64_t line_ = 0;
+  uint64_t whole_lines_ = 0;
 };
 
 }  // namespace terrainmap
