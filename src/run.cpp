@@ -91,6 +91,14 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
       return FailLine(err, message);
     }
   }
+  params.lead_bytes = command_line.encoding.lead_bytes;
+  std::string_view fault;
+  const std::string_view suffix = UnsoundBuiltName(params, &fault);
+  if (!suffix.empty()) {
+    return FailLine(err, "argument 3, " + std::string(kArgumentNames[3]) +
+                             ", gives the elevation files ending in " + std::string(suffix) +
+                             " a name that " + std::string(fault));
+  }
 
   std::string cause;
   if (!working_directory(&params.working_directory, &cause)) {
@@ -100,7 +108,6 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
     return FailLine(err,
                     "the working directory holds a line break, which would break the document");
   }
-  params.lead_bytes = command_line.encoding.lead_bytes;
 
   ProgressSink progress(out, err, DocumentSizeBound(params), options.clock);
   Output document(options.show_progress ? static_cast<Sink&>(progress) : out,

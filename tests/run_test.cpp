@@ -108,14 +108,18 @@ TEST(Run, ArgumentsTheEncodingCannotHold) {
 }
 
 TEST(Run, NamesThatCanNeverNameAFile) {
-  // Empty, a folder, or a character no Windows file name holds: refused when the name plays a
-  // part. In code page 932, ポ is 0x83 0x7C, whose second byte is that of | but is no |.
+  // Empty, a folder, a device, or a character no Windows file name holds, in a name or in one
+  // built from it: refused when the name plays a part. In code page 932, ポ is 0x83 0x7C, whose
+  // second byte is that of | but is no |.
   struct Row {
     std::vector<std::string> args;
     std::string message;  // "" when the document is written
   };
   const std::string kHolds =
       " holds a character that no Windows file name can hold (\" < > | * ? :)\n";
+  const std::string kNorthDevice =
+      "terraindesc: argument 3, the base name, gives the elevation files ending in N.asc a name "
+      "that names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file\n";
   const Row rows[] = {
       {{"td", "4", "", "ter.asc"}, "terraindesc: argument 2, the texture name, is empty\n"},
       {{"td", "4", "pal.tga", "maps\\"},
@@ -143,6 +147,11 @@ TEST(Run, NamesThatCanNeverNameAFile) {
        "terraindesc: argument 2, the texture name, names a device (CON, PRN, AUX, NUL, COM1 to "
        "COM9 or LPT1 to LPT9), not a file\n"},
       {{"td", "4", "pal.tga", "ab:c.asc"}, "terraindesc: argument 3, the base name," + kHolds},
+      // A name built from the base name may be a device's where the base name is not.
+      {{"td", "4", "pal.tga", "PR.asc"}, kNorthDevice},
+      {{"td", "4", "pal.tga", "maps\\co"}, kNorthDevice},
+      {{"td", "4", "pal.tga", "CO.x.asc"}, ""},    // builds CO.xN.asc
+      {{"td", "4", "pal.tga", "\x83PR.asc"}, ""},  // \x83P is one character in code page 932
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[2] + " " + row.args[3]);

@@ -36,6 +36,11 @@ struct TileNames {
   std::string interior;
 };
 
+// The suffix ("N.asc") of the first name built from params.base_name that can never name a file
+// (see FileNameFault), with why in *fault; "" when every built name can. The base name itself is
+// not looked at: it is an argument, held to the rule where the arguments are.
+std::string_view UnsoundBuiltName(const RunParams& params, std::string_view* fault);
+
 // Writes the second half: the [ElevationFile_n] sections, numbered from 1, of the border ring,
 // the inner corners, the inner strips and the interior, in that order, named by names. Takes one
 // draw from sequence for each interior tile but the centre tile, in the order written.

@@ -23,16 +23,36 @@ std::string BuiltFileName(std::string_view base, std::string_view suffix,
   return name;
 }
 
-TileNames::TileNames(const RunParams& params)
-    : border(BuiltFileName(params.base_name, "F.asc", params.lead_bytes)),
-      south_west(BuiltFileName(params.base_name, "SW.asc", params.lead_bytes)),
-      south_east(BuiltFileName(params.base_name, "SE.asc", params.lead_bytes)),
-      north_west(BuiltFileName(params.base_name, "NW.asc", params.lead_bytes)),
-      north_east(BuiltFileName(params.base_name, "NE.asc", params.lead_bytes)),
-      south(BuiltFileName(params.base_name, "S.asc", params.lead_bytes)),
-      north(BuiltFileName(params.base_name, "N.asc", params.lead_bytes)),
-      west(BuiltFileName(params.base_name, "W.asc", params.lead_bytes)),
-      east(BuiltFileName(params.base_name, "E.asc", params.lead_bytes)),
-      interior(params.base_name) {}
+namespace {
+
+// Each built name of TileNames and the suffix it is built with.
+struct Built {
+  std::string TileNames::*name;
+  std::string_view suffix;
+};
+constexpr Built kBuilt[] = {{&TileNames::border, "F.asc"},      {&TileNames::south_west, "SW.asc"},
+                            {&TileNames::south_east, "SE.asc"}, {&TileNames::north_west, "NW.asc"},
+                            {&TileNames::north_east, "NE.asc"}, {&TileNames::south, "S.asc"},
+                            {&TileNames::north, "N.asc"},       {&TileNames::west, "W.asc"},
+                            {&TileNames::east, "E.asc"}};
+
+}  // namespace
+
+TileNames::TileNames(const RunParams& params) : interior(params.base_name) {
+  for (const Built& built : kBuilt) {
+    this->*built.name = BuiltFileName(params.base_name, built.suffix, params.lead_bytes);
+  }
+}
+
+std::string_view UnsoundBuiltName(const RunParams& params, std::string_view* fault) {
+  const TileNames names(params);
+  for (const Built& built : kBuilt) {
+    *fault = FileNameFault(names.*built.name, params.lead_bytes);
+    if (!fault->empty()) {
+      return built.suffix;
+    }
+  }
+  return "";
+}
 
 }  // namespace terraindesc
