@@ -27,6 +27,9 @@ TEST(Names, ShownAsText) {
        "es.tga"},
       {"1252 at 0x80..0x9F", "\x80\x8c\x96\x92", "\xe2\x82\xac\xc5\x92\xe2\x80\x93\xe2\x80\x99"},
       {"UTF-8 of four bytes", "a\xf0\x9f\x98\x80", "a\xf0\x9f\x98\x80"},
+      {"a surrogate's code is no UTF-8: Windows-1252", "\xed\xa0\x80",
+       "\xc3\xad\xc2\xa0\xe2\x82\xac"},
+      {"a character cut off at the end is no UTF-8: Windows-1252", "t\xc3", "t\xc3\x83"},
       {"a byte 1252 leaves unused",
        "a\x81"
        "b",
