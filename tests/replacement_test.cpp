@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -87,6 +93,41 @@ TEST(Replacement, FailuresSayWhyAndLeaveNothing) {
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"maps"});
   EXPECT_EQ(FilesIn(dir.path() / "maps"), std::set<std::string>{"kept.txt"});
 }
+
+#ifndef _WIN32
+TEST(Replacement, WhatTheNameLeadsToIsWhatIsWritten) {
+  // A link to a file: the file replaced, its permissions kept, the link left a link. A link to
+  // no file yet: that file made. A pipe: written into, and still a pipe.
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  const fs::path file = dir.path() / "terrain.txt", link = dir.path() / "link.txt";
+  const fs::path dangling = dir.path() / "dangling.txt", pipe = dir.path() / "pipe";
+  WriteFile(file, "old text");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("terrain.txt", link);
+  fs::create_symlink("new.txt", dangling);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const fs::path& target : {link, dangling, pipe}) {
+    Replacement replacement(target.native());
+    std::string error;
+    ASSERT_TRUE(replacement.Write("new", 3, &error)) << target << error;
+    ASSERT_TRUE(replacement.Commit(&error)) << target << error;
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(file), "new");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadFile(dir.path() / "new.txt"), "new");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  char bytes[8] = {};
+  EXPECT_EQ(read(reader, bytes, sizeof bytes), 3);
+  close(reader);
+  EXPECT_EQ(FilesIn(dir.path()),
+            (std::set<std::string>{"dangling.txt", "link.txt", "new.txt", "pipe", "terrain.txt"}));
+}
+#endif
 
 TEST(Replacement, BesideWithExtension) {
   struct Row {

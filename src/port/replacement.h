@@ -20,8 +20,10 @@ class Replacement {
   // Removes the file written unless Commit put it in place.
   ~Replacement();
 
-  // Writes all size bytes, making the file beside target at the first write. Returns false with
-  // the cause in *error: "is a folder" when target is one, before any byte is written.
+  // Writes all size bytes, making the file beside target at the first write. Where symbolic
+  // links are followed, the file target leads to is the one replaced, keeping its permissions; a
+  // device or a pipe holds no file to keep and is written straight into. Returns false with the
+  // cause in *error: "is a folder" when target is one, before any byte is written.
   bool Write(const char* data, size_t size, std::string* error);
   // Puts the file written (an empty one when nothing was) in target's place, replacing what was
   // there. Returns false with the cause in *error, having removed the file written and left

@@ -1,5 +1,6 @@
 // A file written whole or not at all on POSIX systems: made by mkstemp in the folder of the file
-// it is for, then renamed over it, which replaces it in one step.
+// it is for, then renamed over it, which replaces it in one step. A symbolic link is followed to
+// the file it leads to, which is what is replaced; a device or a pipe is written straight into.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,32 @@
 #include <cstring>
 #include <vector>
 
-#include "port/files.h"
 #include "port/replacement.h"
 
 namespace port {
+namespace {
+
+// Where writing to path ends up: path itself, or what its symbolic links lead to, followed as far
+// as the system follows them (40 links).
+std::string LinkedTarget(std::string path) {
+  for (int links = 0; links < 40; ++links) {
+    struct stat link;
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      break;
+    }
+    std::vector<char> to(static_cast<size_t>(link.st_size) + 2);
+    const ssize_t length = readlink(path.c_str(), to.data(), to.size());
+    if (length <= 0 || static_cast<size_t>(length) >= to.size()) {
+      break;  // changed under us: the rename then replaces the link, as it would any file
+    }
+    const std::string next(to.data(), static_cast<size_t>(length));
+    const size_t slash = path.find_last_of('/');
+    path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+  }
+  return path;
+}
+
+}  // namespace
 
 Replacement::Replacement(NativeName target) : target_(std::move(target)) {}
 
@@ -33,9 +56,22 @@ void Replacement::Discard() {
 }
 
 bool Replacement::Create(std::string* error) {
-  if (IsFolder(target_)) {
+  target_ = LinkedTarget(target_);
+  struct stat old;
+  const bool exists = stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
     *error = "is a folder";
     return false;
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device, a pipe or a socket holds no file to keep: written as the shell's > would.
+    const int fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    handle_ = fd;
+    return true;
   }
   // The same name and six characters more, in the same folder, so that rename never crosses
   // file systems.
@@ -47,10 +83,11 @@ bool Replacement::Create(std::string* error) {
     *error = std::strerror(errno);
     return false;
   }
-  // mkstemp makes the file for its owner alone; it gets what a new file gets from the shell.
+  // mkstemp makes the file for its owner alone; it gets the permissions of the file it replaces,
+  // or those a new file gets from the shell.
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, exists ? old.st_mode & 07777 : 0666 & ~mask);
   handle_ = fd;
   written_ = pattern.data();
   return true;
@@ -82,7 +119,9 @@ bool Replacement::Commit(std::string* error) {
   // close reports what a file system that writes late could not write.
   const bool closed = close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
-  if (!closed || std::rename(written_.c_str(), target_.c_str()) != 0) {
+  // Without a file of its own beside target, the bytes went straight into it.
+  const bool direct = written_.empty();
+  if (!closed || (!direct && std::rename(written_.c_str(), target_.c_str()) != 0)) {
     *error = std::strerror(errno);
     Discard();
     return false;
