@@ -102,6 +102,10 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       "holds a character that no Windows file name can hold (\" < > | * ? :)";
   const std::string kFolder = "ends in a separator: it names a folder, not a file";
   const std::string kDots = "ends in a part of dots and spaces alone, which names no file";
+  const std::string kDevice =
+      "names a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a "
+      "file";
+  const std::string kDrive = "is a drive alone (C:), which names a folder, not a file";
   const Row rows[] = {
       {"", "ter.asc", ""},
       {"", "", "is empty"},
@@ -121,10 +125,19 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       {"", "a:b.tga", ""},  // b.tga on drive A:
       {"", "C:\\maps\\ter.asc", ""},
       {"", "c:ter.asc", ""},
-      {"", "nul.tga",
-       "names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file"},
-      {"", "maps\\Com1",
-       "names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file"},
+      {"", "nul.tga", kDevice},
+      {"", "maps\\Com1", kDevice},
+      {"", "nul .tga", kDevice},  // the spaces after a device's name count for nothing
+      {"", "COM1   ", kDevice},
+      {"", "n ul.tga", ""},
+      {"", "CONIN$", kDevice},
+      {"", "maps\\conout$. .", kDevice},
+      {"", "CONIN$.tga", ""},  // the console's only as a whole name
+      {"", "conout$x", ""},
+      {"", "C:", kDrive},
+      {"", "maps\\C:", kHolds},
+      {"", "C:..", kDots},
+      {"", "C:a", ""},
       {"", "com10.asc", ""},
       {"", "console.asc", ""},
       {"", "nul\\ter.asc", ""},

@@ -119,7 +119,8 @@ TEST(Run, NamesThatCanNeverNameAFile) {
       " holds a character that no Windows file name can hold (\" < > | * ? :)\n";
   const std::string kNorthDevice =
       "terraindesc: argument 3, the base name, gives the elevation files ending in N.asc a name "
-      "that names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file\n";
+      "that names a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), "
+      "not a file\n";
   const Row rows[] = {
       {{"td", "4", "", "ter.asc"}, "terraindesc: argument 2, the texture name, is empty\n"},
       {{"td", "4", "pal.tga", "maps\\"},
@@ -144,9 +145,12 @@ TEST(Run, NamesThatCanNeverNameAFile) {
        "names no file\n"},
       {{"td", "4", "pal.tga", "\x95\x5c"}, ""},  // 表 in code page 932
       {{"td", "4", "nul.tga", "ter.asc"},
-       "terraindesc: argument 2, the texture name, names a device (CON, PRN, AUX, NUL, COM1 to "
-       "COM9 or LPT1 to LPT9), not a file\n"},
+       "terraindesc: argument 2, the texture name, names a device (CON, CONIN$, CONOUT$, PRN, AUX, "
+       "NUL, COM1 to COM9 or LPT1 to LPT9), not a file\n"},
       {{"td", "4", "pal.tga", "ab:c.asc"}, "terraindesc: argument 3, the base name," + kHolds},
+      {{"td", "4", "pal.tga", "C:"},
+       "terraindesc: argument 3, the base name, is a drive alone (C:), which names a folder, not a "
+       "file\n"},
       // A name built from the base name may be a device's where the base name is not.
       {{"td", "4", "pal.tga", "PR.asc"}, kNorthDevice},
       {{"td", "4", "pal.tga", "maps\\co"}, kNorthDevice},

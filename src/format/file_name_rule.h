@@ -29,11 +29,14 @@ inline constexpr std::array<uint8_t, 128> kNameCharacters = [] {
   return kinds;
 }();
 
-// The names of devices, which Windows opens whatever extension follows them (nul.tga is the
-// device NUL): up to four letters and digits, in capitals.
+// The names of devices, which Windows opens whatever extension or spaces follow them (nul.tga and
+// "nul .tga" are the device NUL), in capitals.
 inline constexpr std::string_view kDevices[] = {
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+// The console's own, which are devices only as the whole of a name's last part (but for the dots
+// and spaces Windows takes off its end).
+inline constexpr std::string_view kConsoleDevices[] = {"CONIN$", "CONOUT$"};
 
 // A character of a name as the rule about names sees it: the bytes it takes (at least 1), and the
 // ASCII character it is (NUL included), or kNotAscii for any other.
@@ -43,26 +46,42 @@ struct NameCharacter {
 };
 inline constexpr int kNotAscii = -1;
 
-// The part of a name before its first dot, as far as it can be a device's name: up to four ASCII
-// characters in capitals; "" once it is longer or not ASCII.
+// The part of a name before its first dot, as far as it can be a device's name: up to seven
+// ASCII characters in capitals, the spaces after them left out; none once it is longer or not
+// ASCII.
 class DeviceStem {
  public:
   // Takes the next character of the part; the stem ends at its first dot.
   constexpr void Add(int ascii) {
-    if (ended_ || ascii == '.') {
-      ended_ = true;
-    } else if (ascii == kNotAscii || size_ == stem_.size()) {
+    if (dot_ || ascii == '.') {
+      more_ = more_ || (dot_ && ascii != '.' && ascii != ' ');
+      dot_ = true;
+    } else if (ascii == ' ') {
+      ++spaces_;  // part of the stem only if more than spaces follows
+    } else if (ascii == kNotAscii || size_ + spaces_ >= stem_.size()) {
       size_ = stem_.size() + 1;  // no device's name
-      ended_ = true;
+      dot_ = true;
     } else {
+      for (; spaces_ > 0; --spaces_) {
+        stem_[size_++] = ' ';
+      }
       stem_[size_++] = ascii >= 'a' && ascii <= 'z' ? static_cast<char>(ascii - 'a' + 'A')
                                                     : static_cast<char>(ascii);
     }
   }
   // Whether the stem is a device's name.
   constexpr bool IsDevice() const {
+    if (size_ > stem_.size()) {
+      return false;
+    }
+    const std::string_view stem(stem_.data(), size_);
     for (const std::string_view device : kDevices) {
-      if (size_ <= stem_.size() && device == std::string_view(stem_.data(), size_)) {
+      if (device == stem) {
+        return true;
+      }
+    }
+    for (const std::string_view device : kConsoleDevices) {
+      if (device == stem && !more_) {
         return true;
       }
     }
@@ -70,9 +89,11 @@ class DeviceStem {
   }
 
  private:
-  std::array<char, 4> stem_{};
+  std::array<char, 7> stem_{};
   size_t size_ = 0;
-  bool ended_ = false;
+  size_t spaces_ = 0;  // after the stem so far
+  bool dot_ = false;   // the stem has ended
+  bool more_ = false;  // and more than dots and spaces followed it
 };
 
 // Why name can never name a file that the reading program opens, in words that follow the name
@@ -81,7 +102,7 @@ class DeviceStem {
 // that of an ASCII character it is not.
 template <typename Step>
 constexpr std::string_view FileNameFault(std::string_view name, Step step) {
-  bool nul = false, forbidden = false, separator_last = false;
+  bool nul = false, forbidden = false, separator_last = false, drive_last = false;
   bool only_dots = true;  // of its last part
   DeviceStem stem;        // of its last part
   for (size_t at = 0; at < name.size();) {
@@ -92,7 +113,8 @@ constexpr std::string_view FileNameFault(std::string_view name, Step step) {
     nul = nul || (kind & kNul) != 0;
     forbidden = forbidden || ((kind & kNotInName) != 0 && !drive);
     separator_last = (kind & kSeparator) != 0;
-    only_dots = separator_last || ((kind & kDotOrSpace) != 0 && only_dots);
+    drive_last = drive;
+    only_dots = separator_last || drive || ((kind & kDotOrSpace) != 0 && only_dots);
     if (separator_last || drive) {
       stem = DeviceStem();
     } else {
@@ -112,11 +134,15 @@ constexpr std::string_view FileNameFault(std::string_view name, Step step) {
   if (separator_last) {
     return "ends in a separator: it names a folder, not a file";
   }
+  if (drive_last) {
+    return "is a drive alone (C:), which names a folder, not a file";
+  }
   if (only_dots) {
     return "ends in a part of dots and spaces alone, which names no file";
   }
   if (stem.IsDevice()) {
-    return "names a device (CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a file";
+    return "names a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), "
+           "not a file";
   }
   return "";
 }
