@@ -497,6 +497,9 @@ TEST(FileList, TheNotesThatCloseIt) {
       {"some missing, some wrong", 2, 1, 0, 5, false,
        "terrainmap: of 5 files, 2 missing and 1 not as the description expects\n"},
       {"some not looked for", 0, 0, 2, 5, true, "terrainmap: no folder\n"},
+      {"some missing, some not looked for", 1, 0, 2, 5, false,
+       "terrainmap: no folder\nterrainmap: of 5 files, 1 missing, 0 not as the description expects "
+       "and 2 not looked for\n"},
   };
   for (const Row& row : rows) {
     FileChecks checks;

@@ -197,9 +197,14 @@ std::string FileListNotes(const FileChecks& checks, size_t files, bool own_windo
     notes += "terrainmap: " + note + "\n";
   }
   if (checks.missing + checks.wrong > 0) {
+    std::string counts = std::to_string(checks.missing) + " missing";
+    counts += checks.not_looked_for > 0 ? ", " : " and ";
+    counts += std::to_string(checks.wrong) + " not as the description expects";
+    if (checks.not_looked_for > 0) {
+      counts += " and " + std::to_string(checks.not_looked_for) + " not looked for";
+    }
     notes += "terrainmap: of " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
-             std::to_string(checks.missing) + " missing and " + std::to_string(checks.wrong) +
-             " not as the description expects\n";
+             counts + "\n";
   }
   if (own_window && checks.whole()) {
     notes += "terrainmap: every file is there and as the description expects.\n";
