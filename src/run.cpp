@@ -25,6 +25,16 @@ int FailLine(Sink& err, std::string_view message) {
   return Fail(err, "terraindesc: " + std::string(message) + "\n");
 }
 
+// The start of a message about argument i: "argument 3, the base name, ".
+std::string AboutArgument(size_t i) {
+  std::string about = "argument ";
+  about += std::to_string(i);
+  about += ", ";
+  about += kArgumentNames[i];
+  about += ", ";
+  return about;
+}
+
 }  // namespace
 
 const port::Argument* OutputFile(const port::CommandLine& command_line, port::CommandLine* rest) {
@@ -53,14 +63,8 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   // holds; what follows them plays no part.
   for (size_t i = 2; i <= (params.national ? 4u : 3u); ++i) {
     if (!args[i].exact) {
-      std::string message = "argument ";
-      message += std::to_string(i);
-      message += ", ";
-      message += kArgumentNames[i];
-      message += ", has characters that ";
-      message += command_line.encoding.name;
-      message += " cannot hold";
-      return FailLine(err, message);
+      return FailLine(err, AboutArgument(i) + "has characters that " + command_line.encoding.name +
+                               " cannot hold");
     }
   }
   const std::optional<int32_t> width = ParseWidth(args[1].text);
@@ -78,26 +82,20 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
       HasLineBreak(params.tileable_name)) {
     return FailLine(err, "a file name holds a line break, which would break the document");
   }
-  // A name that can never name a file would make a document the reading program cannot use.
+  // A name that can never name a file, given or built, would make a document the reading
+  // program cannot use.
+  params.lead_bytes = command_line.encoding.lead_bytes;
   for (size_t i = 2; i <= (params.national ? 4u : 3u); ++i) {
-    const std::string_view fault = FileNameFault(args[i].text, command_line.encoding.lead_bytes);
+    const std::string_view fault = FileNameFault(args[i].text, params.lead_bytes);
     if (!fault.empty()) {
-      std::string message = "argument ";
-      message += std::to_string(i);
-      message += ", ";
-      message += kArgumentNames[i];
-      message += ", ";
-      message += fault;
-      return FailLine(err, message);
+      return FailLine(err, AboutArgument(i) + std::string(fault));
     }
   }
-  params.lead_bytes = command_line.encoding.lead_bytes;
   std::string_view fault;
   const std::string_view suffix = UnsoundBuiltName(params, &fault);
   if (!suffix.empty()) {
-    return FailLine(err, "argument 3, " + std::string(kArgumentNames[3]) +
-                             ", gives the elevation files ending in " + std::string(suffix) +
-                             " a name that " + std::string(fault));
+    return FailLine(err, AboutArgument(3) + "gives the elevation files ending in " +
+                             std::string(suffix) + " a name that " + std::string(fault));
   }
 
   std::string cause;
