@@ -85,9 +85,15 @@ bool Replacement::Create(std::string* error) {
   }
   // mkstemp makes the file for its owner alone; it gets the permissions of the file it replaces,
   // or those a new file gets from the shell.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, exists ? old.st_mode & 07777 : 0666 & ~mask);
+  mode_t mode = 0;
+  if (exists) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);  // read by setting it, and set back at once
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
   handle_ = fd;
   written_ = pattern.data();
   return true;
