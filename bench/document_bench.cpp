@@ -10,8 +10,8 @@
 #include <string>
 
 #include "description/description.h"
-#include "output.h"
-#include "run_params.h"
+#include "description/output.h"
+#include "description/run_params.h"
 #include "sequence/multiplier_sequence.h"
 
 namespace terraindesc {

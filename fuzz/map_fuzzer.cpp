@@ -17,9 +17,9 @@
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
 #include "terrainmap/files/preflight.h"
+#include "terrainmap/names/names.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/reader/description_reader.h"
-#include "terrainmap/reader/names.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "description/description.h"
-#include "run.h"
 #include "support/description.h"
 #include "support/in_process.h"
 #include "support/string_sink.h"
+#include "terraindesc/run.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ void Check(bool ok, const char* what, const std::string& detail = "") {
 
 void CheckDocumentFor(const std::vector<std::string>& args, const std::string& dir,
                       const std::string& document) {
-  terraindesc::test::Recorder recorder;
-  const std::string findings = terraindesc::test::CheckDocument(document, &recorder);
+  test_support::Recorder recorder;
+  const std::string findings = test_support::CheckDocument(document, &recorder);
   Check(findings.empty(), "document whole", findings);
   const bool national = args.size() == 5;
   Check(recorder.terrain_type == (national ? "NATIONAL" : "BAJA"), "layout");
@@ -52,7 +52,7 @@ void CheckDocumentFor(const std::vector<std::string>& args, const std::string& d
   const size_t dot = base.find('.', part) == std::string::npos ? base.size() : base.rfind('.');
   const std::string border = base.substr(0, dot) + "F.asc";
   Check(recorder.tiles.front().name == border, "border name");
-  const terraindesc::test::RecordedTile& last = recorder.tiles.back();
+  const test_support::RecordedTile& last = recorder.tiles.back();
   if (last.width == 256) {
     Check(last.name == args[3], "interior name");
   }
@@ -72,23 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dir = fields.front();
   const std::vector<std::string> args(fields.begin() + 1, fields.end());
 
-  terraindesc::test::StringSink out(kMaxDocument), err;
+  test_support::StringSink out(kMaxDocument), err;
   const int status = terraindesc::Run(
-      terraindesc::test::CommandLineOf(args),
+      test_support::CommandLineOf(args),
       [&](std::string* d, std::string*) {
         *d = dir;
         return true;
       },
       out, err);
 
-  if (status == terraindesc::kStatusFailed) {
+  if (status == exit_status::kFailed) {
     Check(!err.text.empty(), "failure has a message");
     const bool write_failed = err.text.rfind("terraindesc: cannot write the document: ", 0) == 0;
     Check(out.text.empty() || (write_failed && out.text.size() == kMaxDocument),
           "failure writes nothing", err.text);
     return 0;
   }
-  Check(status == terraindesc::kStatusWritten, "status is 1 or 2");
+  Check(status == exit_status::kWritten, "status is 1 or 2");
   Check(err.text.empty(), "no message with a document", err.text);
   CheckDocumentFor(args, dir, out.text);
   return 0;

@@ -13,7 +13,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace terraindesc::test {
+namespace test_support {
 namespace {
 
 const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
@@ -231,4 +231,4 @@ TEST(Cli, ReaderThatGoesAwayIsNamed) {
 #endif
 
 }  // namespace
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -14,12 +14,12 @@
 namespace terraindesc {
 namespace {
 
-using test::CheckDocument;
-using test::Lines;
-using test::RecordedPlacement;
-using test::Recorder;
-using test::RunInProcess;
-using test::TileText;
+using test_support::CheckDocument;
+using test_support::Lines;
+using test_support::RecordedPlacement;
+using test_support::Recorder;
+using test_support::RunInProcess;
+using test_support::TileText;
 
 std::string Document(const std::string& width, bool national = false,
                      const std::string& dir = "C:\\TERRAIN") {
@@ -27,8 +27,8 @@ std::string Document(const std::string& width, bool national = false,
   if (national) {
     args.push_back("tile.tga");
   }
-  const test::InProcessResult result = RunInProcess(args, dir);
-  EXPECT_EQ(result.status, kStatusWritten) << result.err;
+  const test_support::InProcessResult result = RunInProcess(args, dir);
+  EXPECT_EQ(result.status, exit_status::kWritten) << result.err;
   return result.out;
 }
 
@@ -186,7 +186,8 @@ TEST(Document, WidthFourStripsAndInterior) {
 TEST(Document, CentreTileTakesNoDraw) {
   // Width 5: interior 3 × 3 with the centre at block (2, 2), the fifth tile written.
   const Recorder recorder = Read(Document("5"));
-  const std::vector<test::RecordedTile> interior(recorder.tiles.end() - 9, recorder.tiles.end());
+  const std::vector<test_support::RecordedTile> interior(recorder.tiles.end() - 9,
+                                                         recorder.tiles.end());
   const char* multipliers[] = {"-0.399249", "-0.061849", "-0.284017",
                                "0.085244",  "1.0",       "-0.048994"};
   for (size_t i = 0; i < 6; ++i) {
@@ -222,7 +223,7 @@ TEST(Document, LongNamesFitTheBufferSizedForThem) {
   params.base_name = std::string(200000, 'b') + ".asc";
   params.tileable_name = std::string(300000, 'l');
   params.working_directory = "C:\\" + std::string(150000, 'd');
-  test::StringSink sink;
+  test_support::StringSink sink;
   Output out(sink, std::max(Output::kCapacity, LargestReservation(params)));
   const size_t capacity = out.capacity();
   WriteDocument(params, out);

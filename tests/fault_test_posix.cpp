@@ -16,7 +16,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace terraindesc::test {
+namespace test_support {
 namespace {
 
 constexpr int kWritten = 1;
@@ -161,4 +161,4 @@ TEST(Faults, WorkingDirectoryWithALineFeedIsRefused) {
 }
 
 }  // namespace
-}  // namespace terraindesc::test
+}  // namespace test_support

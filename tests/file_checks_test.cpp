@@ -19,8 +19,8 @@
 namespace terrainmap {
 namespace {
 
-using terraindesc::test::TempDir;
-using terraindesc::test::WriteFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 // A Targa image's bytes: colour-mapped with colours entries of 24 bits unless colours is 0,
 // bits a pixel, uncompressed, cut to at most size bytes.
@@ -65,9 +65,9 @@ std::string Grid(int columns, int rows, const std::string& header = "",
 // as the palette and a texture map of 16 cells at 4 pixels a cell: 64 by 64.
 std::string Description(const std::string& texture_path, const std::string& elevation_path) {
   const auto tile = [](int64_t x, int64_t y, int64_t side, const char* name) {
-    return terraindesc::test::TileSpec{x, y, side, name, "1.5", ""};
+    return test_support::TileSpec{x, y, side, name, "1.5", ""};
   };
-  std::string text = terraindesc::test::DescriptionOf(
+  std::string text = test_support::DescriptionOf(
       512,
       {tile(0, 0, 128, "a.asc"), tile(128, 0, 128, "a.asc"), tile(0, 128, 128, "b.asc"),
        tile(128, 128, 128, "b.asc"), tile(256, 0, 256, "c.asc"), tile(0, 256, 256, "c.asc"),
@@ -516,7 +516,7 @@ TEST(FileList, TheNotesThatCloseIt) {
 TEST(FileList, AFileOfSeveralMapsCountsThePlacementsOfEach) {
   // The NATIONAL layout with its tileable map named as its first, and the one placement moved
   // to map 2.
-  std::string description = terraindesc::test::DocumentOf("4", true);
+  std::string description = test_support::DocumentOf("4", true);
   description.replace(description.find("Name=tile.tga"), 13, "Name=pal.tga");
   description.replace(description.find("MapId=1"), 7, "MapId=2");
   const Names names;
@@ -533,16 +533,15 @@ TEST(FileList, AFileOfSeveralMapsCountsThePlacementsOfEach) {
 
 TEST(FileList, EachFileSaysItsOwnTileSizes) {
   // a.asc holds a 128-cell tile and a 256-cell one; b.asc, listed next, two of 128.
-  const std::string description =
-      terraindesc::test::DescriptionOf(512,
-                                       {{256, 0, 128, "a.asc", "1.5", ""},
-                                        {0, 0, 256, "a.asc", "1.5", ""},
-                                        {384, 0, 128, "b.asc", "1.5", ""},
-                                        {256, 128, 128, "b.asc", "1.5", ""},
-                                        {384, 128, 128, "c.asc", "1.5", ""},
-                                        {0, 256, 256, "c.asc", "1.5", ""},
-                                        {256, 256, 256, "c.asc", "1.5", ""}},
-                                       {{0, 0}}, 1);
+  const std::string description = test_support::DescriptionOf(512,
+                                                              {{256, 0, 128, "a.asc", "1.5", ""},
+                                                               {0, 0, 256, "a.asc", "1.5", ""},
+                                                               {384, 0, 128, "b.asc", "1.5", ""},
+                                                               {256, 128, 128, "b.asc", "1.5", ""},
+                                                               {384, 128, 128, "c.asc", "1.5", ""},
+                                                               {0, 256, 256, "c.asc", "1.5", ""},
+                                                               {256, 256, 256, "c.asc", "1.5", ""}},
+                                                              {{0, 0}}, 1);
   FileList list;
   ASSERT_EQ(CheckDescription(description, &list), "");
   FileChecks unchecked;
@@ -556,11 +555,11 @@ TEST(FileList, EachFileSaysItsOwnTileSizes) {
 
 TEST(FileList, EveryDistinctNameWhateverTheirNumber) {
   // Five thousand elevation files, each named once, and all of them listed.
-  std::vector<terraindesc::test::TileSpec> tiles;
+  std::vector<test_support::TileSpec> tiles;
   for (int64_t i = 0; i < 5000; ++i) {
     tiles.push_back({i % 100, i / 100, 1, std::to_string(i).append(".asc"), "1.5", ""});
   }
-  std::string description = terraindesc::test::DescriptionOf(100, tiles, {{0, 0}}, 16);
+  std::string description = test_support::DescriptionOf(100, tiles, {{0, 0}}, 16);
   description.replace(description.find("TotalTargetBreadth=100"), 22, "TotalTargetBreadth=50");
   FileList list;
   EXPECT_EQ(CheckDescription(description, &list), "");

@@ -10,8 +10,8 @@
 
 namespace {
 
-using terraindesc::test::TempDir;
-using terraindesc::test::WriteFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 // Reads input to its end, into *text; false with the cause in *error when that fails.
 bool ReadToEnd(port::Input& input, std::string* text, std::string* error) {

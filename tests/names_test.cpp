@@ -5,8 +5,8 @@
 #include <string>
 
 #include "port/decoder.h"
+#include "terrainmap/names/names.h"
 #include "terrainmap/reader/findings.h"
-#include "terrainmap/reader/names.h"
 
 namespace terrainmap {
 namespace {

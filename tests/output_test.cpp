@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
+#include "description/output.h"
 #include "support/string_sink.h"
 
 namespace terraindesc {
 namespace {
 
-using test::StringSink;
+using test_support::StringSink;
 
 TEST(DecimalText, StepsAndJumps) {
   // Each value is set after the one before it; a step below 1000 is added digit by digit,

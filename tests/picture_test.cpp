@@ -17,9 +17,9 @@
 namespace terrainmap {
 namespace {
 
-using terraindesc::test::DescriptionOf;
-using terraindesc::test::DocumentOf;
-using terraindesc::test::Occurrences;
+using test_support::DescriptionOf;
+using test_support::DocumentOf;
+using test_support::Occurrences;
 
 std::string Draw(const std::string& document, const std::string& source = "doc.txt") {
   const Names names;
@@ -370,7 +370,7 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
 // A square side cells wide of 1-cell tiles, each with a file of its own and a placement of its
 // own: twenty files have colours of their own and the rest share the hatch.
 std::string OwnFiles(int64_t side) {
-  std::vector<terraindesc::test::TileSpec> tiles;
+  std::vector<test_support::TileSpec> tiles;
   std::vector<std::pair<int64_t, int64_t>> placements;
   for (int64_t y = 0; y < side; ++y) {
     for (int64_t x = 0; x < side; ++x) {
@@ -586,7 +586,7 @@ TEST(Picture, TheShadingsLabelsLieApart) {
 
 TEST(Picture, NamesAreTextInXml) {
   const std::string document =
-      terraindesc::test::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x01\xe9.asc"}).out;
+      test_support::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x01\xe9.asc"}).out;
   const std::string svg = Draw(document, "x<c>\x1b.txt");
   EXPECT_NE(svg.find("a&apos;b&amp;d\\x01\xc3\xa9"
                      "F.asc: 12 tiles"),

@@ -4,14 +4,14 @@
 #include <chrono>
 #include <string>
 
-#include "progress.h"
 #include "support/string_sink.h"
+#include "terraindesc/progress.h"
 
 namespace terraindesc {
 namespace {
 
 using std::chrono::milliseconds;
-using test::StringSink;
+using test_support::StringSink;
 
 // Counts what it is given without reading it, so that tests can pass gigabytes cheaply.
 class CountingSink : public Sink {

@@ -18,13 +18,13 @@
 namespace terrainmap {
 namespace {
 
-using terraindesc::test::DocumentOf;
-using terraindesc::test::Occurrences;
+using test_support::DocumentOf;
+using test_support::Occurrences;
 const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
 
 // The whole width-3 document the cases edit.
 std::string Width3() {
-  std::string text = terraindesc::test::ReadFile(kData / "width3.txt");
+  std::string text = test_support::ReadFile(kData / "width3.txt");
   return text.replace(text.find("@DIR@"), 5, "C:\\X").replace(text.find("@DIR@"), 5, "C:\\X");
 }
 
@@ -36,15 +36,15 @@ void ExpectFindings(const std::string& text, const std::string& findings, const 
 }
 
 TEST(Reader, BrokenDocumentCases) {
-  using terraindesc::test::Unescape;
+  using test_support::Unescape;
   std::string error;
-  const std::vector<terraindesc::test::Block> cases = terraindesc::test::ReadBlocks(
-      terraindesc::test::ReadFile(kData / "reader.test"), "case", &error);
+  const std::vector<test_support::Block> cases =
+      test_support::ReadBlocks(test_support::ReadFile(kData / "reader.test"), "case", &error);
   ASSERT_EQ(error, "");
   ASSERT_FALSE(cases.empty());
   const std::string whole = Width3();
   ASSERT_EQ(CheckDescription(whole), "");
-  for (const terraindesc::test::Block& c : cases) {
+  for (const test_support::Block& c : cases) {
     SCOPED_TRACE("the case at tests/data/reader.test:" + std::to_string(c.line));
     std::string document = whole, findings;
     for (size_t i = 0; i < c.entries.size(); ++i) {
@@ -138,7 +138,7 @@ TEST(Reader, DocumentsOfTheToolPassReadInAnyChunks) {
   for (int width = 2; width <= 40; ++width) {
     for (const bool national : {false, true}) {
       const std::string document = DocumentOf(std::to_string(width), national);
-      EXPECT_EQ(terraindesc::test::CheckDocument(document), "") << width << national;
+      EXPECT_EQ(test_support::CheckDocument(document), "") << width << national;
       // The same, fed a few bytes at a time, so that lines break across chunks.
       DescriptionReader reader(nullptr, {.strict_line_ends = true});
       for (size_t at = 0; at < document.size(); at += 7) {
@@ -155,7 +155,7 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
   for (const std::string& document :
        {DocumentOf("7"), DocumentOf("6", true, "a.b\\c"), DocumentOf("12", false, "x")}) {
     for (const size_t chunk : {size_t{7}, size_t{1000}, document.size()}) {
-      terraindesc::test::Recorder fast, slow;
+      test_support::Recorder fast, slow;
       DescriptionReader fast_reader(&fast), slow_reader(&slow, {.fast_sections = false});
       for (size_t at = 0; at < document.size(); at += chunk) {
         fast_reader.Feed(std::string_view(document).substr(at, chunk));
@@ -175,8 +175,7 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
       EXPECT_EQ(fast.placements, slow.placements);
       ASSERT_EQ(fast.tiles.size(), slow.tiles.size());
       for (size_t i = 0; i < fast.tiles.size(); ++i) {
-        EXPECT_EQ(terraindesc::test::TileText(fast.tiles[i]),
-                  terraindesc::test::TileText(slow.tiles[i]));
+        EXPECT_EQ(test_support::TileText(fast.tiles[i]), test_support::TileText(slow.tiles[i]));
         EXPECT_EQ(fast.tiles[i].line, slow.tiles[i].line);
       }
     }
@@ -191,7 +190,7 @@ TEST(Reader, LineEnds) {
     }
   }
   EXPECT_EQ(CheckDescription(unix_ends), "");  // LF alone will do ...
-  const std::string strict = terraindesc::test::CheckDocument(unix_ends);
+  const std::string strict = test_support::CheckDocument(unix_ends);
   EXPECT_TRUE(strict.starts_with("1: the line ends in LF alone, not CR LF\n")) << strict;
 }
 
@@ -268,9 +267,9 @@ TEST(Cover, FaultsNamedInAnyOrder) {
 }
 
 // Tiles of side cells from x,y on, in rows from the south, columns of them by rows.
-std::vector<terraindesc::test::TileSpec> Block(int64_t x, int64_t y, int64_t side, int64_t columns,
-                                               int64_t rows) {
-  std::vector<terraindesc::test::TileSpec> tiles;
+std::vector<test_support::TileSpec> Block(int64_t x, int64_t y, int64_t side, int64_t columns,
+                                          int64_t rows) {
+  std::vector<test_support::TileSpec> tiles;
   for (int64_t row = 0; row < rows; ++row) {
     for (int64_t column = 0; column < columns; ++column) {
       tiles.push_back({x + column * side, y + row * side, side, "t.asc", "1.5", ""});
@@ -280,14 +279,14 @@ std::vector<terraindesc::test::TileSpec> Block(int64_t x, int64_t y, int64_t sid
 }
 
 // The same, count of them a side.
-std::vector<terraindesc::test::TileSpec> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
+std::vector<test_support::TileSpec> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
   return Block(x, y, side, count, count);
 }
 
 // A 1024-cell square covered by tiles halving towards the south-west corner: three of 512,
 // three of 256 ... three of 2, and the 2-cell tile at 0,0 last.
-std::vector<terraindesc::test::TileSpec> Halving() {
-  std::vector<terraindesc::test::TileSpec> tiles;
+std::vector<test_support::TileSpec> Halving() {
+  std::vector<test_support::TileSpec> tiles;
   for (int64_t side = 512; side >= 2; side /= 2) {
     for (const auto& [x, y] : {std::pair{side, int64_t{0}}, {int64_t{0}, side}, {side, side}}) {
       tiles.push_back({x, y, side, "t.asc", "1.5", ""});
@@ -299,9 +298,9 @@ std::vector<terraindesc::test::TileSpec> Halving() {
 
 // The tiles turned about the centre of a square terrain of side cells: the south-west corner
 // becomes the north-east one.
-std::vector<terraindesc::test::TileSpec> Turned(std::vector<terraindesc::test::TileSpec> tiles,
-                                                int64_t side) {
-  for (terraindesc::test::TileSpec& tile : tiles) {
+std::vector<test_support::TileSpec> Turned(std::vector<test_support::TileSpec> tiles,
+                                           int64_t side) {
+  for (test_support::TileSpec& tile : tiles) {
     tile.x = side - tile.x - tile.side;
     tile.y = side - tile.y - tile.side;
   }
@@ -311,12 +310,12 @@ std::vector<terraindesc::test::TileSpec> Turned(std::vector<terraindesc::test::T
 TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
   // The tiles of DescriptionOf's descriptions start on line 34, nine lines apart; its size stands
   // on lines 7 and 8.
-  using Tiles = std::vector<terraindesc::test::TileSpec>;
+  using Tiles = std::vector<test_support::TileSpec>;
   const auto without = [](Tiles tiles, size_t i) {
     tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i));
     return tiles;
   };
-  const auto with = [](Tiles tiles, size_t i, terraindesc::test::TileSpec tile) {
+  const auto with = [](Tiles tiles, size_t i, test_support::TileSpec tile) {
     tiles.insert(tiles.begin() + static_cast<ptrdiff_t>(i), tile);
     return tiles;
   };
@@ -395,7 +394,7 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        "7: read from a file rather than a pipe, terrainmap names the places and the tiles there\n"},
   };
   for (const Row& row : rows) {
-    const std::string text = terraindesc::test::DescriptionOf(row.side, row.tiles, {{0, 0}}, 1);
+    const std::string text = test_support::DescriptionOf(row.side, row.tiles, {{0, 0}}, 1);
     EXPECT_EQ(CheckDescription(text), row.from_file) << row.what;
     if (!row.from_pipe.empty()) {
       EXPECT_EQ(FromPipe(text), row.from_pipe) << row.what;
@@ -406,8 +405,7 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
 TEST(Cover, AFaultNotFoundAgainIsAChange) {
   // The file mended in place between readings, its size kept: what the first reading found is
   // not dropped, and the file is said to have changed.
-  const std::string whole =
-      terraindesc::test::DescriptionOf(512, Square(0, 0, 256, 2), {{0, 0}}, 1);
+  const std::string whole = test_support::DescriptionOf(512, Square(0, 0, 256, 2), {{0, 0}}, 1);
   std::string broken = whole;
   broken.replace(broken.find("BaseX=256"), 9, "BaseX=255");
   class Mended : public Source {

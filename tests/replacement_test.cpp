@@ -19,9 +19,9 @@
 namespace port {
 namespace {
 
-using terraindesc::test::ReadFile;
-using terraindesc::test::TempDir;
-using terraindesc::test::WriteFile;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   std::set<std::string> names;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "run_params.h"
+#include "description/run_params.h"
 
 namespace terraindesc {
 namespace {

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "port/port.h"
-#include "run.h"
 #include "support/description.h"
 #include "support/in_process.h"
 #include "support/string_sink.h"
+#include "terraindesc/run.h"
 
 namespace terraindesc {
 namespace {
 
-using test::CheckDocument;
-using test::StringSink;
+using test_support::CheckDocument;
+using test_support::StringSink;
 
-using Result = test::InProcessResult;
-using test::RunInProcess;
+using Result = test_support::InProcessResult;
+using test_support::RunInProcess;
 
 TEST(Run, Failures) {
   const std::string kUsage = "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]";
@@ -46,7 +46,7 @@ TEST(Run, Failures) {
   };
   for (const Row& row : rows) {
     const Result result = RunInProcess(row.args);
-    EXPECT_EQ(result.status, kStatusFailed) << row.args.size();
+    EXPECT_EQ(result.status, exit_status::kFailed) << row.args.size();
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, row.message);
   }
@@ -64,7 +64,7 @@ void ExpectRun(const port::CommandLine& command_line, const std::string& message
       },
       out, err);
   EXPECT_EQ(err.text, message);
-  EXPECT_EQ(status, message.empty() ? kStatusWritten : kStatusFailed);
+  EXPECT_EQ(status, message.empty() ? exit_status::kWritten : exit_status::kFailed);
   EXPECT_EQ(out.text.empty(), !message.empty());
 }
 
@@ -72,7 +72,7 @@ TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
   StringSink out, err;
   const int status = terraindesc::Run(
       port::CommandLine{}, [](std::string*, std::string*) { return true; }, out, err);
-  EXPECT_EQ(status, kStatusFailed);
+  EXPECT_EQ(status, exit_status::kFailed);
   EXPECT_EQ(err.text, "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]");
 }
 
@@ -100,7 +100,7 @@ TEST(Run, ArgumentsTheEncodingCannotHold) {
       {{"?", "4", "pal.tga", "ter.asc"}, 0, ""},                 // nor does the program name
   };
   for (const Row& row : rows) {
-    port::CommandLine command_line = test::CommandLineOf(row.args);
+    port::CommandLine command_line = test_support::CommandLineOf(row.args);
     command_line.args[row.inexact].exact = false;
     command_line.encoding.name = "code page 1252";
     ExpectRun(command_line, row.message);
@@ -159,7 +159,7 @@ TEST(Run, NamesThatCanNeverNameAFile) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[2] + " " + row.args[3]);
-    port::CommandLine command_line = test::CommandLineOf(row.args);
+    port::CommandLine command_line = test_support::CommandLineOf(row.args);
     for (int byte = 0x81; byte <= 0x9F; ++byte) {
       command_line.encoding.lead_bytes[static_cast<size_t>(byte)] = true;
     }
@@ -187,13 +187,13 @@ TEST(Run, ProgressOnlyForALongRunAndOnlyWhenAsked) {
     options.clock = [&] { return now += std::chrono::milliseconds(row.step_ms); };
     StringSink out, err;
     const int status = terraindesc::Run(
-        test::CommandLineOf({"terraindesc", "40", "pal.tga", "ter.asc"}),
+        test_support::CommandLineOf({"terraindesc", "40", "pal.tga", "ter.asc"}),
         [](std::string* dir, std::string*) {
           *dir = "C:\\T";
           return true;
         },
         out, err, options);
-    EXPECT_EQ(status, kStatusWritten);
+    EXPECT_EQ(status, exit_status::kWritten);
     EXPECT_EQ(err.text.find("\rterraindesc: ") != std::string::npos, row.shown)
         << row.show_progress << " " << row.step_ms;
     EXPECT_EQ(CheckDocument(out.text), "");
@@ -218,7 +218,7 @@ TEST(Run, OutputFileOptionComesFirstAndLeavesTheRestAsItIs) {
       {{"td", "-O", "t.txt", "4"}, nullptr, {"td", "-O", "t.txt", "4"}},
   };
   for (const Row& row : rows) {
-    const port::CommandLine command_line = test::CommandLineOf(row.args);
+    const port::CommandLine command_line = test_support::CommandLineOf(row.args);
     port::CommandLine rest;
     const port::Argument* file = OutputFile(command_line, &rest);
     ASSERT_EQ(file != nullptr, row.file != nullptr) << row.args[1];
@@ -235,21 +235,21 @@ TEST(Run, OutputFileOptionComesFirstAndLeavesTheRestAsItIs) {
 
 TEST(Run, UnusedArgumentsAreNotChecked) {
   const Result result = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc", "a\nb", "c\rd"});
-  EXPECT_EQ(result.status, kStatusWritten);
+  EXPECT_EQ(result.status, exit_status::kWritten);
   EXPECT_EQ(CheckDocument(result.out), "");
   EXPECT_NE(result.out.find("TerrainType=BAJA\r\n"), std::string::npos);
 }
 
 TEST(Run, WorkingDirectoryFailures) {
   const Result failed = RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc"}, "", true);
-  EXPECT_EQ(failed.status, kStatusFailed);
+  EXPECT_EQ(failed.status, exit_status::kFailed);
   EXPECT_EQ(failed.out, "");
   EXPECT_EQ(failed.err,
             "terraindesc: cannot read the working directory: No such file or directory\n");
 
   const Result forged =
       RunInProcess({"terraindesc", "2", "pal.tga", "ter.asc"}, "/tmp/x\n[Forged]");
-  EXPECT_EQ(forged.status, kStatusFailed);
+  EXPECT_EQ(forged.status, exit_status::kFailed);
   EXPECT_EQ(forged.out, "");
   EXPECT_EQ(forged.err,
             "terraindesc: the working directory holds a line break, which would break the "
@@ -261,7 +261,7 @@ TEST(Run, WriteFailureIsReported) {
   for (size_t fail_after : {size_t{0}, size_t{300000}}) {
     const Result result =
         RunInProcess({"terraindesc", "60", "pal.tga", "ter.asc"}, "C:\\T", false, fail_after);
-    EXPECT_EQ(result.status, kStatusFailed);
+    EXPECT_EQ(result.status, exit_status::kFailed);
     EXPECT_EQ(result.out.size(), fail_after);
     EXPECT_EQ(result.err, "terraindesc: cannot write the document: No space left on device\n");
   }
@@ -273,7 +273,7 @@ TEST(Run, LongNamesAndDirectoryAreWrittenWhole) {
   const std::string tileable(100000, 'l');
   const std::string dir = "C:\\" + std::string(5000, 'd');
   const Result result = RunInProcess({"terraindesc", "3", texture, base, tileable}, dir);
-  ASSERT_EQ(result.status, kStatusWritten);
+  ASSERT_EQ(result.status, exit_status::kWritten);
   EXPECT_EQ(CheckDocument(result.out), "");
   for (const std::string& line : {"ElevationPath=" + dir + "\\", "TextureMapPath=" + dir + "\\",
                                   "FileSet_1=" + texture, "Name=" + texture, "Name=" + tileable,

@@ -14,9 +14,9 @@
 namespace terrainmap {
 namespace {
 
-using terraindesc::test::CommandLineOf;
-using terraindesc::test::DescriptionOf;
-using terraindesc::test::DocumentOf;
+using test_support::CommandLineOf;
+using test_support::DescriptionOf;
+using test_support::DocumentOf;
 
 TEST(Show, UsageFitsAnEightyColumnConsole) {
   const std::string usage = Usage();

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "output.h"
-#include "run_params.h"
+#include "description/output.h"
+#include "description/run_params.h"
 #include "sequence/multiplier_sequence.h"
 
 namespace terraindesc {

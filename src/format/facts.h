@@ -1,5 +1,5 @@
 // The facts of the terrain description that both tools rely on: the sizes of blocks and tiles,
-// the centre block, the ForceEdges letters and the tools' exit statuses.
+// the centre block and the ForceEdges letters.
 #pragma once
 
 #include <cstdint>
@@ -47,14 +47,5 @@ constexpr unsigned ParseEdges(std::string_view text) {
   }
   return edges;
 }
-
-// Exit statuses. terraindesc exits kWritten after writing the document (1, not 0, is its status
-// for a written document); terrainmap exits kWhole when the description is whole (and, for its
-// file list, every file was found and checked) and kFilesLacking when a file is missing or fails
-// its check. Every other failure of either tool exits kFailed.
-inline constexpr int kStatusWhole = 0;
-inline constexpr int kStatusWritten = 1;
-inline constexpr int kStatusFilesLacking = 1;
-inline constexpr int kStatusFailed = 2;
 
 }  // namespace terrain

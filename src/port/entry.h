@@ -2,8 +2,8 @@
 // command line, calls the tool's ToolMain and turns running out of memory into a message.
 #pragma once
 
-#include "format/facts.h"
 #include "port/port.h"
+#include "status/exit_status.h"
 
 // Defined by each tool: its name, for messages, ...
 extern const char kToolName[];
@@ -12,7 +12,7 @@ extern const char kToolName[];
 int ToolMain(const port::CommandLine& command_line);
 
 // The exit status of a run that ran out of memory: the tools' status for every failure.
-inline constexpr int kOutOfMemoryStatus = terrain::kStatusFailed;
+inline constexpr int kOutOfMemoryStatus = exit_status::kFailed;
 
 // Writes "<kToolName>: out of memory" to standard error as text, allocating nothing.
 void ReportOutOfMemory();

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "format/facts.h"
 #include "port/decoder.h"
 #include "port/entry.h"
 #include "port/files.h"
 #include "port/port.h"
 #include "port/replacement.h"
+#include "status/exit_status.h"
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
@@ -38,7 +38,7 @@ class InputSource : public terrainmap::Source {
 int Fail(const std::string& message) {
   std::string ignored;
   port::WriteText(Stream::kError, message, &ignored);
-  return terrain::kStatusFailed;
+  return exit_status::kFailed;
 }
 
 int Done(bool written, const std::string& error, int status) {
@@ -80,8 +80,7 @@ int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folde
   std::string ignored;
   port::WriteText(Stream::kError,
                   terrainmap::FileListNotes(checks, list.files().size(), own_window), &ignored);
-  return Done(written, error,
-              checks.whole() ? terrain::kStatusWhole : terrain::kStatusFilesLacking);
+  return Done(written, error, checks.whole() ? exit_status::kWhole : exit_status::kFilesLacking);
 }
 
 // NAME.svg beside the description NAME.txt.
@@ -109,7 +108,7 @@ int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes
   if (goes == terrainmap::PictureGoes::kStandardOutput) {
     const std::string svg = picture.Svg(source);
     return Done(port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
-                terrain::kStatusWhole);
+                exit_status::kWhole);
   }
   std::string where = HowToSave(options.source);
   if (goes != terrainmap::PictureGoes::kNowhere) {
@@ -124,10 +123,10 @@ int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes
     where = "The picture is saved in " + port::NativeText(path) + "\n";
   }
   if (summary == nullptr) {
-    return terrain::kStatusWhole;
+    return exit_status::kWhole;
   }
   return Done(port::WriteText(Stream::kOutput, summary->Text(source) + where, &error), error,
-              terrain::kStatusWhole);
+              exit_status::kWhole);
 }
 
 // Reads the description that options name (standard input when none), checks it, then draws it
@@ -188,7 +187,7 @@ int ToolMain(const port::CommandLine& command_line) {
   if (options.help) {
     std::string error;
     return Done(port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
-                terrain::kStatusWhole);
+                exit_status::kWhole);
   }
   if (!options.error.empty()) {
     return Fail("terrainmap: " + options.error + "\n" + terrainmap::Usage());

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-namespace terraindesc::test {
+namespace test_support {
 
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
@@ -143,4 +143,4 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
   return error->empty() ? cases : std::vector<Case>{};
 }
 
-}  // namespace terraindesc::test
+}  // namespace test_support

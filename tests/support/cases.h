@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace terraindesc::test {
+namespace test_support {
 
 struct Case {
   int line = 0;                   // where the case starts in the table
@@ -47,4 +47,4 @@ std::vector<std::string> Words(const std::string& text);
 // Resolves the escapes \n \r \t \\ \" and \xHH.
 std::string Unescape(const std::string& text);
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -3,7 +3,7 @@
 
 #include "support/in_process.h"
 
-namespace terraindesc::test {
+namespace test_support {
 
 void Recorder::Header(const terrainmap::HeaderInfo& header) {
   terrain_type = header.terrain_type;
@@ -115,4 +115,4 @@ std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
   return text;
 }
 
-}  // namespace terraindesc::test
+}  // namespace test_support

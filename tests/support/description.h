@@ -9,7 +9,7 @@
 
 #include "terrainmap/reader/description_reader.h"
 
-namespace terraindesc::test {
+namespace test_support {
 
 struct RecordedPlacement {
   int64_t number, map, x, y;
@@ -70,4 +70,4 @@ std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
                           const std::vector<std::pair<int64_t, int64_t>>& placements,
                           int64_t map_coverage);
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "port/port.h"
-#include "run.h"
 #include "support/string_sink.h"
+#include "terraindesc/run.h"
 
-namespace terraindesc::test {
+namespace test_support {
 
 // A command line of exact arguments, as POSIX gives one: program name first.
 inline port::CommandLine CommandLineOf(const std::vector<std::string>& args) {
@@ -34,7 +34,7 @@ inline InProcessResult RunInProcess(const std::vector<std::string>& args,
                                     bool directory_fails = false,
                                     size_t out_fails_after = std::string::npos) {
   StringSink out(out_fails_after), err;
-  const DirectoryQuery query = [&](std::string* d, std::string* error) {
+  const terraindesc::DirectoryQuery query = [&](std::string* d, std::string* error) {
     if (directory_fails) {
       *error = "No such file or directory";
       return false;
@@ -42,8 +42,8 @@ inline InProcessResult RunInProcess(const std::vector<std::string>& args,
     *d = dir;
     return true;
   };
-  const int status = Run(CommandLineOf(args), query, out, err);
+  const int status = terraindesc::Run(CommandLineOf(args), query, out, err);
   return {status, out.text, err.text};
 }
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace terraindesc::test {
+namespace test_support {
 
 struct ProcessResult {
   int status = -1;  // the exit status; -1 when the process did not exit normally
@@ -83,4 +83,4 @@ int AnsiCodePage();
 // ANSI code page; elsewhere as it is.
 std::string TextAsUtf8(const std::string& written);
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -16,7 +16,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace terraindesc::test {
+namespace test_support {
 namespace {
 
 // Changes into dir one component at a time, so that a path longer than PATH_MAX works too.
@@ -159,4 +159,4 @@ std::string TextAsUtf8(const std::string& written) {
   return written;
 }
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -7,7 +7,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace terraindesc::test {
+namespace test_support {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
@@ -167,4 +167,4 @@ std::string TextAsUtf8(const std::string& written) {
   return text;
 }
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "output.h"
+#include "description/output.h"
 
-namespace terraindesc::test {
+namespace test_support {
 
 // Keeps what is written to it, like a device with room for `fail_after` bytes: a write that
 // does not fit fills the room and fails, and so does every write after it.
-class StringSink : public Sink {
+class StringSink : public terraindesc::Sink {
  public:
   explicit StringSink(size_t fail_after = std::string::npos) : fail_after_(fail_after) {}
 
@@ -29,4 +29,4 @@ class StringSink : public Sink {
   size_t fail_after_;
 };
 
-}  // namespace terraindesc::test
+}  // namespace test_support

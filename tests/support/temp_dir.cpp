@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-namespace terraindesc::test {
+namespace test_support {
 
 TempDir::TempDir() {
   std::random_device random;
@@ -32,4 +32,4 @@ void WriteFile(const std::filesystem::path& path, std::string_view text) {
       .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace terraindesc::test {
+namespace test_support {
 
 // A fresh empty directory, removed with its contents when the object goes.
 class TempDir {
@@ -25,4 +25,4 @@ std::string ReadFile(const std::filesystem::path& path);
 // Writes text to a file, replacing what it held.
 void WriteFile(const std::filesystem::path& path, std::string_view text);
 
-}  // namespace terraindesc::test
+}  // namespace test_support

@@ -12,7 +12,7 @@
 
 #include "port/files.h"
 #include "terrainmap/files/file_list.h"
-#include "terrainmap/reader/names.h"
+#include "terrainmap/names/names.h"
 
 namespace terrainmap {
 

@@ -8,7 +8,7 @@
 
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
-#include "terrainmap/reader/names.h"
+#include "terrainmap/names/names.h"
 
 namespace terrainmap {
 

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "terrainmap/reader/names.h"
+#include "terrainmap/names/names.h"
 
 namespace terrainmap {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terrainmap/reader/names.h"
+#include "terrainmap/names/names.h"
 #include "terrainmap/reader/sections.h"
 
 namespace terrainmap {

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "terrainmap/names/names.h"
 #include "terrainmap/reader/document_checks.h"
 #include "terrainmap/reader/findings.h"
 #include "terrainmap/reader/line_source.h"
-#include "terrainmap/reader/names.h"
 #include "terrainmap/reader/section_reader.h"
 #include "terrainmap/reader/sections.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "terrainmap/names/names.h"
 #include "terrainmap/reader/document_checks.h"
 #include "terrainmap/reader/findings.h"
 #include "terrainmap/reader/format.h"
 #include "terrainmap/reader/line_source.h"
-#include "terrainmap/reader/names.h"
 #include "terrainmap/reader/values.h"
 
 namespace terrainmap {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "format/facts.h"
+#include "terrainmap/names/names.h"
 #include "terrainmap/reader/format.h"
-#include "terrainmap/reader/names.h"
 
 namespace terrainmap {
 

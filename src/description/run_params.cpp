@@ -1,5 +1,5 @@
 // Reading the run parameters: the width and the check for line breaks in names.
-#include "run_params.h"
+#include "description/run_params.h"
 
 namespace terraindesc {
 

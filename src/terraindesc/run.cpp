@@ -1,12 +1,12 @@
 // One run of terraindesc: the arguments checked and read, the directory asked for, the document
 // written.
-#include "run.h"
+#include "terraindesc/run.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "description/description.h"
-#include "run_params.h"
+#include "description/run_params.h"
 
 namespace terraindesc {
 namespace {
@@ -18,7 +18,7 @@ constexpr std::string_view kArgumentNames[] = {"", "", "the texture name", "the 
 int Fail(Sink& err, std::string_view message) {
   std::string ignored;
   err.Write(message.data(), message.size(), &ignored);
-  return kStatusFailed;
+  return exit_status::kFailed;
 }
 
 int FailLine(Sink& err, std::string_view message) {
@@ -116,7 +116,7 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   if (!written) {
     return FailLine(err, "cannot write the document: " + document.error());
   }
-  return kStatusWritten;
+  return exit_status::kWritten;
 }
 
 }  // namespace terraindesc

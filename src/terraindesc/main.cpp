@@ -2,11 +2,11 @@
 // working directory handed to Run; in a window of its own, a last line saying what happened.
 #include <string>
 
-#include "output.h"
+#include "description/output.h"
 #include "port/entry.h"
 #include "port/port.h"
 #include "port/replacement.h"
-#include "run.h"
+#include "terraindesc/run.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int ToolMain(const port::CommandLine& command_line) {
   const auto run = [&](terraindesc::Sink& out) {
     return terraindesc::Run(rest, port::CurrentDirectory, out, err, options);
   };
-  int status = terraindesc::kStatusFailed;
+  int status = exit_status::kFailed;
   std::string written_to;
   if (file == nullptr) {
     StandardOutput out;
@@ -78,9 +78,9 @@ int ToolMain(const port::CommandLine& command_line) {
     OutputFile out(*file);
     status = run(out);
     std::string error;
-    if (status == terraindesc::kStatusWritten && !out.Commit(&error)) {
+    if (status == exit_status::kWritten && !out.Commit(&error)) {
       Say("terraindesc: cannot write the document: " + error + "\n");
-      status = terraindesc::kStatusFailed;
+      status = exit_status::kFailed;
     }
     written_to = out.shown();
   }
@@ -89,7 +89,7 @@ int ToolMain(const port::CommandLine& command_line) {
     if (rest.args.size() < 4) {
       Say("\n");
     }
-    if (status == terraindesc::kStatusWritten) {
+    if (status == exit_status::kWritten) {
       Say(written_to.empty()
               ? "terraindesc: the description is written above; to save it in a file, give\n"
                 "-o FILE before the width.\n"

@@ -1,5 +1,5 @@
 // The progress line: drawn on err at most every kInterval, and erased at the end.
-#include "progress.h"
+#include "terraindesc/progress.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,17 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "format/facts.h"
-#include "output.h"
+#include "description/output.h"
 #include "port/port.h"
-#include "progress.h"
+#include "status/exit_status.h"
+#include "terraindesc/progress.h"
 
 namespace terraindesc {
-
-// A run that writes the document exits kStatusWritten (1); every failure exits kStatusFailed
-// (2), so that no failure can be taken for a written document.
-using terrain::kStatusFailed;
-using terrain::kStatusWritten;
 
 // Asks for the working directory: fills *dir, or returns false with the cause in *error.
 using DirectoryQuery = std::function<bool(std::string* dir, std::string* error)>;
@@ -35,9 +30,9 @@ const port::Argument* OutputFile(const port::CommandLine& command_line, port::Co
 
 // Runs the tool once. command_line.args is the argument vector, program name first: width,
 // texture name, base name and, for the NATIONAL layout, exactly one more, the tileable texture
-// name. Writes the terrain description to out and returns kStatusWritten, or writes one message
-// (text in UTF-8: the program name and the system's words are shown as text) to err and returns
-// kStatusFailed. A failure leaves out empty, unless writing out itself failed
+// name. Writes the terrain description to out and returns exit_status::kWritten, or writes one
+// message (text in UTF-8: the program name and the system's words are shown as text) to err and
+// returns exit_status::kFailed. A failure leaves out empty, unless writing out itself failed
 // partway. Every allocation happens before the first byte reaches out.
 int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
         Sink& err, const RunOptions& options = {});

@@ -1,5 +1,5 @@
 // Text of a description decoded for people.
-#include "terrainmap/reader/names.h"
+#include "terrainmap/names/names.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The document stream's buffer: filling, writing out and growing it.
-#include "output.h"
+#include "description/output.h"
 
 namespace terraindesc {
 

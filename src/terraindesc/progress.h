@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "output.h"
+#include "description/output.h"
 
 namespace terraindesc {
 
