@@ -45,7 +45,17 @@ TEST(Show, CommandLines) {
       {{"tm", "/?"}, "", "", false, nullptr, "/?"},  // a file where /? asks nothing
       {{"tm", "-o", "t.svg", "t.txt"}, "", "", false, "t.svg", "t.txt"},
       {{"tm", "t.txt", "--output", "t.svg"}, "", "", false, "t.svg", "t.txt"},
+      // An option missing its value, or given an empty one, is said one way for all.
       {{"tm", "t.txt", "-o"}, "", "-o names no file"},
+      {{"tm", "t.txt", "--output", ""}, "", "--output names no file"},
+      {{"tm", "--files", "t.txt", "--dir"}, "", "--dir names no folder"},
+      {{"tm", "--files", "--texture-dir", "", "t.txt"}, "", "--texture-dir names no folder"},
+      {{"tm", "--files", "t.txt", "--elevation-dir"}, "", "--elevation-dir names no folder"},
+      {{"tm", "t.txt", "--encoding"}, "", "--encoding names no encoding"},
+      {{"tm", "--files", "--dir", "d", "--texture-dir", "t", "t.txt"},
+       "",
+       "a folder is given twice"},
+      {{"tm", "--texture-dir", "t", "t.txt"}, "", "a folder goes with --files"},
       {{"tm", "-o", "a.svg", "-o", "b.svg", "t.txt"}, "", "more than one file for the picture"},
       {{"tm", "--files", "-o", "l.txt", "t.txt"},
        "",

@@ -1,14 +1,125 @@
-// Reading terrainmap's command line, its usage, and where the picture goes.
+// terrainmap's options as one table, and the parser and the usage made from it; where the picture
+// goes.
 #include "terrainmap/options.h"
 
-namespace terrainmap {
+#include <algorithm>
 
-std::string Usage() {
+namespace terrainmap {
+namespace {
+
+// One option: how it is typed, the value that follows it, its line in the usage and what it sets.
+struct OptionRule {
+  std::string_view name;   // "--output"
+  std::string_view alias;  // another spelling, "-o"; "" for none
+  std::string_view value;  // the value's name in the usage, "FILE"; "" for a switch
+  std::string_view noun;   // how a message names the value: "-o names no file"
+  std::string_view usage;  // what it does, on its line of the usage
+  // Sets what the option asks for in *options, from value (nullptr for a switch); returns what
+  // is wrong, "" when nothing is.
+  std::string (*set)(Options* options, const port::Argument* value);
+};
+
+std::string SetOutput(Options* options, const port::Argument* file) {
+  if (options->output != nullptr) {
+    return "more than one file for the picture";
+  }
+  options->output = file;
+  return "";
+}
+
+std::string SetFiles(Options* options, const port::Argument*) {
+  options->files = true;
+  return "";
+}
+
+// Gives dir as the folder of the textures, of the elevation files, or of both.
+std::string SetFolders(Options* options, const port::Argument* dir, bool textures, bool elevation) {
+  if ((textures && options->texture_dir != nullptr) ||
+      (elevation && options->elevation_dir != nullptr)) {
+    return "a folder is given twice";
+  }
+  options->texture_dir = textures ? dir : options->texture_dir;
+  options->elevation_dir = elevation ? dir : options->elevation_dir;
+  return "";
+}
+
+std::string SetDir(Options* options, const port::Argument* dir) {
+  return SetFolders(options, dir, true, true);
+}
+
+std::string SetTextureDir(Options* options, const port::Argument* dir) {
+  return SetFolders(options, dir, true, false);
+}
+
+std::string SetElevationDir(Options* options, const port::Argument* dir) {
+  return SetFolders(options, dir, false, true);
+}
+
+std::string SetEncoding(Options* options, const port::Argument* encoding) {
+  options->encoding = port::NativeText(encoding->path);
+  return "";
+}
+
+std::string SetHelp(Options* options, const port::Argument*) {
+  options->help = true;
+  return "";
+}
+
+constexpr std::string_view kHelp = "--help";
+
+constexpr OptionRule kOptions[] = {
+    {"--output", "-o", "FILE", "file", "write the picture to FILE, whole or not at all", SetOutput},
+    {"--files", "", "", "", "list the files it names instead, looked for and checked", SetFiles},
+    {"--dir", "", "DIR", "folder", "with --files: look for every file in DIR", SetDir},
+    {"--texture-dir", "", "DIR", "folder", "look for the palette and texture maps in DIR",
+     SetTextureDir},
+    {"--elevation-dir", "", "DIR", "folder", "look for the elevation files in DIR",
+     SetElevationDir},
+    {"--encoding", "", "ENCODING", "encoding", "read its names in the code page ENCODING",
+     SetEncoding},
+    {kHelp, "", "", "", "show this text", SetHelp},
+};
+
+// The rule of an option as typed; nullptr for none.
+const OptionRule* RuleOf(std::string_view arg) {
+  const auto rule = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const auto& r) {
+    return r.name == arg || (!r.alias.empty() && r.alias == arg);
+  });
+  return rule == std::end(kOptions) ? nullptr : rule;
+}
+
+// An option's spellings and value as the usage lists them: "-o, --output FILE".
+std::string Spelled(const OptionRule& rule, std::string_view help_switch) {
+  std::string text = rule.alias.empty() ? "" : std::string(rule.alias) + ", ";
+  text += rule.name;
+  if (rule.name == kHelp && !help_switch.empty()) {
+    text += ", " + std::string(help_switch);
+  }
+  return rule.value.empty() ? text : text + " " + std::string(rule.value);
+}
+
+// The usage's list of the options, their descriptions in one column.
+std::string OptionLines(std::string_view help_switch) {
+  size_t column = 0;
+  for (const OptionRule& rule : kOptions) {
+    column = std::max(column, Spelled(rule, help_switch).size());
+  }
+  std::string lines = "Options:\n";
+  for (const OptionRule& rule : kOptions) {
+    std::string spelled = Spelled(rule, help_switch);
+    spelled.resize(column, ' ');
+    lines += "  " + spelled + "  " + std::string(rule.usage) + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string Usage(std::string_view help_switch) {
   const port::UsageParts& parts = port::PlatformUsage();
   return std::string(
-             "Usage: terrainmap [-o FILE] [--encoding ENCODING] [DESCRIPTION | -]\n"
-             "       terrainmap --files [--dir DIR | --texture-dir DIR --elevation-dir DIR]\n"
-             "                  [--encoding ENCODING] [DESCRIPTION | -]\n"
+             "Usage: terrainmap [OPTION ...] [DESCRIPTION | -]\n"
+             "       terrainmap --files [OPTION ...] [DESCRIPTION | -]\n"
              "Checks a terrain description (the file DESCRIPTION, or standard input)\n"
              "against every rule of its format, and writes what is wrong, one\n"
              "\"LINE: what is wrong\" a line.\n") +
@@ -16,7 +127,7 @@ std::string Usage() {
          "With --files, lists the files it names instead, each looked for where the\n"
          "program reading the description will look (its TextureMapPath and\n"
          "ElevationPath, or the folders given) and held against what it expects.\n" +
-         std::string(parts.default_names) + std::string(parts.dropped) +
+         std::string(parts.default_names) + std::string(parts.dropped) + OptionLines(help_switch) +
          "Exit status: 0 whole (and every file there and as expected); 1 a file\n"
          "missing, not as expected or not looked for; 2 findings or another failure.\n";
 }
@@ -26,11 +137,8 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
   bool names_only = false;  // after --, every argument is a description's name
   for (size_t i = 1; i < args.size() && options.error.empty(); ++i) {
     const std::string& arg = args[i].text;
-    const bool has_value = i + 1 < args.size();
-    const bool help =
-        !names_only && (arg == "--help" || (!help_switch.empty() && arg == help_switch));
-    if (help) {
-      options.help = true;
+    if (!names_only && !help_switch.empty() && arg == help_switch) {
+      options.error = SetHelp(&options, nullptr);
     } else if (names_only || arg == "-" || arg.empty() || arg[0] != '-') {
       if (options.named) {
         options.error = "more than one description";
@@ -39,36 +147,12 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
       options.source = arg == "-" && !names_only ? nullptr : &args[i];
     } else if (arg == "--") {
       names_only = true;
-    } else if (arg == "--files") {
-      options.files = true;
-    } else if ((arg == "--dir" || arg == "--texture-dir" || arg == "--elevation-dir") &&
-               has_value) {
-      const port::Argument* dir = &args[++i];
-      const bool again = (arg != "--elevation-dir" && options.texture_dir != nullptr) ||
-                         (arg != "--texture-dir" && options.elevation_dir != nullptr);
-      if (again) {
-        options.error = "a folder is given twice";
-      }
-      if (arg != "--elevation-dir") {
-        options.texture_dir = dir;
-      }
-      if (arg != "--texture-dir") {
-        options.elevation_dir = dir;
-      }
-    } else if (arg == "-o" || arg == "--output") {
-      if (!has_value) {
-        options.error = arg + " names no file";
-      } else if (options.output != nullptr) {
-        options.error = "more than one file for the picture";
-      }
-      options.output = has_value ? &args[++i] : nullptr;
-    } else if (arg == "--encoding" && has_value) {
-      options.encoding = port::NativeText(args[++i].path);
-      if (options.encoding.empty()) {
-        options.error = "--encoding names no encoding";
-      }
-    } else {
+    } else if (const OptionRule* rule = RuleOf(arg); rule == nullptr) {
       options.error = "unknown option " + port::NativeText(args[i].path);
+    } else if (!rule->value.empty() && (i + 1 == args.size() || args[i + 1].text.empty())) {
+      options.error = arg + " names no " + std::string(rule->noun);
+    } else {
+      options.error = rule->set(&options, rule->value.empty() ? nullptr : &args[++i]);
     }
   }
   if (options.error.empty() && !options.files &&

@@ -1,16 +1,16 @@
-// terrainmap's command line read into what a run does, its usage, and where the picture goes.
+// terrainmap's command line: its options, defined once in a table that gives the parser, the
+// usage and the messages; where the picture goes.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "port/port.h"
 
 namespace terrainmap {
 
-// The usage, every line within 79 columns, with what differs between platforms from the port.
-std::string Usage();
-
+// What a command line asks of a run.
 struct Options {
   bool help = false;
   bool files = false;
@@ -26,8 +26,13 @@ struct Options {
   std::string error;     // what is wrong with the command line, when something is
 };
 
-// Reads args, program name first. help_switch is an argument that asks for the usage besides
-// --help ("" for none).
+// The usage, every line within 79 columns: what terrainmap does, with what differs between
+// platforms from the port, and a line for each option. help_switch is an argument that asks for
+// the usage besides --help ("" for none).
+std::string Usage(std::string_view help_switch = port::PlatformUsage().help_switch);
+
+// Reads args, program name first, by the table of options: an option missing its value, or
+// given an empty one, is said one way for all ("-o names no file"). help_switch is as for Usage.
 Options ReadOptions(const std::vector<port::Argument>& args,
                     std::string_view help_switch = port::PlatformUsage().help_switch);
 
