@@ -85,9 +85,9 @@ class TwoChunks : public terrainmap::Source {
     next_ += next_ < 2 ? 1 : 0;
     return true;
   }
-  bool Rewind(std::string*) override {
+  terrainmap::Rewound Rewind(std::string*) override {
     next_ = 0;
-    return true;
+    return terrainmap::Rewound::kToStart;
   }
 
  private:

@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (status == exit_status::kFailed) {
     Check(!err.text.empty(), "failure has a message");
-    const bool write_failed = err.text.rfind("terraindesc: cannot write the document: ", 0) == 0;
-    Check(out.text.empty() || (write_failed && out.text.size() == kMaxDocument),
+    Check(out.text.empty() || (out.failed() && out.text.size() == kMaxDocument),
           "failure writes nothing", err.text);
     return 0;
   }

@@ -227,7 +227,7 @@ std::string Scattered(int width, const std::string& moved_from, const std::strin
 class Pipe : public TextSource {
  public:
   using TextSource::TextSource;
-  bool Rewind(std::string*) override { return false; }
+  Rewound Rewind(std::string*) override { return Rewound::kCannot; }
 };
 
 // The findings of text read from a pipe.
@@ -416,10 +416,10 @@ TEST(Cover, AFaultNotFoundAgainIsAChange) {
       done_ = true;
       return true;
     }
-    bool Rewind(std::string*) override {
+    Rewound Rewind(std::string*) override {
       reading_ = 1;
       done_ = false;
-      return true;
+      return Rewound::kToStart;
     }
 
    private:

@@ -18,9 +18,9 @@ class Decoder {
 
   // Opens the converter for encoding: a code page number ("1251"), or a name the platform's
   // converter knows ("CP932", "windows-1252", "UTF-8"); "" for the platform's own encoding of
-  // names, which only Windows has (its ANSI code page). Returns false with the cause in *error
-  // when the platform does not know the encoding; for "" off Windows, returns false with *error
-  // empty.
+  // names, which only Windows has (its ANSI code page): elsewhere "" opens nothing, and is_open()
+  // stays false. Returns false with the cause in *error when the platform does not know the
+  // encoding.
   bool Open(std::string_view encoding, std::string* error);
   bool is_open() const { return iconv_ != nullptr || code_page_ != 0; }
 

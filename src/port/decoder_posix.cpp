@@ -17,7 +17,7 @@ Decoder::~Decoder() {
 
 bool Decoder::Open(std::string_view encoding, std::string* error) {
   if (encoding.empty()) {
-    return false;  // names are bytes here: there is no encoding of the platform's own
+    return true;  // names are bytes here: there is no encoding of the platform's own
   }
   // A code page number is a name iconv knows as CP and the number.
   const bool number = encoding.find_first_not_of("0123456789") == std::string_view::npos;

@@ -14,7 +14,7 @@ bool Input::Unchanged(bool at_end, std::string* error) const {
 }
 
 bool Input::Rewind(std::string* error) {
-  if (!regular_ || !Unchanged(false, error) || !SeekToStart(error)) {
+  if (!Unchanged(false, error) || !SeekToStart(error)) {
     return false;
   }
   read_ = 0;

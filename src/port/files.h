@@ -32,9 +32,11 @@ class Input {
   // Returns false with the cause in *error when reading fails, or when at its end a regular
   // file is not as it was when opened (its size, or the time it was last written).
   bool Next(std::string_view* chunk, std::string* error);
-  // Goes back to the first byte of a regular file. Returns false with *error empty for input
-  // that cannot go back (a pipe, a terminal), and with the cause when going back fails or the
-  // file has changed since it was opened.
+  // Whether the input can go back to its first byte: a regular file can, a pipe or a terminal
+  // cannot.
+  bool rewindable() const { return regular_; }
+  // Goes back to the first byte. Requires rewindable(). Returns false with the cause in *error
+  // when going back fails or the file has changed since it was opened.
   bool Rewind(std::string* error);
 
  private:

@@ -29,7 +29,12 @@ class InputSource : public terrainmap::Source {
   bool Next(std::string_view* chunk, std::string* error) override {
     return input_.Next(chunk, error);
   }
-  bool Rewind(std::string* error) override { return input_.Rewind(error); }
+  terrainmap::Rewound Rewind(std::string* error) override {
+    if (!input_.rewindable()) {
+      return terrainmap::Rewound::kCannot;
+    }
+    return input_.Rewind(error) ? terrainmap::Rewound::kToStart : terrainmap::Rewound::kFailed;
+  }
 
  private:
   port::Input& input_;
@@ -198,7 +203,7 @@ int ToolMain(const port::CommandLine& command_line) {
   }
   port::Decoder decoder;
   std::string error;
-  if (!decoder.Open(options.encoding, &error) && !error.empty()) {
+  if (!decoder.Open(options.encoding, &error)) {
     return Fail("terrainmap: " + error + "\n");
   }
   const terrainmap::Names names =

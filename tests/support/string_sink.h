@@ -14,19 +14,24 @@ class StringSink : public terraindesc::Sink {
   explicit StringSink(size_t fail_after = std::string::npos) : fail_after_(fail_after) {}
 
   bool Write(const char* data, size_t size, std::string* error) override {
-    if (size > fail_after_ - text.size()) {
+    if (failed_ || size > fail_after_ - text.size()) {
       text.append(data, fail_after_ - text.size());
       *error = "No space left on device";
+      failed_ = true;
       return false;
     }
     text.append(data, size);
     return true;
   }
 
+  // Whether a write has failed.
+  bool failed() const { return failed_; }
+
   std::string text;
 
  private:
   size_t fail_after_;
+  bool failed_ = false;
 };
 
 }  // namespace test_support

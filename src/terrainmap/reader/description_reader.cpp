@@ -1,6 +1,9 @@
 // The reader's layers put together, and the readings again that name where a cover goes wrong.
 #include "terrainmap/reader/description_reader.h"
 
+#include <functional>
+#include <utility>
+
 #include "terrainmap/reader/cover_faults.h"
 
 namespace terrainmap {
@@ -75,11 +78,19 @@ bool Check(Source& source, Listener* listener, const ReaderOptions& options, Fin
   }
   // Each reading again hands on the same tiles the cover check was given, or fails: the tiles it
   // reads must come to the very sums the first reading did, or what was found wrong is no longer
-  // what is there.
-  std::string again_error;
+  // what is there. The first failure is the one told.
+  bool failed = false;
+  const auto fail = [&](std::string cause) {
+    if (!failed) {
+      *error = std::move(cause);
+    }
+    failed = true;
+    return false;
+  };
   const TileScan scan = [&](const std::function<void(const CoverTile&)>& visit) {
-    if (!source.Rewind(&again_error)) {
-      return false;
+    std::string cause;
+    if (source.Rewind(&cause) != Rewound::kToStart) {
+      return fail(cause);
     }
     CoverCheck again_cover = cover->Again();
     const std::function<void(const CoverTile&)> both = [&](const CoverTile& tile) {
@@ -91,25 +102,24 @@ bool Check(Source& source, Listener* listener, const ReaderOptions& options, Fin
     again.check_cover = false;
     DescriptionReader reading(&tiles, again);
     uint64_t again_size = 0;
-    if (!ReadAll(source, reading, &again_size, &again_error)) {
-      return false;
+    if (!ReadAll(source, reading, &again_size, &cause)) {
+      return fail(cause);
     }
     reading.Finish();
     again_cover.Finish();
     if (again_size != size || !again_cover.SameSums(*cover)) {
-      again_error = "it changed between readings";
-      return false;
+      return fail("it changed between readings");
     }
     return true;
   };
-  std::string probe;
-  const bool rereadable = source.Rewind(&probe) || !probe.empty();
-  ReportCoverFaults(*cover, reader.size_lines(), rereadable ? &scan : nullptr, *findings);
-  if (!probe.empty() || !again_error.empty()) {
-    *error = probe.empty() ? again_error : probe;
-    return false;
+  std::string cause;
+  const Rewound probe = source.Rewind(&cause);
+  if (probe == Rewound::kFailed) {
+    fail(cause);
   }
-  return true;
+  ReportCoverFaults(*cover, reader.size_lines(), probe != Rewound::kCannot ? &scan : nullptr,
+                    *findings);
+  return !failed;
 }
 
 bool TextSource::Next(std::string_view* chunk, std::string*) {
@@ -118,9 +128,9 @@ bool TextSource::Next(std::string_view* chunk, std::string*) {
   return true;
 }
 
-bool TextSource::Rewind(std::string*) {
+Rewound TextSource::Rewind(std::string*) {
   done_ = false;
-  return true;
+  return Rewound::kToStart;
 }
 
 std::string CheckDescription(std::string_view text, Listener* listener, ReaderOptions options) {

@@ -61,6 +61,13 @@ class DescriptionReader {
   LineSource lines_;
 };
 
+// What going back to a description's first byte came to.
+enum class Rewound {
+  kToStart,  // the next bytes are the first again
+  kCannot,   // the source cannot go back, as a pipe cannot: no failure
+  kFailed,   // going back failed, or the bytes have changed since they were read
+};
+
 // A description to read from its first byte, once or again.
 class Source {
  public:
@@ -68,9 +75,8 @@ class Source {
   // The next bytes in *chunk, valid until the next call; an empty chunk at the end. Returns
   // false with the cause in *error when reading fails.
   virtual bool Next(std::string_view* chunk, std::string* error) = 0;
-  // Goes back to the first byte. Returns false when it cannot, as a pipe cannot (*error empty),
-  // or when it fails or the bytes have changed since they were read (*error says so).
-  virtual bool Rewind(std::string* error) = 0;
+  // Goes back to the first byte; when that fails (Rewound::kFailed), the cause is in *error.
+  virtual Rewound Rewind(std::string* error) = 0;
 };
 
 // Reads source once and checks it, handing its sound sections to listener (when given), with
@@ -90,7 +96,7 @@ class TextSource : public Source {
  public:
   explicit TextSource(std::string_view text) : text_(text) {}
   bool Next(std::string_view* chunk, std::string* error) override;
-  bool Rewind(std::string* error) override;
+  Rewound Rewind(std::string* error) override;
 
  private:
   std::string_view text_;
