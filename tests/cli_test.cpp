@@ -145,6 +145,19 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
   EXPECT_EQ(piped.status, 0);
   EXPECT_NE(piped.out.find(">standard input</text>"), std::string::npos);
 
+  // A tile moved: a file is read again to name the tiles where the cover goes wrong, and so is
+  // standard input when it is a file.
+  WriteFile(dir.path() / "moved.txt", Replace(text, "BaseX=256\r\nBaseY=256\r\nName=ter.asc",
+                                              "BaseX=255\r\nBaseY=256\r\nName=ter.asc"));
+  for (const auto& [args, setup] :
+       {std::pair{std::vector<std::string>{"moved.txt"}, ProcessSetup()},
+        std::pair{std::vector<std::string>{"-"}, WithInput(dir.path() / "moved.txt")}}) {
+    const ProcessResult moved = RunProgram("terrainmap", args, dir.path(), setup);
+    EXPECT_EQ(moved.status, 2);
+    EXPECT_NE(moved.err.find("are covered twice, by the tiles on lines "), std::string::npos)
+        << moved.err;
+  }
+
   const ProcessResult failed = RunProgram("terrainmap", {"broken.txt"}, dir.path());
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");
