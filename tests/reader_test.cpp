@@ -60,12 +60,13 @@ TEST(Reader, BrokenDocumentCases) {
       } else if (key == "document") {
         document = Unescape(value);
       } else if (key == "finding") {
-        findings += Unescape(value) + "\n";
+        findings += value + "\n";
       } else {
         ASSERT_EQ(key, "case") << "an unknown key";
       }
     }
-    ExpectFindings(document, findings, c.entries[0].second);
+    ExpectFindings(document, test_support::WithLinesOfPlaces(Unescape(findings), document),
+                   c.entries[0].second);
   }
 }
 

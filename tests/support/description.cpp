@@ -1,6 +1,8 @@
 // Terrain descriptions read for tests by terrainmap's reader.
 #include "support/description.h"
 
+#include <algorithm>
+
 #include "support/in_process.h"
 
 namespace test_support {
@@ -70,6 +72,68 @@ std::string DocumentOf(const std::string& width, bool national, const std::strin
     args.push_back("tile.tga");
   }
   return RunInProcess(args).out;
+}
+
+namespace {
+
+// name, and which of the lines alike it means: "Base#2" is the second Base, "Base" the first.
+std::pair<std::string_view, uint64_t> Occurrence(std::string_view name) {
+  const size_t hash = name.rfind('#');
+  if (hash == name.npos || hash + 1 == name.size() ||
+      name.find_first_not_of("0123456789", hash + 1) != name.npos) {
+    return {name, 1};
+  }
+  return {name.substr(0, hash), std::stoull(std::string(name.substr(hash + 1)))};
+}
+
+}  // namespace
+
+uint64_t LineOfPlace(std::string_view description, std::string_view place) {
+  const size_t close = place.find(']');
+  if (!place.starts_with('[') || close == place.npos) {
+    return 0;
+  }
+  const size_t space = place.find(' ', close);
+  auto [header, header_count] = Occurrence(place.substr(0, space));
+  auto [key, key_count] = Occurrence(space == place.npos ? "" : place.substr(space + 1));
+  bool inside = false;
+  // Lines end in LF, a CR before it left out, as the reader counts them.
+  for (uint64_t number = 1, start = 0; start < description.size(); ++number) {
+    const size_t end = std::min(description.find('\n', start), description.size());
+    std::string_view line = description.substr(start, end - start);
+    line = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+    start = end + 1;
+    if (!inside) {
+      inside = line == header && --header_count == 0;
+      if (inside && key.empty()) {
+        return number;
+      }
+    } else if (line.starts_with('[')) {
+      return 0;
+    } else if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == '=' &&
+               --key_count == 0) {
+      return number;
+    }
+  }
+  return 0;
+}
+
+std::string WithLinesOfPlaces(std::string_view text, std::string_view description) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t open = text.find('{', at), close = text.find('}', open);
+    const uint64_t line =
+        close == text.npos ? 0 : LineOfPlace(description, text.substr(open + 1, close - open - 1));
+    if (line == 0) {
+      const size_t end = open == text.npos ? text.size() : open + 1;
+      out += text.substr(at, end - at);
+      at = end;
+    } else {
+      out += std::string(text.substr(at, open - at)) + std::to_string(line);
+      at = close + 1;
+    }
+  }
+  return out;
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {

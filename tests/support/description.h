@@ -55,6 +55,17 @@ std::string DocumentOf(const std::string& width, bool national = false,
 // How many times what stands in text.
 size_t Occurrences(const std::string& text, const std::string& what);
 
+// The line of a place in a description: "[Section_n]" is the first line that is that section
+// header, "[Section_n] Key" the first line of Key in that section (the lines up to the next
+// header); "#k" after either means the k-th alike, "[ElevationFile_1] Base#2" the second Base.
+// 0 when the description has no such place.
+uint64_t LineOfPlace(std::string_view description, std::string_view place);
+
+// text with each "{PLACE}" in it made the number of that place's line in description (see
+// LineOfPlace): "{[ElevationFile_3] BaseX}: ..." gives "100: ...". A place the description does
+// not have is left as it is, braces and all, so that a comparison shows it.
+std::string WithLinesOfPlaces(std::string_view text, std::string_view description);
+
 // A tile of a description made for a test.
 struct TileSpec {
   int64_t x, y, side;
