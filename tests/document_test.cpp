@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "description/description.h"
+#include "format/format_table.h"
 #include "support/description.h"
 #include "support/in_process.h"
 #include "support/string_sink.h"
@@ -195,6 +196,30 @@ TEST(Document, CentreTileTakesNoDraw) {
   }
   EXPECT_EQ(interior[4].x, 512);
   EXPECT_EQ(interior[4].y, 512);
+}
+
+TEST(Document, KeysInTheOrderOfTheFormatTable) {
+  // Every section's keys stand in the order of the format's table, which the reader does not
+  // ask of a description: the writers and the table agree line by line.
+  for (const auto& [width, national] : {std::pair{"2", false}, {"5", false}, {"5", true}}) {
+    const terrain::SectionRule* rule = nullptr;
+    size_t last = 0;  // the place in rule's keys of the key before, plus one
+    for (const std::string& line : Lines(Document(width, national))) {
+      if (line.starts_with('[')) {
+        const std::string name = line.substr(1, line.find_first_of("_]") - 1);
+        rule = std::find_if(std::begin(terrain::kSections), std::end(terrain::kSections),
+                            [&](const terrain::SectionRule& r) { return r.name == name; });
+        ASSERT_NE(rule, std::end(terrain::kSections)) << line;
+        last = 0;
+      } else if (!line.empty()) {
+        const std::string key = line.substr(0, line.find('='));
+        const bool family = !rule->family.empty() && key.starts_with(rule->family);
+        const size_t place = family ? rule->keys.size() + 1 : terrain::FindKey(rule->keys, key) + 1;
+        EXPECT_GT(place, last) << line << " in [" << rule->name << "]";
+        last = family ? last : place;
+      }
+    }
+  }
 }
 
 TEST(Document, SizeBoundIsCloseAboveTheSize) {

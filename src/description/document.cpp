@@ -3,6 +3,7 @@
 #include <string>
 
 #include "description/description.h"
+#include "description/section_lines.h"
 #include "format/facts.h"
 
 namespace terraindesc {
@@ -30,12 +31,13 @@ uint64_t DocumentSizeBound(const RunParams& params) {
   const uint64_t files = static_cast<uint64_t>(ElevationFileCount(params.width));
   const uint64_t position = Digits(terrain::kBlockCells * w);
 
-  // Every section as if it had the longest numbers: [TexturePlacement_n] with its four lines
-  // takes 66 bytes besides them ...
-  const uint64_t placement = 66 + Digits(placements) + 2 * position;
-  // ... and [ElevationFile_n] with its eight or nine lines 125 besides them and the name.
+  // Every numbered section as if it had the longest numbers, a tile's its longest multiplier and
+  // ForceEdges, and a built name its longest suffix.
+  const uint64_t placement = PlacementLines::Bytes(Digits(placements), position, position);
   const uint64_t file =
-      125 + Digits(files) + 2 * position + params.base_name.size() + kLongestSuffix;
+      TileLines::Bytes(Digits(files), TileLines::kLarge.size(), position, position,
+                       params.base_name.size() + kLongestSuffix, MultiplierText::kMaxLength,
+                       terrain::EdgeLetters(terrain::kAllEdges).size());
   const uint64_t rest = 1024 + 2 * params.working_directory.size() +
                         2 * params.texture_name.size() + params.tileable_name.size();
   return rest + placements * placement + files * file;

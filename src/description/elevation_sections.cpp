@@ -1,12 +1,14 @@
 // The second half of the document: the elevation tiles of the border ring, the inner ring and
 // the interior.
 #include "description/description.h"
+#include "description/section_lines.h"
 #include "format/facts.h"
 
 namespace terraindesc {
 namespace {
 
 using terrain::EdgeLetters;
+using L = TileLines;
 constexpr int32_t kTile = terrain::kRingTileCells;
 constexpr int32_t kBlock = terrain::kBlockCells;
 
@@ -18,12 +20,6 @@ struct TileGroup {
   std::string_view force_edges;
 };
 
-// The tiles' sizes as the document writes them.
-constexpr std::string_view kSmall = "128";  // kRingTileCells
-constexpr std::string_view kLarge = "256";  // kBlockCells
-constexpr std::string_view kRingMultiplier = "1.5";
-constexpr std::string_view kCentreMultiplier = "1.0";
-
 // Writes [ElevationFile_n] sections, numbering them from 1 in the order written. Positions are
 // never negative for the widths the tool accepts.
 class ElevationFiles {
@@ -31,35 +27,29 @@ class ElevationFiles {
   explicit ElevationFiles(Output& out) : out_(out) {}
 
   void Write(const TileGroup& group, int32_t x, int32_t y,
-             std::string_view multiplier = kRingMultiplier) {
+             std::string_view multiplier = L::kRingMultiplier) {
     number_.Set(number_.value() + 1);
     x_.Set(static_cast<uint32_t>(x));
     y_.Set(static_cast<uint32_t>(y));
     LineWriter lines = out_.Reserve(kRoom + group.name.size());
-    lines.Section("ElevationFile", number_);
-    lines.Line("Width=", group.size);
-    lines.Line("Breadth=", group.size);
-    lines.Line("BaseX=", x_);
-    lines.Line("BaseY=", y_);
-    lines.Line("Name=", group.name);
-    lines.Line("Base=15.0");
-    lines.Line("VerticalMultiplier=", multiplier);
+    lines.Section(L::kName, number_);
+    lines.Line(L::kWidth, group.size);
+    lines.Line(L::kBreadth, group.size);
+    lines.Line(L::kBaseX, x_);
+    lines.Line(L::kBaseY, y_);
+    lines.Line(L::kFileName, group.name);
+    lines.Line(L::kBase);
+    lines.Line(L::kMultiplier, multiplier);
     if (!group.force_edges.empty()) {
-      lines.Line("ForceEdges=", group.force_edges);
+      lines.Line(L::kForceEdges, group.force_edges);
     }
   }
 
  private:
-  // The room of one section besides its file name: Write's lines, each at its longest.
-  static constexpr size_t kRoom =
-      LineWriter::SectionRoom("ElevationFile", DecimalText::kMaxLength) +
-      LineWriter::LineRoom("Width=", kLarge.size()) +
-      LineWriter::LineRoom("Breadth=", kLarge.size()) +
-      LineWriter::LineRoom("BaseX=", DecimalText::kMaxLength) +
-      LineWriter::LineRoom("BaseY=", DecimalText::kMaxLength) + LineWriter::LineRoom("Name=", 0) +
-      LineWriter::LineRoom("Base=15.0") +
-      LineWriter::LineRoom("VerticalMultiplier=", MultiplierText::kMaxLength) +
-      LineWriter::LineRoom("ForceEdges=", EdgeLetters(terrain::kAllEdges).size());
+  // The room of one section besides its file name, each number at its longest.
+  static constexpr size_t kRoom = L::Bytes(
+      DecimalText::kMaxLength, L::kLarge.size(), DecimalText::kMaxLength, DecimalText::kMaxLength,
+      0, MultiplierText::kMaxLength, EdgeLetters(terrain::kAllEdges).size());
   static_assert(kRoom <= kElevationSectionRoom);
 
   Output& out_;
@@ -77,7 +67,7 @@ void WriteElevationSections(const RunParams& params, const TileNames& names, Out
   // Each loop stops once the output has failed: nothing more would reach it.
 
   // Border ring: 128-cell tiles sharing one file.
-  const TileGroup border{kSmall, names.border, ""};
+  const TileGroup border{L::kSmall, names.border, ""};
   for (int32_t i = 0; i <= last && out.ok(); ++i) {
     files.Write(border, kTile * i, 0);
   }
@@ -90,36 +80,36 @@ void WriteElevationSections(const RunParams& params, const TileNames& names, Out
   }
 
   // Inner ring: four corners with a file each.
-  files.Write({kSmall, names.south_west, ""}, kTile, kTile);
-  files.Write({kSmall, names.south_east, ""}, kTile * inner, kTile);
-  files.Write({kSmall, names.north_west, ""}, kTile, kTile * inner);
-  files.Write({kSmall, names.north_east, ""}, kTile * inner, kTile * inner);
+  files.Write({L::kSmall, names.south_west, ""}, kTile, kTile);
+  files.Write({L::kSmall, names.south_east, ""}, kTile * inner, kTile);
+  files.Write({L::kSmall, names.north_west, ""}, kTile, kTile * inner);
+  files.Write({L::kSmall, names.north_east, ""}, kTile * inner, kTile * inner);
 
   // Inner ring: four strips, each naming the edge it shares with the interior.
-  const TileGroup south{kSmall, names.south, EdgeLetters(terrain::kNorth)};
+  const TileGroup south{L::kSmall, names.south, EdgeLetters(terrain::kNorth)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(south, kTile * i, kTile);
   }
-  const TileGroup north{kSmall, names.north, EdgeLetters(terrain::kSouth)};
+  const TileGroup north{L::kSmall, names.north, EdgeLetters(terrain::kSouth)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(north, kTile * i, kTile * inner);
   }
-  const TileGroup west{kSmall, names.west, EdgeLetters(terrain::kEast)};
+  const TileGroup west{L::kSmall, names.west, EdgeLetters(terrain::kEast)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(west, kTile, kTile * i);
   }
-  const TileGroup east{kSmall, names.east, EdgeLetters(terrain::kWest)};
+  const TileGroup east{L::kSmall, names.east, EdgeLetters(terrain::kWest)};
   for (int32_t i = 2; i <= inner - 1 && out.ok(); ++i) {
     files.Write(east, kTile * inner, kTile * i);
   }
 
   // Interior: 256-cell tiles, row by row; all but the centre tile draw their multiplier.
-  const TileGroup interior{kLarge, names.interior, EdgeLetters(terrain::kAllEdges)};
+  const TileGroup interior{L::kLarge, names.interior, EdgeLetters(terrain::kAllEdges)};
   const int32_t centre = terrain::CentreBlock(w);
   for (int32_t y = 1; y <= w - 2 && out.ok(); ++y) {
     for (int32_t x = 1; x <= w - 2; ++x) {
       if (x == centre && y == centre) {
-        files.Write(interior, kBlock * x, kBlock * y, kCentreMultiplier);
+        files.Write(interior, kBlock * x, kBlock * y, L::kCentreMultiplier);
       } else {
         const MultiplierText multiplier(sequence.NextDraw());
         files.Write(interior, kBlock * x, kBlock * y, multiplier.view());

@@ -1,10 +1,13 @@
 // The first half of the document: the header, the palette, the texture maps and their
 // placements.
 #include "description/description.h"
+#include "description/section_lines.h"
 #include "format/facts.h"
 
 namespace terraindesc {
 namespace {
+
+using terrain::SectionKind;
 
 // Writes [TexturePlacement_n] sections, numbering them from 1 in the order written: texture map
 // 1, untransformed, with its corner at a position that is never negative.
@@ -13,24 +16,22 @@ class TexturePlacements {
   explicit TexturePlacements(Output& out) : out_(out) {}
 
   void Write(int32_t x, int32_t y) {
+    using L = PlacementLines;
     number_.Set(number_.value() + 1);
     x_.Set(static_cast<uint32_t>(x));
     y_.Set(static_cast<uint32_t>(y));
     LineWriter lines = out_.Reserve(kRoom);
-    lines.Section("TexturePlacement", number_);
-    lines.Line("MapId=1");
-    lines.Line("XIndex=", x_);
-    lines.Line("YIndex=", y_);
-    lines.Line("Transform=NONE");
+    lines.Section(L::kName, number_);
+    lines.Line(L::kMapId);
+    lines.Line(L::kXIndex, x_);
+    lines.Line(L::kYIndex, y_);
+    lines.Line(L::kTransform);
   }
 
  private:
-  // The room of one section: Write's lines, each at its longest.
-  static constexpr size_t kRoom =
-      LineWriter::SectionRoom("TexturePlacement", DecimalText::kMaxLength) +
-      LineWriter::LineRoom("MapId=1") + LineWriter::LineRoom("XIndex=", DecimalText::kMaxLength) +
-      LineWriter::LineRoom("YIndex=", DecimalText::kMaxLength) +
-      LineWriter::LineRoom("Transform=NONE");
+  // The room of one section, each number at its longest.
+  static constexpr size_t kRoom = PlacementLines::Bytes(
+      DecimalText::kMaxLength, DecimalText::kMaxLength, DecimalText::kMaxLength);
   static_assert(kRoom <= kOtherItemRoom);
 
   Output& out_;
@@ -46,48 +47,50 @@ int32_t ElevationFileCount(int32_t width) {
 void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   const int32_t w = params.width;
 
-  out.FirstSection("ElevationData");
-  out.Line("GridResolutionInFeet=3.0");
-  out.Line(params.national ? "TerrainType=NATIONAL" : "TerrainType=BAJA");
-  out.Line("TotalElevationFiles=", ElevationFileCount(w));
-  out.Line(params.national ? "TotalTextureMapFiles=2" : "TotalTextureMapFiles=1");
-  out.Line("TotalTexturePlacements=", params.national ? 1 : w * w);
-  out.Line("TotalTargetWidth=", w * terrain::kBlockCells);
-  out.Line("TotalTargetBreadth=", w * terrain::kBlockCells);
-  out.Line("ElevationFormat=ASC");
-  out.Line("ElevationDefault=0");
-  out.Line("ElevationAtEdge=15.0");
-  out.Line("TextureFormat=8");
-  out.Line("ShareTextures=1");
-  out.Line("UpPropagateTextures=1");
+  out.FirstSection(SectionName(SectionKind::kHeader));
+  out.Line(Header("GridResolutionInFeet=3.0"));
+  out.Line(params.national ? Header("TerrainType=NATIONAL") : Header("TerrainType=BAJA"));
+  out.Line(Header("TotalElevationFiles="), ElevationFileCount(w));
+  out.Line(params.national ? Header("TotalTextureMapFiles=2") : Header("TotalTextureMapFiles=1"));
+  out.Line(Header("TotalTexturePlacements="), params.national ? 1 : w * w);
+  out.Line(Header("TotalTargetWidth="), w * terrain::kBlockCells);
+  out.Line(Header("TotalTargetBreadth="), w * terrain::kBlockCells);
+  out.Line(Header("ElevationFormat=ASC"));
+  out.Line(Header("ElevationDefault=0"));
+  out.Line(Header("ElevationAtEdge=15.0"));
+  out.Line(Header("TextureFormat=8"));
+  out.Line(Header("ShareTextures=1"));
+  out.Line(Header("UpPropagateTextures=1"));
   {
     // The directory is followed by one backslash, whatever it ends in.
+    constexpr std::string_view kElevationPath = Header("ElevationPath=");
+    constexpr std::string_view kTextureMapPath = Header("TextureMapPath=");
     const std::string_view dir = params.working_directory;
-    LineWriter lines = out.Reserve(LineWriter::LineRoom("ElevationPath=", dir.size() + 1) +
-                                   LineWriter::LineRoom("TextureMapPath=", dir.size() + 1));
-    lines.Put("ElevationPath=");
+    LineWriter lines = out.Reserve(LineWriter::LineRoom(kElevationPath, dir.size() + 1) +
+                                   LineWriter::LineRoom(kTextureMapPath, dir.size() + 1));
+    lines.Put(kElevationPath);
     lines.Put(dir);
     lines.Line("\\");
-    lines.Put("TextureMapPath=");
+    lines.Put(kTextureMapPath);
     lines.Put(dir);
     lines.Line("\\");
   }
 
-  out.Section("TerrainPalette");
-  out.Line("TotalFileSets=1");
-  out.Line("NumberOfColors=256");
-  out.Line("FileSet_1=", params.texture_name);
+  out.Section(SectionName(SectionKind::kPalette));
+  out.Line(Palette("TotalFileSets=1"));
+  out.Line(Palette("NumberOfColors=256"));
+  out.Line(Palette("FileSet_1="), params.texture_name);
 
-  out.Section("TextureMapFile", 1);
-  out.Line("Name=", params.texture_name);
-  out.Line("CoverageInGrids=256");
-  out.Line("PixelsPerGrid=4");
+  out.Section(SectionName(SectionKind::kMap), 1);
+  out.Line(Map("Name="), params.texture_name);
+  out.Line(Map("CoverageInGrids=256"));
+  out.Line(Map("PixelsPerGrid=4"));
 
   if (params.national) {
-    out.Section("TextureMapFile", 2);
-    out.Line("Name=", params.tileable_name);
-    out.Line("CoverageInGrids=16");
-    out.Line("PixelsPerGrid=4");
+    out.Section(SectionName(SectionKind::kMap), 2);
+    out.Line(Map("Name="), params.tileable_name);
+    out.Line(Map("CoverageInGrids=16"));
+    out.Line(Map("PixelsPerGrid=4"));
   }
 
   // NATIONAL places map 1 once, on the centre block; BAJA on every block, column by column.

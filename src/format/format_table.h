@@ -121,6 +121,21 @@ consteval size_t KeyIndex(std::span<const KeyRule> keys, std::string_view name) 
   return index;
 }
 
+// A line of a kind's section as a writer spells it, "Key=" or "Key=value", held to the table
+// when compiling: a key the section does not have (FileSet_k for the palette's family) does not
+// compile. Returns line.
+consteval std::string_view CheckedLine(SectionKind kind, std::string_view line) {
+  const SectionRule& rule = RuleOf(kind);
+  const std::string_view key = line.substr(0, line.find('='));
+  const bool family = !rule.family.empty() && key.size() > rule.family.size() + 1 &&
+                      key.starts_with(rule.family) && key[rule.family.size()] == '_' &&
+                      key.find_first_not_of("0123456789", rule.family.size() + 1) == key.npos;
+  if (key.size() == line.size() || (!family && FindKey(rule.keys, key) == rule.keys.size())) {
+    throw "not a key of the section";  // stops the compilation: a consteval call cannot throw
+  }
+  return line;
+}
+
 // The most keys any section has; a section's keys fit in a bit set of 32.
 inline constexpr size_t kMostKeys = [] {
   size_t most = 0;
