@@ -183,7 +183,8 @@ NamePlace PlaceOf(const NativeName& folder, std::string_view name) {
   return {path.starts_with('/') ? path : folder + "/" + path, std::string(name.substr(last + 1))};
 }
 
-const NativeName& FolderOf(const NativeName& folder, const NamePlace& place) {
+// The folder a place is in: its own, or folder when it names none.
+const NativeName& PlaceFolder(const NativeName& folder, const NamePlace& place) {
   return place.folder.empty() ? folder : place.folder;
 }
 
@@ -225,7 +226,7 @@ size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_
 }
 
 NativeName PathOf(const NativeName& folder, const NamePlace& place) {
-  const NativeName& in = FolderOf(folder, place);
+  const NativeName& in = PlaceFolder(folder, place);
   return in + (in.ends_with('/') ? "" : "/") + place.file;
 }
 

@@ -2,6 +2,7 @@
 #include "terrainmap/summary.h"
 
 #include "format/facts.h"
+#include "terrainmap/names/words.h"
 
 namespace terrainmap {
 namespace {
@@ -13,10 +14,6 @@ uint64_t NameHash(std::string_view name) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
   }
   return hash;
-}
-
-std::string Count(uint64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 }  // namespace
@@ -49,11 +46,11 @@ std::string Summary::Text(std::string_view source) const {
             std::to_string(breadth_ / terrain::kBlockCells) + " blocks)";
   }
   const std::string files =
-      (more_files_ ? "more than " : "") + Count(files_.size(), "elevation file", "elevation files");
+      (more_files_ ? "more than " : "") + Counted(files_.size(), "elevation file");
   return "terrainmap: " + std::string(source) + " is whole.\n" + "  layout:      " + terrain_type_ +
          ", " + size + "\n" + "  tiles:       " + std::to_string(tiles_) + ", of " + files + "\n" +
-         "  textures:    " + Count(maps_, "texture map", "texture maps") + ", " +
-         Count(placements_, "placement", "placements") + "\n";
+         "  textures:    " + Counted(maps_, "texture map") + ", " +
+         Counted(placements_, "placement") + "\n";
 }
 
 }  // namespace terrainmap

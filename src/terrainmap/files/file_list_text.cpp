@@ -5,13 +5,10 @@
 #include <algorithm>
 
 #include "port/files.h"
+#include "terrainmap/names/words.h"
 
 namespace terrainmap {
 namespace {
-
-std::string Count(uint64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 // What a file is to the description, appended to *line: "palette; texture map 1 (256 cells a
 // side), 16 placements", "elevation, 128-cell tiles, 28 tiles".
@@ -29,7 +26,7 @@ void AppendRoles(const FileList& list, const NamedFile& file, std::string* line)
       *line += std::to_string(map.others[i]);
     }
     *line += " (" + std::to_string(map.coverage) + " cells a side), " +
-             Count(list.PlacementsOf(map), "placement", "placements");
+             Counted(list.PlacementsOf(map), "placement");
   }
   if (file.tiles > 0) {
     *line += "elevation, ";
@@ -40,8 +37,7 @@ void AppendRoles(const FileList& list, const NamedFile& file, std::string* line)
       *line += "-cell tiles";
     }
     *line += ", ";
-    *line += std::to_string(file.tiles);
-    *line += file.tiles == 1 ? " tile" : " tiles";
+    *line += Counted(file.tiles, "tile");
   }
 }
 
@@ -203,8 +199,7 @@ std::string FileListNotes(const FileChecks& checks, size_t files, bool own_windo
     if (checks.not_looked_for > 0) {
       counts += " and " + std::to_string(checks.not_looked_for) + " not looked for";
     }
-    notes += "terrainmap: of " + std::to_string(files) + (files == 1 ? " file, " : " files, ") +
-             counts + "\n";
+    notes += "terrainmap: of " + Counted(files, "file") + ", " + counts + "\n";
   }
   if (own_window && checks.whole()) {
     notes += "terrainmap: every file is there and as the description expects.\n";

@@ -62,9 +62,10 @@ void CoverCheck::Add(int64_t x, int64_t y, int64_t width, int64_t breadth) {
   const int64_t y1 = y + breadth;
   reach_x_ = std::max(reach_x_, x + width);
   reach_y_ = std::max(reach_y_, y1);
-  if (east_pending_ && east_x_ == x && east_y0_ == y && east_y1_ == y1) {
-    east_pending_ = false;  // the last tile's east corners cancel this one's west corners
-  } else {
+  // A tile that starts where the last one ended: the last one's east corners and this one's west
+  // corners cancel, and neither is added.
+  const bool joined = east_pending_ && east_x_ == x && east_y0_ == y && east_y1_ == y1;
+  if (!joined) {
     if (east_pending_) {
       AddPoint(east_x_, east_y0_, -1);
       AddPoint(east_x_, east_y1_, 1);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "terrainmap/names/words.h"
+
 namespace terrainmap {
 namespace {
 
@@ -313,8 +315,8 @@ void SectionReader::EndSection() {
       // Only the palette has a family of keys: its file sets.
       Add(section_.key_lines[count],
           std::string(rule.family_count) + " is " + std::to_string(section_.values[count].whole) +
-              " but the palette lists " + std::to_string(section_.family) +
-              (section_.family == 1 ? " file set" : " file sets"));
+              " but the palette lists " +
+              Counted(static_cast<uint64_t>(section_.family), "file set"));
     }
   }
   if (whole) {
