@@ -50,6 +50,13 @@ void WriteElevationSections(const RunParams& params, const TileNames& names, Out
 // The number of [ElevationFile_n] sections for width: (w − 2)² + 16w − 16.
 int32_t ElevationFileCount(int32_t width);
 
+// The bytes of one [TexturePlacement_n] section, its empty line first, whose number, XIndex and
+// YIndex are as long as given; of one [ElevationFile_n] section whose number, side, BaseX, BaseY,
+// Name, VerticalMultiplier and ForceEdges are (0 for a section without ForceEdges).
+size_t PlacementSectionBytes(size_t number, size_t x, size_t y);
+size_t TileSectionBytes(size_t number, size_t side, size_t x, size_t y, size_t name,
+                        size_t multiplier, size_t edges);
+
 // A close upper bound on the bytes of the whole document for params, for telling how far a long
 // run has come.
 uint64_t DocumentSizeBound(const RunParams& params);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "description/description.h"
-#include "description/section_lines.h"
 #include "format/facts.h"
 
 namespace terraindesc {
@@ -33,9 +32,9 @@ uint64_t DocumentSizeBound(const RunParams& params) {
 
   // Every numbered section as if it had the longest numbers, a tile's its longest multiplier and
   // ForceEdges, and a built name its longest suffix.
-  const uint64_t placement = PlacementLines::Bytes(Digits(placements), position, position);
+  const uint64_t placement = PlacementSectionBytes(Digits(placements), position, position);
   const uint64_t file =
-      TileLines::Bytes(Digits(files), TileLines::kLarge.size(), position, position,
+      TileSectionBytes(Digits(files), Digits(terrain::kBlockCells), position, position,
                        params.base_name.size() + kLongestSuffix, MultiplierText::kMaxLength,
                        terrain::EdgeLetters(terrain::kAllEdges).size());
   const uint64_t rest = 1024 + 2 * params.working_directory.size() +

@@ -9,6 +9,21 @@ namespace {
 
 using terrain::SectionKind;
 
+// [TexturePlacement_n]'s lines, in the order written.
+constexpr std::string_view kPlacement = SectionName(SectionKind::kPlacement);
+constexpr std::string_view kMapId = Placement("MapId=1");
+constexpr std::string_view kXIndex = Placement("XIndex=");
+constexpr std::string_view kYIndex = Placement("YIndex=");
+constexpr std::string_view kTransform = Placement("Transform=NONE");
+
+// The bytes of a section, its empty line first, whose number, XIndex and YIndex take the lengths
+// given.
+constexpr size_t PlacementBytes(size_t number, size_t x, size_t y) {
+  return LineWriter::SectionRoom(kPlacement, number) + LineWriter::LineRoom(kMapId) +
+         LineWriter::LineRoom(kXIndex, x) + LineWriter::LineRoom(kYIndex, y) +
+         LineWriter::LineRoom(kTransform);
+}
+
 // Writes [TexturePlacement_n] sections, numbering them from 1 in the order written: texture map
 // 1, untransformed, with its corner at a position that is never negative.
 class TexturePlacements {
@@ -16,22 +31,21 @@ class TexturePlacements {
   explicit TexturePlacements(Output& out) : out_(out) {}
 
   void Write(int32_t x, int32_t y) {
-    using L = PlacementLines;
     number_.Set(number_.value() + 1);
     x_.Set(static_cast<uint32_t>(x));
     y_.Set(static_cast<uint32_t>(y));
     LineWriter lines = out_.Reserve(kRoom);
-    lines.Section(L::kName, number_);
-    lines.Line(L::kMapId);
-    lines.Line(L::kXIndex, x_);
-    lines.Line(L::kYIndex, y_);
-    lines.Line(L::kTransform);
+    lines.Section(kPlacement, number_);
+    lines.Line(kMapId);
+    lines.Line(kXIndex, x_);
+    lines.Line(kYIndex, y_);
+    lines.Line(kTransform);
   }
 
  private:
   // The room of one section, each number at its longest.
-  static constexpr size_t kRoom = PlacementLines::Bytes(
-      DecimalText::kMaxLength, DecimalText::kMaxLength, DecimalText::kMaxLength);
+  static constexpr size_t kRoom =
+      PlacementBytes(DecimalText::kMaxLength, DecimalText::kMaxLength, DecimalText::kMaxLength);
   static_assert(kRoom <= kOtherItemRoom);
 
   Output& out_;
@@ -39,6 +53,10 @@ class TexturePlacements {
 };
 
 }  // namespace
+
+size_t PlacementSectionBytes(size_t number, size_t x, size_t y) {
+  return PlacementBytes(number, x, y);
+}
 
 int32_t ElevationFileCount(int32_t width) {
   return (width - 2) * (width - 2) + 16 * width - 16;
