@@ -167,10 +167,13 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
       if (chunk == document.size()) {
         // Fed whole, every placement and tile section is read a section at a time, but for the
         // last, which ends too near the end of the bytes.
-        const size_t first = document.find("[TexturePlacement_1]");
-        const auto lines = static_cast<uint64_t>(
-            std::count(document.begin() + static_cast<ptrdiff_t>(first), document.end(), '\n'));
-        EXPECT_EQ(fast_reader.lines_read_whole(), lines - 9) << lines;
+        const auto lines_from = [&](std::string_view header) {
+          const size_t at = document.rfind(header);
+          return static_cast<uint64_t>(
+              std::count(document.begin() + static_cast<ptrdiff_t>(at), document.end(), '\n'));
+        };
+        EXPECT_EQ(fast_reader.lines_read_whole(),
+                  lines_from("[TexturePlacement_1]") - lines_from("[ElevationFile_"));
         EXPECT_EQ(slow_reader.lines_read_whole(), 0u);
       }
       EXPECT_EQ(fast.placements, slow.placements);
@@ -309,8 +312,8 @@ std::vector<test_support::TileSpec> Turned(std::vector<test_support::TileSpec> t
 }
 
 TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
-  // The tiles of DescriptionOf's descriptions start on line 34, nine lines apart; its size stands
-  // on lines 7 and 8.
+  // A tile of DescriptionOf's descriptions is named by its place, {[ElevationFile_2]} the second;
+  // its size stands on lines 7 and 8.
   using Tiles = std::vector<test_support::TileSpec>;
   const auto without = [](Tiles tiles, size_t i) {
     tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i));
@@ -328,32 +331,35 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
   };
   const Row rows[] = {
       {"one tile missing", 512, without(Square(0, 0, 128, 4), 5),
-       "43: cells 128..255 by 128..255 are covered by no tile; the tiles around them are on lines "
-       "43, 70, 79 and 106\n",
+       "{[ElevationFile_2]}: cells 128..255 by 128..255 are covered by no tile; the tiles around "
+       "them are on lines {[ElevationFile_2]}, {[ElevationFile_5]}, {[ElevationFile_6]} and "
+       "{[ElevationFile_9]}\n",
        "7: cells 128..255 by 128..255 are covered by no tile\n"
        "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
       {"a tile missing on the north edge: from a pipe too, its corners lie on the edge", 512,
        without(Square(0, 0, 128, 4), 13),
-       "115: cells 128..255 by 384..511 are covered by no tile; the tiles around them are on "
-       "lines 115, 142 and 151\n",
+       "{[ElevationFile_10]}: cells 128..255 by 384..511 are covered by no tile; the tiles around "
+       "them are on lines {[ElevationFile_10]}, {[ElevationFile_13]} and {[ElevationFile_14]}\n",
        "7: cells 128..255 by 384..511 are covered by no tile\n"
        "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
       {"a row missing: one place, from end to end", 512,
        without(without(Square(0, 0, 256, 2), 0), 0),
-       "34: cells 0..511 by 0..255 are covered by no tile; the tiles around them are on lines 34 "
-       "and 43\n",
+       "{[ElevationFile_1]}: cells 0..511 by 0..255 are covered by no tile; the tiles around them "
+       "are on lines {[ElevationFile_1]} and {[ElevationFile_2]}\n",
        "7: cells 0..511 by 0..255 are covered by no tile\n"
        "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
       {"a tile laid over nine others: it is named, and the finding stands on it", 1024,
        with(Square(0, 0, 128, 8), 30, {0, 0, 384, "big.asc", "1.5", ""}),
-       "304: cells 0..383 by 0..383 are covered twice, by the tiles on lines 34, 43, 52, 106, 115, "
-       "124, 304 and 3 more\n",
+       "{[ElevationFile_31]}: cells 0..383 by 0..383 are covered twice, by the tiles on lines "
+       "{[ElevationFile_1]}, {[ElevationFile_2]}, {[ElevationFile_3]}, {[ElevationFile_9]}, "
+       "{[ElevationFile_10]}, {[ElevationFile_11]}, {[ElevationFile_31]} and 3 more\n",
        "7: cells 0..383 by 0..383 are covered twice\n"
        "7: read from a file rather than a pipe, terrainmap names the tiles there\n"},
-      {"a tile laid half over one and half over the next, before them: the tile whose edges "
-       "bound the place is named, though the others come later",
+      {"a tile laid half over one and half over the next, before them: the tile whose edges bound "
+       "the place is named, though the others come later",
        512, with(Square(0, 0, 128, 4), 0, {128, 192, 128, "extra.asc", "1.5", ""}),
-       "34: cells 128..255 by 192..319 are covered twice, by the tiles on lines 34, 88 and 124\n",
+       "{[ElevationFile_1]}: cells 128..255 by 192..319 are covered twice, by the tiles on lines "
+       "{[ElevationFile_1]}, {[ElevationFile_7]} and {[ElevationFile_11]}\n",
        ""},
       {"the declared size beyond what the tiles cover exactly", 512, Square(0, 0, 128, 3),
        "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
@@ -367,27 +373,28 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        without(Square(0, 0, 128, 3), 0),
        "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
        "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n"
-       "34: cells 0..127 by 0..127 are covered by no tile; the tiles around them are on lines 34 "
-       "and 52\n",
+       "{[ElevationFile_1]}: cells 0..127 by 0..127 are covered by no tile; the tiles around them "
+       "are on lines {[ElevationFile_1]} and {[ElevationFile_3]}\n",
        ""},
       {"corners that share a square of the grid: from a pipe, the square", 1024,
        without(Halving(), Halving().size() - 1),
-       "250: cells 0..1 by 0..1 are covered by no tile; the tiles around them are on lines 250 and "
-       "259\n",
+       "{[ElevationFile_25]}: cells 0..1 by 0..1 are covered by no tile; the tiles around them are "
+       "on lines {[ElevationFile_25]} and {[ElevationFile_26]}\n",
        "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 0..3\n"
        "7: read from a file rather than a pipe, terrainmap names the places and the tiles there\n"},
       {"the same at the north-east corner, on the edges of the terrain", 1024,
        Turned(without(Halving(), Halving().size() - 1), 1024),
-       "250: cells 1022..1023 by 1022..1023 are covered by no tile; the tiles around them are on "
-       "lines 250 and 259\n",
+       "{[ElevationFile_25]}: cells 1022..1023 by 1022..1023 are covered by no tile; the tiles "
+       "around them are on lines {[ElevationFile_25]} and {[ElevationFile_26]}\n",
        ""},
       {"corners that share a square of the grid and leave it a weight: from a pipe, the square",
        1024,
        with(with(Halving(), 0, {0, 0, 1, "t.asc", "1.5", ""}), 0, {1, 1, 4, "t.asc", "1.5", ""}),
-       "34: cells 1..4 by 1..4 are covered twice, by the tiles on lines 34, 241, 250, 259, 268, "
-       "277 "
-       "and 2 more\n"
-       "43: cells 0..0 by 0..0 are covered twice, by the tiles on lines 43 and 295\n",
+       "{[ElevationFile_1]}: cells 1..4 by 1..4 are covered twice, by the tiles on lines "
+       "{[ElevationFile_1]}, {[ElevationFile_24]}, {[ElevationFile_25]}, {[ElevationFile_26]}, "
+       "{[ElevationFile_27]}, {[ElevationFile_28]} and 2 more\n"
+       "{[ElevationFile_2]}: cells 0..0 by 0..0 are covered twice, by the tiles on lines "
+       "{[ElevationFile_2]} and {[ElevationFile_30]}\n",
        "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 0..3\n"
        "7: the tiles do not cover the terrain exactly once somewhere in cells 4..7 by 0..3\n"
        "7: the tiles do not cover the terrain exactly once somewhere in cells 0..3 by 4..7\n"
@@ -396,7 +403,8 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
   };
   for (const Row& row : rows) {
     const std::string text = test_support::DescriptionOf(row.side, row.tiles, {{0, 0}}, 1);
-    EXPECT_EQ(CheckDescription(text), row.from_file) << row.what;
+    EXPECT_EQ(CheckDescription(text), test_support::WithLinesOfPlaces(row.from_file, text))
+        << row.what;
     if (!row.from_pipe.empty()) {
       EXPECT_EQ(FromPipe(text), row.from_pipe) << row.what;
     }

@@ -144,36 +144,81 @@ size_t Occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
+namespace {
+
+// The sections of a document, each its lines with their CR LF ends, the empty lines between them
+// left out.
+std::vector<std::string> Sections(const std::string& document) {
+  std::vector<std::string> sections;
+  for (size_t at = 0; at < document.size();) {
+    const size_t end = std::min(document.find("\r\n\r\n", at), document.size() - 2) + 2;
+    sections.push_back(document.substr(at, end - at));
+    at = end + 2;
+  }
+  return sections;
+}
+
+// A section's text with the value of key made value, and its header's number made number when
+// one is given.
+std::string With(std::string section,
+                 const std::vector<std::pair<std::string, std::string>>& values,
+                 int64_t number = 0) {
+  for (const auto& [key, value] : values) {
+    const size_t at = section.find("\r\n" + key + "=") + 2;
+    const size_t start = at + key.size() + 1;
+    section.replace(start, section.find("\r\n", start) - start, value);
+  }
+  if (number != 0) {
+    const size_t open = section.find('_') + 1;
+    section.replace(open, section.find(']') - open, std::to_string(number));
+  }
+  return section;
+}
+
+}  // namespace
+
 std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
                           const std::vector<std::pair<int64_t, int64_t>>& placements,
                           int64_t map_coverage) {
+  // Each section as terraindesc writes it, its values made those given: the header, the palette
+  // and the texture map of the width-2 BAJA document, and its first placement and first tile.
+  const std::vector<std::string> sections = Sections(DocumentOf("2"));
+  const auto first = [&](std::string_view header) {
+    return *std::find_if(sections.begin(), sections.end(),
+                         [&](const std::string& section) { return section.starts_with(header); });
+  };
   const std::string n = std::to_string(side);
-  std::string text = "[ElevationData]\r\nGridResolutionInFeet=3.0\r\nTerrainType=BAJA\r\n";
-  text +=
-      "TotalElevationFiles=" + std::to_string(tiles.size()) +
-      "\r\nTotalTextureMapFiles=1\r\nTotalTexturePlacements=" + std::to_string(placements.size()) +
-      "\r\nTotalTargetWidth=" + n + "\r\nTotalTargetBreadth=" + n +
-      "\r\nElevationFormat=ASC\r\nElevationDefault=0\r\nElevationAtEdge=15.0\r\n"
-      "TextureFormat=8\r\nShareTextures=1\r\nUpPropagateTextures=1\r\n"
-      "ElevationPath=C:\\X\\\r\nTextureMapPath=C:\\X\\\r\n";
-  text += "\r\n[TerrainPalette]\r\nTotalFileSets=1\r\nNumberOfColors=256\r\nFileSet_1=pal.tga\r\n";
-  text +=
-      "\r\n[TextureMapFile_1]\r\nName=pal.tga\r\nCoverageInGrids=" + std::to_string(map_coverage) +
-      "\r\nPixelsPerGrid=4\r\n";
+  std::string text =
+      With(sections[0], {{"TotalElevationFiles", std::to_string(tiles.size())},
+                         {"TotalTexturePlacements", std::to_string(placements.size())},
+                         {"TotalTargetWidth", n},
+                         {"TotalTargetBreadth", n},
+                         {"ElevationPath", "C:\\X\\"},
+                         {"TextureMapPath", "C:\\X\\"}});
+  text += "\r\n" + first("[TerrainPalette]");
+  text += "\r\n" + With(first("[TextureMapFile_1]"),
+                        {{"Name", "pal.tga"}, {"CoverageInGrids", std::to_string(map_coverage)}});
+  const std::string placement = first("[TexturePlacement_1]");
   for (size_t i = 0; i < placements.size(); ++i) {
-    text += "\r\n[TexturePlacement_" + std::to_string(i + 1) +
-            "]\r\nMapId=1\r\nXIndex=" + std::to_string(placements[i].first) +
-            "\r\nYIndex=" + std::to_string(placements[i].second) + "\r\nTransform=NONE\r\n";
+    text += "\r\n" + With(placement,
+                          {{"XIndex", std::to_string(placements[i].first)},
+                           {"YIndex", std::to_string(placements[i].second)}},
+                          static_cast<int64_t>(i + 1));
   }
+  const std::string tile = first("[ElevationFile_1]");
   for (size_t i = 0; i < tiles.size(); ++i) {
-    const TileSpec& tile = tiles[i];
-    const std::string size = std::to_string(tile.side);
-    text += "\r\n[ElevationFile_" + std::to_string(i + 1) + "]\r\nWidth=" + size +
-            "\r\nBreadth=" + size + "\r\nBaseX=" + std::to_string(tile.x) +
-            "\r\nBaseY=" + std::to_string(tile.y) + "\r\nName=" + tile.name +
-            "\r\nBase=15.0\r\nVerticalMultiplier=" + tile.multiplier + "\r\n";
-    if (!tile.edges.empty()) {
-      text += "ForceEdges=" + tile.edges + "\r\n";
+    const TileSpec& spec = tiles[i];
+    const std::string size = std::to_string(spec.side);
+    text += "\r\n" + With(tile,
+                          {{"Width", size},
+                           {"Breadth", size},
+                           {"BaseX", std::to_string(spec.x)},
+                           {"BaseY", std::to_string(spec.y)},
+                           {"Name", spec.name},
+                           {"VerticalMultiplier", spec.multiplier}},
+                          static_cast<int64_t>(i + 1));
+    if (!spec.edges.empty()) {
+      text += "ForceEdges=" + spec.edges + "\r\n";
     }
   }
   return text;
