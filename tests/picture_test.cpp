@@ -204,20 +204,13 @@ TEST(Picture, CaptionScaleAndLegend) {
 // western one forcing its four edges, with the one placement of map 1 on the centre block.
 std::string NationalOf(int64_t blocks) {
   const int64_t side = blocks * 256, centre = (blocks - 1) / 2 * 256, far = centre + 256;
-  std::string text = DescriptionOf(side, {}, {{centre, centre}}, 256);
-  const auto tile = [&](int number, int64_t x, int64_t y, int64_t width, int64_t breadth) {
-    return "\r\n[ElevationFile_" + std::to_string(number) + "]\r\nWidth=" + std::to_string(width) +
-           "\r\nBreadth=" + std::to_string(breadth) + "\r\nBaseX=" + std::to_string(x) +
-           "\r\nBaseY=" + std::to_string(y) + "\r\nName=t" + std::to_string(number) +
-           ".asc\r\nBase=15.0\r\n" +
-           (number == 1   ? "VerticalMultiplier=1.0\r\nForceEdges=NSEW\r\n"
-            : number == 4 ? "VerticalMultiplier=1.5\r\nForceEdges=NSEW\r\n"
-                          : "VerticalMultiplier=1.5\r\n");
-  };
-  text += tile(1, centre, centre, 256, 256) + tile(2, 0, 0, side, centre) +
-          tile(3, 0, far, side, side - far) + tile(4, 0, centre, centre, 256) +
-          tile(5, far, centre, side - far, 256);
-  text = Rewritten(text, "TotalElevationFiles", [](const std::string&) { return "5"; });
+  const std::string text = DescriptionOf(side,
+                                         {{centre, centre, 256, "t1.asc", "1.0", "NSEW"},
+                                          {0, 0, side, "t2.asc", "1.5", "", centre},
+                                          {0, far, side, "t3.asc", "1.5", "", side - far},
+                                          {0, centre, centre, "t4.asc", "1.5", "NSEW", 256},
+                                          {far, centre, side - far, "t5.asc", "1.5", "", 256}},
+                                         {{centre, centre}}, 256);
   return Rewritten(text, "TerrainType", [](const std::string&) { return "NATIONAL"; });
 }
 

@@ -49,14 +49,18 @@ TEST(Reader, BrokenDocumentCases) {
     std::string document = whole, findings;
     for (size_t i = 0; i < c.entries.size(); ++i) {
       const auto& [key, value] = c.entries[i];
+      // Text with the keys of a section of the whole document in it.
+      const auto text = [&](const std::string& written) {
+        return test_support::WithKeysOfSections(Unescape(written), whole);
+      };
       if (key == "replace") {
-        const std::string from = Unescape(value);
+        const std::string from = text(value);
         const bool with = i + 1 < c.entries.size() && c.entries[i + 1].first == "with";
         const size_t at = document.find(from);
         ASSERT_NE(at, std::string::npos) << value;
-        document.replace(at, from.size(), with ? Unescape(c.entries[++i].second) : "");
+        document.replace(at, from.size(), with ? text(c.entries[++i].second) : "");
       } else if (key == "append") {
-        document += Unescape(value);
+        document += text(value);
       } else if (key == "document") {
         document = Unescape(value);
       } else if (key == "finding") {

@@ -136,6 +136,28 @@ std::string WithLinesOfPlaces(std::string_view text, std::string_view descriptio
   return out;
 }
 
+std::string WithKeysOfSections(std::string_view text, std::string_view description) {
+  constexpr std::string_view kKeys = "] keys}";
+  std::string out(text);
+  for (size_t open = out.find("{["); open != out.npos; open = out.find("{[", open + 1)) {
+    const size_t close = out.find(kKeys, open);
+    const size_t line = close == out.npos
+                            ? 0
+                            : LineOfPlace(description, out.substr(open + 1, close + 1 - open - 1));
+    if (line == 0) {
+      continue;
+    }
+    // From the line after the header to the empty line, or the end.
+    size_t start = 0;
+    for (uint64_t n = 0; n < line; ++n) {
+      start = description.find('\n', start) + 1;
+    }
+    const size_t end = std::min(description.find("\r\n\r\n", start), description.size() - 2) + 2;
+    out.replace(open, close + kKeys.size() - open, description.substr(start, end - start));
+  }
+  return out;
+}
+
 size_t Occurrences(const std::string& text, const std::string& what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -208,15 +230,15 @@ std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
   const std::string tile = first("[ElevationFile_1]");
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TileSpec& spec = tiles[i];
-    const std::string size = std::to_string(spec.side);
-    text += "\r\n" + With(tile,
-                          {{"Width", size},
-                           {"Breadth", size},
-                           {"BaseX", std::to_string(spec.x)},
-                           {"BaseY", std::to_string(spec.y)},
-                           {"Name", spec.name},
-                           {"VerticalMultiplier", spec.multiplier}},
-                          static_cast<int64_t>(i + 1));
+    text +=
+        "\r\n" + With(tile,
+                      {{"Width", std::to_string(spec.side)},
+                       {"Breadth", std::to_string(spec.breadth == 0 ? spec.side : spec.breadth)},
+                       {"BaseX", std::to_string(spec.x)},
+                       {"BaseY", std::to_string(spec.y)},
+                       {"Name", spec.name},
+                       {"VerticalMultiplier", spec.multiplier}},
+                      static_cast<int64_t>(i + 1));
     if (!spec.edges.empty()) {
       text += "ForceEdges=" + spec.edges + "\r\n";
     }

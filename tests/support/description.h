@@ -66,12 +66,18 @@ uint64_t LineOfPlace(std::string_view description, std::string_view place);
 // not have is left as it is, braces and all, so that a comparison shows it.
 std::string WithLinesOfPlaces(std::string_view text, std::string_view description);
 
+// text with each "{[Section_n] keys}" in it made the lines of that section's keys in
+// description, each with its line end, as they stand there; so an edit can copy a section whole,
+// whatever keys it has. A section the description does not have is left as it is.
+std::string WithKeysOfSections(std::string_view text, std::string_view description);
+
 // A tile of a description made for a test.
 struct TileSpec {
   int64_t x, y, side;
   std::string name;
   std::string multiplier = "1.5";
-  std::string edges;  // ForceEdges, "" for none
+  std::string edges;    // ForceEdges, "" for none
+  int64_t breadth = 0;  // from south to north, when it is not side
 };
 
 // A whole BAJA description of a square side cells wide, with one texture map, pal.tga, of
