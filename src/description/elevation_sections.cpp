@@ -20,14 +20,14 @@ constexpr std::string_view kCentreMultiplier = "1.0";
 
 // [ElevationFile_n]'s lines, in the order written.
 constexpr std::string_view kElevationFile = SectionName(terrain::SectionKind::kTile);
-constexpr std::string_view kWidth = Tile("Width=");
-constexpr std::string_view kBreadth = Tile("Breadth=");
-constexpr std::string_view kBaseX = Tile("BaseX=");
-constexpr std::string_view kBaseY = Tile("BaseY=");
-constexpr std::string_view kFileName = Tile("Name=");
-constexpr std::string_view kBase = Tile("Base=15.0");
-constexpr std::string_view kMultiplier = Tile("VerticalMultiplier=");
-constexpr std::string_view kForceEdges = Tile("ForceEdges=");
+constexpr std::string_view kWidth = TileLine("Width=");
+constexpr std::string_view kBreadth = TileLine("Breadth=");
+constexpr std::string_view kBaseX = TileLine("BaseX=");
+constexpr std::string_view kBaseY = TileLine("BaseY=");
+constexpr std::string_view kFileName = TileLine("Name=");
+constexpr std::string_view kBase = TileLine("Base=15.0");
+constexpr std::string_view kMultiplier = TileLine("VerticalMultiplier=");
+constexpr std::string_view kForceEdges = TileLine("ForceEdges=");
 
 // The bytes of a section, its empty line first, whose number, side, BaseX, BaseY, Name,
 // VerticalMultiplier and ForceEdges (0 for no line) take the lengths given.

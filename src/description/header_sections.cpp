@@ -11,10 +11,10 @@ using terrain::SectionKind;
 
 // [TexturePlacement_n]'s lines, in the order written.
 constexpr std::string_view kPlacement = SectionName(SectionKind::kPlacement);
-constexpr std::string_view kMapId = Placement("MapId=1");
-constexpr std::string_view kXIndex = Placement("XIndex=");
-constexpr std::string_view kYIndex = Placement("YIndex=");
-constexpr std::string_view kTransform = Placement("Transform=NONE");
+constexpr std::string_view kMapId = PlacementLine("MapId=1");
+constexpr std::string_view kXIndex = PlacementLine("XIndex=");
+constexpr std::string_view kYIndex = PlacementLine("YIndex=");
+constexpr std::string_view kTransform = PlacementLine("Transform=NONE");
 
 // The bytes of a section, its empty line first, whose number, XIndex and YIndex take the lengths
 // given.
@@ -66,23 +66,24 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   const int32_t w = params.width;
 
   out.FirstSection(SectionName(SectionKind::kHeader));
-  out.Line(Header("GridResolutionInFeet=3.0"));
-  out.Line(params.national ? Header("TerrainType=NATIONAL") : Header("TerrainType=BAJA"));
-  out.Line(Header("TotalElevationFiles="), ElevationFileCount(w));
-  out.Line(params.national ? Header("TotalTextureMapFiles=2") : Header("TotalTextureMapFiles=1"));
-  out.Line(Header("TotalTexturePlacements="), params.national ? 1 : w * w);
-  out.Line(Header("TotalTargetWidth="), w * terrain::kBlockCells);
-  out.Line(Header("TotalTargetBreadth="), w * terrain::kBlockCells);
-  out.Line(Header("ElevationFormat=ASC"));
-  out.Line(Header("ElevationDefault=0"));
-  out.Line(Header("ElevationAtEdge=15.0"));
-  out.Line(Header("TextureFormat=8"));
-  out.Line(Header("ShareTextures=1"));
-  out.Line(Header("UpPropagateTextures=1"));
+  out.Line(HeaderLine("GridResolutionInFeet=3.0"));
+  out.Line(params.national ? HeaderLine("TerrainType=NATIONAL") : HeaderLine("TerrainType=BAJA"));
+  out.Line(HeaderLine("TotalElevationFiles="), ElevationFileCount(w));
+  out.Line(params.national ? HeaderLine("TotalTextureMapFiles=2")
+                           : HeaderLine("TotalTextureMapFiles=1"));
+  out.Line(HeaderLine("TotalTexturePlacements="), params.national ? 1 : w * w);
+  out.Line(HeaderLine("TotalTargetWidth="), w * terrain::kBlockCells);
+  out.Line(HeaderLine("TotalTargetBreadth="), w * terrain::kBlockCells);
+  out.Line(HeaderLine("ElevationFormat=ASC"));
+  out.Line(HeaderLine("ElevationDefault=0"));
+  out.Line(HeaderLine("ElevationAtEdge=15.0"));
+  out.Line(HeaderLine("TextureFormat=8"));
+  out.Line(HeaderLine("ShareTextures=1"));
+  out.Line(HeaderLine("UpPropagateTextures=1"));
   {
     // The directory is followed by one backslash, whatever it ends in.
-    constexpr std::string_view kElevationPath = Header("ElevationPath=");
-    constexpr std::string_view kTextureMapPath = Header("TextureMapPath=");
+    constexpr std::string_view kElevationPath = HeaderLine("ElevationPath=");
+    constexpr std::string_view kTextureMapPath = HeaderLine("TextureMapPath=");
     const std::string_view dir = params.working_directory;
     LineWriter lines = out.Reserve(LineWriter::LineRoom(kElevationPath, dir.size() + 1) +
                                    LineWriter::LineRoom(kTextureMapPath, dir.size() + 1));
@@ -95,20 +96,20 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
   }
 
   out.Section(SectionName(SectionKind::kPalette));
-  out.Line(Palette("TotalFileSets=1"));
-  out.Line(Palette("NumberOfColors=256"));
-  out.Line(Palette("FileSet_1="), params.texture_name);
+  out.Line(PaletteLine("TotalFileSets=1"));
+  out.Line(PaletteLine("NumberOfColors=256"));
+  out.Line(PaletteLine("FileSet_1="), params.texture_name);
 
   out.Section(SectionName(SectionKind::kMap), 1);
-  out.Line(Map("Name="), params.texture_name);
-  out.Line(Map("CoverageInGrids=256"));
-  out.Line(Map("PixelsPerGrid=4"));
+  out.Line(MapLine("Name="), params.texture_name);
+  out.Line(MapLine("CoverageInGrids=256"));
+  out.Line(MapLine("PixelsPerGrid=4"));
 
   if (params.national) {
     out.Section(SectionName(SectionKind::kMap), 2);
-    out.Line(Map("Name="), params.tileable_name);
-    out.Line(Map("CoverageInGrids=16"));
-    out.Line(Map("PixelsPerGrid=4"));
+    out.Line(MapLine("Name="), params.tileable_name);
+    out.Line(MapLine("CoverageInGrids=16"));
+    out.Line(MapLine("PixelsPerGrid=4"));
   }
 
   // NATIONAL places map 1 once, on the centre block; BAJA on every block, column by column.

@@ -11,19 +11,19 @@ namespace terraindesc {
 
 // A line of each kind of section as a writer spells it: "Key=" for a line whose value follows,
 // "Key=value" for one that never changes. A key its section does not have does not compile.
-consteval std::string_view Header(std::string_view line) {
+consteval std::string_view HeaderLine(std::string_view line) {
   return terrain::CheckedLine(terrain::SectionKind::kHeader, line);
 }
-consteval std::string_view Palette(std::string_view line) {
+consteval std::string_view PaletteLine(std::string_view line) {
   return terrain::CheckedLine(terrain::SectionKind::kPalette, line);
 }
-consteval std::string_view Map(std::string_view line) {
+consteval std::string_view MapLine(std::string_view line) {
   return terrain::CheckedLine(terrain::SectionKind::kMap, line);
 }
-consteval std::string_view Placement(std::string_view line) {
+consteval std::string_view PlacementLine(std::string_view line) {
   return terrain::CheckedLine(terrain::SectionKind::kPlacement, line);
 }
-consteval std::string_view Tile(std::string_view line) {
+consteval std::string_view TileLine(std::string_view line) {
   return terrain::CheckedLine(terrain::SectionKind::kTile, line);
 }
 
