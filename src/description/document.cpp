@@ -11,7 +11,7 @@ namespace {
 // The most a built name adds to the base name: "NE.asc", appended to a base without a dot.
 constexpr size_t kLongestSuffix = 6;
 
-uint64_t Digits(uint64_t value) {
+size_t Digits(uint64_t value) {
   return std::to_string(value).size();
 }
 
@@ -28,7 +28,7 @@ uint64_t DocumentSizeBound(const RunParams& params) {
   const uint64_t w = static_cast<uint64_t>(params.width);
   const uint64_t placements = params.national ? 1 : w * w;
   const uint64_t files = static_cast<uint64_t>(ElevationFileCount(params.width));
-  const uint64_t position = Digits(terrain::kBlockCells * w);
+  const size_t position = Digits(terrain::kBlockCells * w);
 
   // Every numbered section as if it had the longest numbers, a tile's its longest multiplier and
   // ForceEdges, and a built name its longest suffix.
