@@ -98,7 +98,9 @@ uint64_t LineOfPlace(std::string_view description, std::string_view place) {
   auto [key, key_count] = Occurrence(space == place.npos ? "" : place.substr(space + 1));
   bool inside = false;
   // Lines end in LF, a CR before it left out, as the reader counts them.
-  for (uint64_t number = 1, start = 0; start < description.size(); ++number) {
+  uint64_t number = 0;
+  for (size_t start = 0; start < description.size();) {
+    ++number;
     const size_t end = std::min(description.find('\n', start), description.size());
     std::string_view line = description.substr(start, end - start);
     line = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
@@ -141,9 +143,9 @@ std::string WithKeysOfSections(std::string_view text, std::string_view descripti
   std::string out(text);
   for (size_t open = out.find("{["); open != out.npos; open = out.find("{[", open + 1)) {
     const size_t close = out.find(kKeys, open);
-    const size_t line = close == out.npos
-                            ? 0
-                            : LineOfPlace(description, out.substr(open + 1, close + 1 - open - 1));
+    const uint64_t line =
+        close == out.npos ? 0
+                          : LineOfPlace(description, out.substr(open + 1, close + 1 - open - 1));
     if (line == 0) {
       continue;
     }
