@@ -93,6 +93,9 @@ void WaitForEnter(std::wstring_view prompt) {
   DWORD written = 0;
   WriteConsoleW(output, prompt.data(), static_cast<DWORD>(prompt.size()), &written, nullptr);
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  // What was typed while the run went on (an Enter pressed while the window was blank) would
+  // close the window before its last lines are read: only what is typed after the prompt counts.
+  FlushConsoleInputBuffer(input);
   wchar_t line[64];
   DWORD read = 0;
   // The console reads a line at a time: a read that holds the line's end is the last.

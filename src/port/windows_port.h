@@ -31,7 +31,8 @@ std::string ErrorText(unsigned long code);
 // exits); 0 when the system cannot tell.
 unsigned ConsoleProcessCount();
 
-// Writes prompt to the console and waits until Enter is pressed, or the console's input ends.
+// Writes prompt to the console, discards what was typed before it, and waits until Enter is
+// pressed, or the console's input ends.
 void WaitForEnter(std::wstring_view prompt);
 
 // The ANSI code page as NameEncoding: "code page N" and its lead bytes.
