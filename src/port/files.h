@@ -107,6 +107,19 @@ std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view text
 // The folder that holds the file at path, "" for the current folder.
 NativeName ParentFolder(const NativeName& path);
 
+// The file of path's name (its last part) in folder.
+NativeName InFolder(const NativeName& folder, const NativeName& path);
+
+// path with the folders it lies in from the root, as a person finds it: a relative path taken
+// from the current folder (t.txt gives C:\TERRAIN\t.txt). path as it is when the system cannot
+// tell.
+NativeName FullPath(const NativeName& path);
+
+// The folder of the user's own documents, where a program saves what it made when the folder it
+// was meant for cannot be written: on Windows the one the shell calls My Documents (in the user's
+// language); nullopt where the platform has none of its own (POSIX) or the system cannot tell.
+std::optional<NativeName> DocumentsFolder();
+
 // Where a file name of a description leads from the folder it is looked for in: the folder the
 // file is in ("" for that folder itself, for a plain name; else the one the name's parts, apart
 // by \ or /, lead to, or the one an absolute name names) and its name there, both in the

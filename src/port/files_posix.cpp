@@ -212,6 +212,24 @@ NativeName ParentFolder(const NativeName& path) {
   return last == std::string::npos ? "" : last == 0 ? "/" : path.substr(0, last);
 }
 
+NativeName InFolder(const NativeName& folder, const NativeName& path) {
+  const size_t last = path.find_last_of('/');
+  const NativeName name = last == std::string::npos ? path : path.substr(last + 1);
+  return folder + (folder.ends_with('/') ? "" : "/") + name;
+}
+
+NativeName FullPath(const NativeName& path) {
+  std::string dir, ignored;
+  if (path.starts_with('/') || !CurrentDirectory(&dir, &ignored)) {
+    return path;
+  }
+  return dir + (dir.ends_with('/') ? "" : "/") + path;
+}
+
+std::optional<NativeName> DocumentsFolder() {
+  return std::nullopt;
+}
+
 size_t NamePlaces(const NativeName& folder, std::string_view bytes, std::string_view text,
                   NamePlace places[2]) {
   if (IsWindowsOnly(bytes)) {

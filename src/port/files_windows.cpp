@@ -208,6 +208,50 @@ NativeName ParentFolder(const NativeName& path) {
   return path.substr(0, last == 0 || (last == 2 && path[1] == L':') ? last + 1 : last);
 }
 
+NativeName InFolder(const NativeName& folder, const NativeName& path) {
+  const size_t last = path.find_last_of(L"\\/:");
+  const NativeName name = last == std::wstring::npos ? path : path.substr(last + 1);
+  return folder + (folder.ends_with(L'\\') || folder.ends_with(L'/') ? L"" : L"\\") + name;
+}
+
+NativeName FullPath(const NativeName& path) {
+  // The first call tells the size the path needs, terminator included; the current folder may
+  // change between the calls, so ask again until it fits.
+  DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  while (needed != 0) {
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0) {
+      break;
+    }
+    if (length < needed) {
+      full.resize(length);
+      return full;
+    }
+    needed = length;
+  }
+  return path;
+}
+
+std::optional<NativeName> DocumentsFolder() {
+  // Looked up rather than imported: shell32.dll, and what it brings with it, is loaded only by a
+  // run that needs the folder.
+  using Function = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  constexpr int kPersonal = 0x0005;  // CSIDL_PERSONAL: My Documents
+  constexpr DWORD kCurrent = 0;      // SHGFP_TYPE_CURRENT: where it is now
+  const HMODULE shell = LoadLibraryW(L"shell32.dll");
+  const FARPROC found = shell == nullptr ? nullptr : GetProcAddress(shell, "SHGetFolderPathW");
+  if (found == nullptr) {
+    return std::nullopt;
+  }
+  const auto get_folder = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+  wchar_t folder[MAX_PATH] = {};
+  if (get_folder(nullptr, kPersonal, nullptr, kCurrent, folder) != S_OK || folder[0] == L'\0') {
+    return std::nullopt;
+  }
+  return NativeName(folder);
+}
+
 size_t NamePlaces(const NativeName& folder, std::string_view, std::string_view text,
                   NamePlace places[2]) {
   if (text.empty()) {

@@ -69,24 +69,37 @@ bool IsTerminal(Stream stream);
 // A native name as text in UTF-8, for people (on POSIX its bytes as they are).
 std::string NativeText(const NativeName& name);
 
-// Writes text in UTF-8, its lines ending in \n, to the stream as text for people: on Windows a
-// console shows it through its wide characters, whatever its code page, and a file or a pipe gets
-// it in the ANSI code page with CR LF line ends (a character that code page lacks as ?); elsewhere
-// it is written as it is. Allocates nothing, so that it can say that memory ran out. Returns false
-// with the cause in *error.
+// Writes text in UTF-8, its lines ending in \n, to the stream as text for people, without the
+// marks of pieces kept whole: to a terminal (a console) broken for it (BrokenForTerminal); on
+// Windows a console shows it through its wide characters, whatever its code page, and a file or a
+// pipe gets it in the ANSI code page with CR LF line ends (a character that code page lacks as
+// ?); elsewhere it is written as it is. Text that needs no breaking is written without
+// allocating, so that running out of memory can be said. Returns false with the cause in *error.
 bool WriteText(Stream stream, std::string_view text, std::string* error);
 
 // The columns a terminal or a console is taken to have: what the tools write there for people
 // keeps its lines within them.
 inline constexpr size_t kTerminalColumns = 79;
 
-// Whether a line of text (UTF-8) takes more than columns, an East Asian wide character two.
-// Lines that hold a carriage return, drawn over themselves, do not count.
+// The marks around a piece of text kept whole (KeptWhole); never in a name shown to people, whose
+// control characters are escaped.
+inline constexpr char kWholeStart = '\x02';
+inline constexpr char kWholeEnd = '\x03';
+
+// text marked as a piece that a terminal's line breaking keeps on one line: a path, a name, a
+// command to copy. WriteText writes it without its marks.
+std::string KeptWhole(std::string_view text);
+
+// Whether BrokenForTerminal has work to do on text (UTF-8): a line takes more than columns (an
+// East Asian wide character two; lines that hold a carriage return, drawn over themselves, do not
+// count), or text holds marks of pieces kept whole.
 bool NeedsBreaking(std::string_view text, size_t columns = kTerminalColumns);
 
-// text with each line that takes more than columns broken at its last space that lets a piece
-// fit (or, without one, where the piece is full), the pieces after the first indented by two
-// spaces. Lines that hold a carriage return are left as they are.
+// text without its marks, and with each line that takes more than columns broken at a space
+// outside a quoted name ("...", as findings quote names) and outside the pieces kept whole: at
+// the last one that lets a piece fit, else at the first one after it, so that a path or a command
+// longer than the line stays whole on a line of its own; the pieces after the first are indented
+// by two spaces. Lines that hold a carriage return are left as they are.
 std::string BrokenForTerminal(std::string_view text, size_t columns = kTerminalColumns);
 
 // Writes lines of bytes, each ending in \n, to the stream for programs to read: as they are, with
@@ -105,7 +118,8 @@ const UsageParts& PlatformUsage();
 
 // text (UTF-8) as one argument of a command typed at the platform's shell, which takes it as it
 // is: on POSIX in single quotes when it holds anything but letters, digits and . _ / - + , : @ =;
-// on Windows in double quotes when it holds a space or one of & | < > ^ ( ) , ; = %.
+// on Windows, for cmd.exe, in double quotes when it holds a space or one of & | < > ^ ( ) , ; = %,
+// each % outside them as ^% (which cmd.exe expands inside them).
 std::string ShellQuoted(std::string_view text);
 
 }  // namespace port

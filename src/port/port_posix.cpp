@@ -69,7 +69,15 @@ bool WriteText(Stream stream, std::string_view text, std::string* error) {
     const std::string broken = BrokenForTerminal(text);
     return WriteAll(stream, broken.data(), broken.size(), error);
   }
-  return WriteAll(stream, text.data(), text.size(), error);
+  // Without the marks of pieces kept whole: what lies between them, a piece at a time.
+  while (!text.empty()) {
+    const size_t length = std::min(text.find_first_of("\x02\x03"), text.size());
+    if (!WriteAll(stream, text.data(), length, error)) {
+      return false;
+    }
+    text.remove_prefix(std::min(length + 1, text.size()));
+  }
+  return true;
 }
 
 bool WriteLines(Stream stream, std::string_view lines, std::string* error) {

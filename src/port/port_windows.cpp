@@ -285,7 +285,11 @@ bool WriteText(Stream stream, std::string_view text, std::string* error) {
     const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(length), wide,
                                          static_cast<int>(kTextPiece));
     text.remove_prefix(length);
-    const size_t count = static_cast<size_t>(std::max(size, 0));
+    // Without the marks of pieces kept whole.
+    const auto end = std::remove_if(wide, wide + std::max(size, 0), [](wchar_t c) {
+      return c == static_cast<wchar_t>(kWholeStart) || c == static_cast<wchar_t>(kWholeEnd);
+    });
+    const size_t count = static_cast<size_t>(end - wide);
     if (!(console ? WriteConsoleText(handle, wide, count, error)
                   : WriteAnsiText(handle, wide, count, error))) {
       return false;
@@ -303,24 +307,40 @@ std::string ShellQuoted(std::string_view text) {
   if (!text.empty() && text.find_first_of(" &|<>^(),;=%") == std::string_view::npos) {
     return std::string(text);
   }
+  // cmd.exe expands %NAME% inside double quotes too: each % stands outside them as ^%, which makes
+  // it a name no variable has. The C runtime joins the quoted pieces into one argument, and reads
+  // backslashes before a closing quote in pairs.
   std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted += text;
-  quoted += '"';
-  return quoted;
+  quoted.reserve(text.size() + 8);
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t percent = std::min(text.find('%', start), text.size());
+    const std::string_view piece = text.substr(start, percent - start);
+    if (!piece.empty()) {
+      quoted += '"';
+      quoted += piece;
+      quoted.append(piece.size() - piece.find_last_not_of('\\') - 1, '\\');
+      quoted += '"';
+    }
+    if (percent < text.size()) {
+      quoted += "^%";
+    }
+    start = percent + 1;
+  }
+  return quoted.empty() ? "\"\"" : quoted;
 }
 
 const UsageParts& PlatformUsage() {
   static constexpr UsageParts kParts = {
       "/?",
       "When it is whole, draws its layout as an SVG picture, written to FILE with\n"
-      "-o, or as in  terrainmap terrain.txt > terrain.svg; to the console it says\n"
+      "-o, as in  terrainmap -o terrain.svg terrain.txt; to the console it says\n"
       "what the description holds instead, and how to save the picture.\n",
       "Names are read in the ANSI code page, or in the code page ENCODING (a number\n"
       "such as 1251).\n",
-      "A description dropped on terrainmap.exe is checked, and its picture saved\n"
-      "beside it.\n",
+      "Descriptions dropped on terrainmap.exe are checked, each picture saved\n"
+      "beside its description (or, where that folder cannot be written, in My\n"
+      "Documents).\n",
   };
   return kParts;
 }

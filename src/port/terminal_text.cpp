@@ -1,5 +1,7 @@
-// Text for a terminal or console, on every platform: its long lines broken between words.
+// Text for a terminal or console, on every platform: its long lines broken between words, never
+// inside a quoted name or a piece kept whole.
 #include <algorithm>
+#include <vector>
 
 #include "port/port.h"
 
@@ -7,10 +9,11 @@ namespace port {
 namespace {
 
 // How many columns the character from lead, the first byte of its UTF-8, takes: 2 for the wide
-// characters of East Asian scripts, 0 for a byte that only continues a character, else 1.
+// characters of East Asian scripts, 0 for a byte that only continues a character or marks a
+// piece kept whole, else 1.
 size_t Columns(std::string_view text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
-  if ((lead & 0xC0) == 0x80) {
+  if ((lead & 0xC0) == 0x80 || lead == kWholeStart || lead == kWholeEnd) {
     return 0;
   }
   if (lead < 0xE0 || at + 2 >= text.size()) {
@@ -36,38 +39,97 @@ size_t Width(std::string_view line) {
   return width;
 }
 
-// Appends line to *out broken into pieces of at most columns, each after the first indented by
-// two spaces.
-void AppendBroken(std::string_view line, size_t columns, std::string* out) {
-  std::string_view indent;
-  while (Width(line) + indent.size() > columns) {
-    // The last space where the piece still fits, else the most that fits: a character's bytes
-    // after its first take no column, so the piece never ends inside one.
-    size_t width = indent.size(), fits = 0, space = std::string_view::npos;
-    for (size_t at = 0; at < line.size(); ++at) {
-      width += Columns(line, at);
-      if (width > columns) {
-        break;
-      }
-      fits = at + 1;
-      if (line[at] == ' ' && at > 0) {
-        space = at;
-      }
+// Whether a double quote at line[at] opens a quoted name: it starts the line or follows a space
+// or an opening bracket.
+bool Opens(std::string_view line, size_t at) {
+  return at == 0 || line[at - 1] == ' ' || line[at - 1] == '(';
+}
+
+// Whether a double quote at line[at] closes a quoted name: it ends the line or is followed by a
+// space or by punctuation, so that "C:\TERRAIN\" closes at its last quote.
+bool Closes(std::string_view line, size_t at) {
+  return at + 1 == line.size() ||
+         std::string_view(" ,;:.)").find(line[at + 1]) != std::string_view::npos;
+}
+
+// The places line may be broken at: each space outside a quoted name and a piece kept whole,
+// but for one that starts the line.
+std::vector<size_t> BreakPlaces(std::string_view line) {
+  std::vector<size_t> places;
+  bool whole = false, quoted = false;
+  for (size_t at = 0; at < line.size(); ++at) {
+    const char c = line[at];
+    if (c == kWholeStart || c == kWholeEnd) {
+      whole = c == kWholeStart;
+    } else if (whole) {
+      continue;
+    } else if (c == '"') {
+      quoted = quoted ? !Closes(line, at) : Opens(line, at);
+    } else if (c == ' ' && !quoted && at > 0) {
+      places.push_back(at);
     }
-    const size_t cut = space != std::string_view::npos ? space : std::max<size_t>(fits, 1);
-    out->append(indent).append(line.substr(0, cut)).append("\n");
-    line.remove_prefix(cut);
-    while (!line.empty() && line[0] == ' ') {
-      line.remove_prefix(1);
+  }
+  return places;
+}
+
+// Appends text to *out without the marks of pieces kept whole.
+void AppendUnmarked(std::string_view text, std::string* out) {
+  for (const char c : text) {
+    if (c != kWholeStart && c != kWholeEnd) {
+      *out += c;
+    }
+  }
+}
+
+// Appends line to *out broken at its places into pieces of at most columns where it can be, each
+// after the first indented by two spaces: at the last place where the piece fits, else at the
+// first place after it, so that a piece that cannot be broken runs past the columns whole.
+void AppendBroken(std::string_view line, size_t columns, std::string* out) {
+  const std::vector<size_t> places = BreakPlaces(line);
+  std::string_view indent;
+  size_t start = 0, next = 0;  // where the piece starts; the first place after it
+  const auto fits = [&](size_t end) {
+    return Width(line.substr(start, end - start)) + indent.size() <= columns;
+  };
+  while (!fits(line.size())) {
+    while (next < places.size() && places[next] < start) {
+      ++next;
+    }
+    if (next == places.size()) {
+      break;
+    }
+    while (next + 1 < places.size() && fits(places[next + 1])) {
+      ++next;
+    }
+    const size_t cut = places[next];
+    out->append(indent);
+    AppendUnmarked(line.substr(start, cut - start), out);
+    out->append("\n");
+    start = cut;
+    while (start < line.size() && line[start] == ' ') {
+      ++start;
     }
     indent = "  ";
   }
-  out->append(indent).append(line);
+  out->append(indent);
+  AppendUnmarked(line.substr(start), out);
 }
 
 }  // namespace
 
+std::string KeptWhole(std::string_view text) {
+  std::string marked;
+  marked.reserve(text.size() + 2);
+  marked += kWholeStart;
+  marked += text;
+  marked += kWholeEnd;
+  return marked;
+}
+
 bool NeedsBreaking(std::string_view text, size_t columns) {
+  if (text.find_first_of(std::string_view("\x02\x03")) != std::string_view::npos) {
+    return true;
+  }
   for (size_t start = 0; start < text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
@@ -85,7 +147,7 @@ std::string BrokenForTerminal(std::string_view text, size_t columns) {
     const size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
     if (line.find('\r') != std::string_view::npos) {
-      out.append(line);  // a line drawn over itself is left as it is
+      AppendUnmarked(line, &out);  // a line drawn over itself is left as it is
     } else {
       AppendBroken(line, columns, &out);
     }
