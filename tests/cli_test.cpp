@@ -209,7 +209,7 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
     bool saved;             // width4.svg is written
   };
   const Row rows[] = {
-      {{"width4.txt"}, "To save the picture: terrainmap -o width4.svg width4.txt", false},
+      {{"width4.txt"}, "To save the picture:\nterrainmap -o width4.svg width4.txt", false},
       {{"-o", "width4.svg", "width4.txt"}, "The picture is saved in width4.svg", true},
   };
   for (const Row& row : rows) {
@@ -225,6 +225,33 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
               "  textures:    1 texture map, 16 placements\n" +
                   row.last_line + "\n");
     EXPECT_EQ(std::filesystem::exists(dir.path() / "width4.svg"), row.saved);
+  }
+}
+
+TEST(Cli, TerrainmapBreaksNoPathOrCommandOnATerminal) {
+  // A name long enough that its lines must be broken, with spaces; one that starts with -.
+  const TempDir dir;
+  const std::string long_name = "terrain files of the northern valley/the width four valley";
+  std::filesystem::create_directory(dir.path() / "terrain files of the northern valley");
+  struct Row {
+    std::vector<std::string> args;
+    std::string description, command;
+  };
+  const Row rows[] = {
+      {{long_name + ".txt"},
+       long_name + ".txt",
+       "terrainmap -o '" + long_name + ".svg' '" + long_name + ".txt'"},
+      {{"--", "-dash.txt"}, "-dash.txt", "terrainmap -o -dash.svg -- -dash.txt"},
+  };
+  for (const Row& row : rows) {
+    WriteFile(dir.path() / row.description, RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out);
+    const ProcessResult shown =
+        RunProgram("terrainmap", row.args, dir.path(), WithOutput(StandardOutput::Terminal()));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    const std::string out = Replace(shown.out, "\r\n", "\n");
+    // The path stays on one line, and the command stands on a line of its own, whole.
+    EXPECT_NE(out.find(row.description), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("To save the picture:\n" + row.command + "\n")) << out;
   }
 }
 #endif

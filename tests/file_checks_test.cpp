@@ -485,8 +485,9 @@ TEST(FileList, TheNotesThatCloseIt) {
   struct Row {
     const char* what;
     size_t missing, wrong, not_looked_for, files;
-    bool own_window;
+    bool verdict;
     std::string notes;
+    std::string source = "";
   };
   const std::string kEvery = "terrainmap: every file is there and as the description expects.\n";
   const Row rows[] = {
@@ -500,6 +501,11 @@ TEST(FileList, TheNotesThatCloseIt) {
       {"some missing, some not looked for", 1, 0, 2, 5, false,
        "terrainmap: no folder\nterrainmap: of 5 files, 1 missing, 0 not as the description expects "
        "and 2 not looked for\n"},
+      // One description of several: each line names it.
+      {"all there, one of several", 0, 0, 0, 3, true,
+       "terrainmap: a.txt: every file is there and as the description expects.\n", "a.txt"},
+      {"some not looked for, one of several", 0, 0, 2, 5, true, "terrainmap: a.txt: no folder\n",
+       "a.txt"},
   };
   for (const Row& row : rows) {
     FileChecks checks;
@@ -509,7 +515,7 @@ TEST(FileList, TheNotesThatCloseIt) {
     if (row.not_looked_for > 0) {
       checks.notes.push_back("no folder");
     }
-    EXPECT_EQ(FileListNotes(checks, row.files, row.own_window), row.notes) << row.what;
+    EXPECT_EQ(FileListNotes(checks, row.files, row.verdict, row.source), row.notes) << row.what;
   }
 }
 

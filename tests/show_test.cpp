@@ -37,14 +37,15 @@ TEST(Show, CommandLines) {
     std::string error;  // "" when the command line is read
     bool help = false;
     const char* output = nullptr;
-    const char* source = nullptr;
+    std::vector<std::string> sources = {};  // "(standard input)" for "-"
   };
   const Row rows[] = {
       {{"tm", "--help"}, "", "", true},
       {{"tm", "/?"}, "/?", "", true},
-      {{"tm", "/?"}, "", "", false, nullptr, "/?"},  // a file where /? asks nothing
-      {{"tm", "-o", "t.svg", "t.txt"}, "", "", false, "t.svg", "t.txt"},
-      {{"tm", "t.txt", "--output", "t.svg"}, "", "", false, "t.svg", "t.txt"},
+      {{"tm", "/?"}, "", "", false, nullptr, {"/?"}},  // a file where /? asks nothing
+      {{"tm", "-o", "t.svg", "t.txt"}, "", "", false, "t.svg", {"t.txt"}},
+      {{"tm", "t.txt", "--output", "t.svg"}, "", "", false, "t.svg", {"t.txt"}},
+      {{"tm", "-"}, "", "", false, nullptr, {"(standard input)"}},
       // An option missing its value, or given an empty one, is said one way for all.
       {{"tm", "t.txt", "-o"}, "", "-o names no file"},
       {{"tm", "t.txt", "--output", ""}, "", "--output names no file"},
@@ -52,6 +53,9 @@ TEST(Show, CommandLines) {
       {{"tm", "--files", "--texture-dir", "", "t.txt"}, "", "--texture-dir names no folder"},
       {{"tm", "--files", "t.txt", "--elevation-dir"}, "", "--elevation-dir names no folder"},
       {{"tm", "t.txt", "--encoding"}, "", "--encoding names no encoding"},
+      // ... and an empty name is no description's, not standard input.
+      {{"tm", ""}, "", "an empty argument names no description"},
+      {{"tm", "--", ""}, "", "an empty argument names no description"},
       {{"tm", "--files", "--dir", "d", "--texture-dir", "t", "t.txt"},
        "",
        "a folder is given twice"},
@@ -61,10 +65,19 @@ TEST(Show, CommandLines) {
        "",
        "-o is for the picture; --files writes its list where it is sent"},
       {{"tm", "-x"}, "", "unknown option -x"},
-      {{"tm", "--", "-dash.txt"}, "", "", false, nullptr, "-dash.txt"},
-      {{"tm", "--", "--help"}, "", "", false, nullptr, "--help"},
-      {{"tm", "--", "-"}, "", "", false, nullptr, "-"},  // a file called -
-      {{"tm", "a.txt", "b.txt"}, "", "more than one description"},
+      {{"tm", "--", "-dash.txt"}, "", "", false, nullptr, {"-dash.txt"}},
+      {{"tm", "--", "--help"}, "", "", false, nullptr, {"--help"}},
+      {{"tm", "--", "-"}, "", "", false, nullptr, {"-"}},  // a file called -
+      // Several descriptions, each checked in turn, each picture beside its description.
+      {{"tm", "a.txt", "b.txt"}, "", "", false, nullptr, {"a.txt", "b.txt"}},
+      {{"tm", "--files", "a.txt", "--", "-b.txt"}, "", "", false, nullptr, {"a.txt", "-b.txt"}},
+      {{"tm", "-o", "a.svg", "a.txt", "b.txt"},
+       "",
+       "-o names the picture of one description; of several, each picture is saved beside its "
+       "description"},
+      {{"tm", "a.txt", "-"},
+       "",
+       "standard input (-) can be the one description, not one of several"},
   };
   for (const Row& row : rows) {
     const port::CommandLine command_line = CommandLineOf(row.args);
@@ -77,30 +90,37 @@ TEST(Show, CommandLines) {
     EXPECT_EQ(options.help, row.help);
     EXPECT_EQ(options.output == nullptr ? "" : options.output->text,
               row.output == nullptr ? "" : row.output);
-    EXPECT_EQ(options.source == nullptr ? "" : options.source->text,
-              row.source == nullptr ? "" : row.source);
+    std::vector<std::string> sources;
+    for (const port::Argument* source : options.sources) {
+      sources.push_back(source == nullptr ? "(standard input)" : source->text);
+    }
+    EXPECT_EQ(sources, row.sources);
   }
 }
 
 TEST(Show, WherePictureGoes) {
   struct Row {
     const char* what;
-    bool output_given, own_window, named_file, output_is_terminal;
+    bool output_given, own_window, several, named_file, output_is_terminal;
     PictureGoes goes;
   };
   const Row rows[] = {
-      {"redirected to a file or a pipe", false, false, true, false, PictureGoes::kStandardOutput},
-      {"from a pipe into a pipe", false, false, false, false, PictureGoes::kStandardOutput},
-      {"-o, wherever it runs", true, false, true, true, PictureGoes::kOutputFile},
-      {"-o in a window of its own", true, true, true, true, PictureGoes::kOutputFile},
-      {"dropped on the program", false, true, true, true, PictureGoes::kBesideDescription},
-      {"at a terminal or console", false, false, true, true, PictureGoes::kNowhere},
-      {"from a pipe to a terminal", false, false, false, true, PictureGoes::kNowhere},
+      {"redirected to a file or a pipe", false, false, false, true, false,
+       PictureGoes::kStandardOutput},
+      {"from a pipe into a pipe", false, false, false, false, false, PictureGoes::kStandardOutput},
+      {"-o, wherever it runs", true, false, false, true, true, PictureGoes::kOutputFile},
+      {"-o in a window of its own", true, true, false, true, true, PictureGoes::kOutputFile},
+      {"dropped on the program", false, true, false, true, true, PictureGoes::kBesideDescription},
+      {"several named", false, false, true, true, false, PictureGoes::kBesideDescription},
+      {"several named at a terminal", false, false, true, true, true,
+       PictureGoes::kBesideDescription},
+      {"at a terminal or console", false, false, false, true, true, PictureGoes::kNowhere},
+      {"from a pipe to a terminal", false, false, false, false, true, PictureGoes::kNowhere},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(
-        WherePictureGoes(row.output_given, row.own_window, row.named_file, row.output_is_terminal),
-        row.goes)
+    EXPECT_EQ(WherePictureGoes(row.output_given, row.own_window, row.several, row.named_file,
+                               row.output_is_terminal),
+              row.goes)
         << row.what;
   }
 }
@@ -158,7 +178,10 @@ TEST(Show, NamesInACommandToPaste) {
       {"a&b.txt", "'a&b.txt'", "\"a&b.txt\""},
       {"it's $x.txt", "'it'\\''s $x.txt'", "\"it's $x.txt\""},
       {"a`b`.txt", "'a`b`.txt'", "a`b`.txt"},
-      {"100%.txt", "'100%.txt'", "\"100%.txt\""},
+      // cmd.exe expands %NAME% inside double quotes: each % stands outside them, escaped.
+      {"100%.txt", "'100%.txt'", "\"100\"^%\".txt\""},
+      {"%PATH%", "'%PATH%'", "^%\"PATH\"^%"},
+      {"a b\\%x", "'a b\\%x'", "\"a b\\\\\"^%\"x\""},
   };
   for (const Row& row : rows) {
 #ifdef _WIN32

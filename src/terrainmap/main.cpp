@@ -1,8 +1,11 @@
-// terrainmap's entry: checks a terrain description as it streams in, then draws it as SVG (never
-// into a terminal, which is told what the description holds instead) or lists the files it
-// names, looked for and checked; in a window of its own, a last line saying what happened.
+// terrainmap's entry: checks each terrain description named as it streams in, then draws it as
+// SVG (never into a terminal, which is told what the description holds instead) or lists the
+// files it names, looked for and checked; in a window of its own, a last line saying what
+// happened.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "port/decoder.h"
 #include "port/entry.h"
@@ -55,6 +58,13 @@ std::string ArgumentText(const port::Argument& arg) {
   return terrainmap::Names(terrainmap::NextUtf8).Show(port::NativeText(arg.path), 200);
 }
 
+// A file's path as text for people, kept whole on its line: in a window of its own (full), with
+// its folders, as whoever reads it typed none of it.
+std::string PathText(const port::NativeName& path, bool full) {
+  return port::KeptWhole(terrainmap::Names(terrainmap::NextUtf8)
+                             .Show(port::NativeText(full ? port::FullPath(path) : path), SIZE_MAX));
+}
+
 // The folder an option gives, which must be one.
 bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* folder,
                  std::string* message) {
@@ -69,118 +79,191 @@ bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* fol
   return true;
 }
 
+// What every description of one run shares.
+struct Run {
+  const port::CommandLine& command_line;
+  const terrainmap::Options& options;
+  const terrainmap::Names& names;
+  const terrainmap::Folders& given;  // the folders given on the command line
+  bool several;                      // more than one description is named
+  bool to_terminal;                  // standard output is a terminal
+};
+
 // Writes the files list and what could not be looked for; the status says whether every file
-// was found and is as the description expects.
-int ListFiles(const terrainmap::FileList& list, const terrainmap::Folders& folders,
-              const terrainmap::Names& names, bool own_window) {
-  const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, names);
+// was found and is as the description expects. source names the description when it is one of
+// several.
+int ListFiles(const Run& run, const terrainmap::FileList& list, const terrainmap::Folders& folders,
+              std::string_view source) {
+  const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, run.names);
   // To a terminal the names as text; to a file or a pipe their bytes, for scripts.
-  const bool to_terminal = port::IsTerminal(Stream::kOutput);
   std::string error;
-  const bool written =
-      terrainmap::WriteFileList(list, checks, names, to_terminal, [&](std::string_view lines) {
-        return to_terminal ? port::WriteText(Stream::kOutput, lines, &error)
-                           : port::WriteLines(Stream::kOutput, lines, &error);
+  const bool written = terrainmap::WriteFileList(
+      list, checks, run.names, run.to_terminal, [&](std::string_view lines) {
+        return run.to_terminal ? port::WriteText(Stream::kOutput, lines, &error)
+                               : port::WriteLines(Stream::kOutput, lines, &error);
       });
   std::string ignored;
   port::WriteText(Stream::kError,
-                  terrainmap::FileListNotes(checks, list.files().size(), own_window), &ignored);
+                  terrainmap::FileListNotes(checks, list.files().size(),
+                                            run.command_line.own_window || run.several, source),
+                  &ignored);
   return Done(written, error, checks.whole() ? exit_status::kWhole : exit_status::kFilesLacking);
 }
 
-// NAME.svg beside the description NAME.txt.
+// The picture's file beside the description NAME.txt: NAME and the picture's extension.
 port::NativeName PictureBeside(const port::Argument& source) {
   constexpr std::string_view kSvg = ".svg";
   return port::BesideWithExtension(source.path, port::NativeName(kSvg.begin(), kSvg.end()));
 }
 
-// The command that saves the picture of the description source names (nullptr: standard input).
-std::string HowToSave(const port::Argument* source) {
+// The command that saves the picture of the description source names (nullptr: standard input),
+// on a line of its own, whole, as the shell takes it back.
+std::string SaveCommand(const port::Argument* source) {
   if (source == nullptr) {
-    return "To save the picture, give a file for it: terrainmap -o terrain.svg -\n";
+    return port::KeptWhole("terrainmap -o terrain.svg -") + "\n";
   }
-  return "To save the picture: terrainmap -o " +
-         port::ShellQuoted(port::NativeText(PictureBeside(*source))) + " " +
-         port::ShellQuoted(port::NativeText(source->path)) + "\n";
+  const std::string description = port::NativeText(source->path);
+  return port::KeptWhole(
+             "terrainmap -o " + port::ShellQuoted(port::NativeText(PictureBeside(*source))) +
+             (description.starts_with('-') ? " -- " : " ") + port::ShellQuoted(description)) +
+         "\n";
 }
 
-// Draws the picture of a whole description (read from source, its name as text) where it goes;
-// to a terminal, says what the description holds instead or as well.
-int ShowPicture(const terrainmap::Options& options, terrainmap::PictureGoes goes,
+// Writes svg to path whole, or returns false with the cause in *error.
+bool WriteWhole(const port::NativeName& path, const std::string& svg, std::string* error) {
+  port::Replacement file(path);
+  return file.Write(svg.data(), svg.size(), error) && file.Commit(error);
+}
+
+// Saves the picture beside the description source, or, when its folder cannot take it (a CD, a
+// read-only share), in the user's documents folder. Returns what is said of it, and into *status
+// whether it was saved.
+std::string SaveBeside(const Run& run, const port::Argument& source, const std::string& svg,
+                       int* status) {
+  const bool full = run.command_line.own_window;
+  const port::NativeName beside = PictureBeside(source);
+  std::string error;
+  if (WriteWhole(beside, svg, &error)) {
+    return "The picture is saved in " + PathText(beside, full) + "\n";
+  }
+  const std::string not_beside = PathText(beside, full) + ": " + error;
+  const std::optional<port::NativeName> documents = port::DocumentsFolder();
+  std::string elsewhere;
+  if (documents) {
+    const port::NativeName there = port::InFolder(*documents, beside);
+    if (WriteWhole(there, svg, &error)) {
+      return "The picture cannot be saved beside the description (" + not_beside +
+             "), so it is saved in your documents folder: " + PathText(there, true) + "\n";
+    }
+    elsewhere = "; in your documents folder, " + PathText(there, true) + ": " + error;
+  }
+  *status = exit_status::kFailed;
+  return "terrainmap: the picture could not be saved: beside the description, " + not_beside +
+         elsewhere + ".\n" +
+         (run.command_line.own_window
+              ? "To have it, copy the description to a folder you can write to and drop it on "
+                "the program there.\n"
+              : "To save it elsewhere, give it a file with -o FILE.\n");
+}
+
+// Draws the picture of a whole description (read from source, its name as text) where it goes,
+// after what a terminal is told the description holds (summary, when one was kept).
+int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argument* source,
                 const terrainmap::Picture& picture, const terrainmap::Summary* summary,
-                const std::string& source) {
+                const std::string& source_text) {
   std::string error;
   if (goes == terrainmap::PictureGoes::kStandardOutput) {
-    const std::string svg = picture.Svg(source);
+    const std::string svg = picture.Svg(source_text);
     return Done(port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
                 exit_status::kWhole);
   }
-  std::string where = HowToSave(options.source);
-  if (goes != terrainmap::PictureGoes::kNowhere) {
-    const port::NativeName path = goes == terrainmap::PictureGoes::kOutputFile
-                                      ? options.output->path
-                                      : PictureBeside(*options.source);
-    const std::string svg = picture.Svg(source);
-    port::Replacement file(path);
-    if (!file.Write(svg.data(), svg.size(), &error) || !file.Commit(&error)) {
-      return Fail("terrainmap: cannot write " + port::NativeText(path) + ": " + error + "\n");
-    }
-    where = "The picture is saved in " + port::NativeText(path) + "\n";
+  // The verdict first, whatever becomes of the picture.
+  const std::string shown = port::KeptWhole(source_text);
+  std::string verdict;
+  if (run.several) {
+    verdict = summary->Verdict(shown) + "\n";
+  } else if (summary != nullptr) {
+    verdict = summary->Text(shown);
   }
-  if (summary == nullptr) {
-    return exit_status::kWhole;
+  int status = exit_status::kWhole;
+  std::string where;
+  if (goes == terrainmap::PictureGoes::kNowhere) {
+    where = (source == nullptr ? "To save the picture, give a file for it:\n"
+                               : "To save the picture:\n") +
+            SaveCommand(source);
+  } else if (goes == terrainmap::PictureGoes::kBesideDescription) {
+    where = SaveBeside(run, *source, picture.Svg(source_text), &status);
+  } else if (!WriteWhole(run.options.output->path, picture.Svg(source_text), &error)) {
+    where = "terrainmap: cannot write " +
+            PathText(run.options.output->path, run.command_line.own_window) + ": " + error + "\n";
+    status = exit_status::kFailed;
+  } else {
+    where = "The picture is saved in " +
+            PathText(run.options.output->path, run.command_line.own_window) + "\n";
   }
-  return Done(port::WriteText(Stream::kOutput, summary->Text(source) + where, &error), error,
-              exit_status::kWhole);
+  // Without a terminal to tell, only a failure is said; a failure goes to standard error, after
+  // the verdict.
+  const bool saved = status == exit_status::kWhole;
+  const std::string told = verdict.empty() ? "" : verdict + (saved ? where : "");
+  if (!told.empty() && !port::WriteText(Stream::kOutput, told, &error)) {
+    return Done(false, error, status);
+  }
+  return saved ? status : Fail(where);
 }
 
-// Reads the description that options name (standard input when none), checks it, then draws it
-// or lists its files, looked for in folders.
-int CheckAndShow(const port::CommandLine& command_line, const terrainmap::Options& options,
-                 const terrainmap::Names& names, const terrainmap::Folders& folders) {
+// Reads the description source names (nullptr: standard input), checks it, then draws it or
+// lists its files.
+int CheckAndShow(const Run& run, const port::Argument* source) {
   std::string error;
-  const std::string source =
-      options.source == nullptr ? "standard input" : ArgumentText(*options.source);
+  const std::string source_text = source == nullptr ? "standard input" : ArgumentText(*source);
+  const std::string shown = port::KeptWhole(source_text);
   port::Input input;
-  if (!input.Open(options.source == nullptr ? port::NativeName() : options.source->path, &error)) {
-    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
+  if (!input.Open(source == nullptr ? port::NativeName() : source->path, &error)) {
+    return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
   }
   InputSource description(input);
-  // The picture is collected only when it goes somewhere; a terminal hears what it holds.
-  const bool to_terminal = port::IsTerminal(Stream::kOutput);
-  const terrainmap::PictureGoes goes = terrainmap::WherePictureGoes(
-      options.output != nullptr, command_line.own_window, options.source != nullptr, to_terminal);
-  terrainmap::Picture picture(names);
+  terrainmap::Folders folders = run.given;
+  if (source != nullptr) {
+    folders.description = port::ParentFolder(source->path);
+    folders.description_named = "the description's folder";
+  }
+  // The picture is collected only when it goes somewhere; a terminal hears what it holds, and
+  // each of several descriptions gets its verdict.
+  const terrainmap::PictureGoes goes =
+      terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
+                                   run.several, source != nullptr, run.to_terminal);
+  const bool summed = run.to_terminal || run.several;
+  terrainmap::Picture picture(run.names);
   terrainmap::Summary summary;
   terrainmap::FileList list;
   std::vector<terrainmap::Listener*> listeners;
-  if (options.files) {
+  if (run.options.files) {
     listeners.push_back(&list);
   } else {
     if (goes != terrainmap::PictureGoes::kNowhere) {
       listeners.push_back(&picture);
     }
-    if (to_terminal) {
+    if (summed) {
       listeners.push_back(&summary);
     }
   }
   terrainmap::FanOut listener(std::move(listeners));
   terrainmap::Findings findings;
   terrainmap::ReaderOptions reading;
-  reading.names = &names;
+  reading.names = &run.names;
   if (!terrainmap::Check(description, &listener, reading, &findings, &error)) {
-    return Fail("terrainmap: cannot read " + source + ": " + error + "\n");
+    return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
   }
   if (!findings.empty()) {
     return Fail(findings.Report() +
-                (command_line.own_window
-                     ? "terrainmap: " + source + " is not whole, as the lines above say.\n"
+                (run.command_line.own_window || run.several
+                     ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
                      : ""));
   }
-  if (options.files) {
-    return ListFiles(list, folders, names, command_line.own_window);
+  if (run.options.files) {
+    return ListFiles(run, list, folders, run.several ? shown : "");
   }
-  return ShowPicture(options, goes, picture, to_terminal ? &summary : nullptr, source);
+  return ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, source_text);
 }
 
 }  // namespace
@@ -198,7 +281,7 @@ int ToolMain(const port::CommandLine& command_line) {
     return Fail("terrainmap: " + options.error + "\n" + terrainmap::Usage());
   }
   // Nobody pipes a description into a terminal: say how to give one rather than wait.
-  if (!options.named && port::IsTerminal(Stream::kInput)) {
+  if (options.sources.empty() && port::IsTerminal(Stream::kInput)) {
     return Fail(terrainmap::Usage());
   }
   port::Decoder decoder;
@@ -211,21 +294,26 @@ int ToolMain(const port::CommandLine& command_line) {
         return decoder.Next(bytes, c);
       })
                         : terrainmap::Names();
-  if (options.output != nullptr && options.source != nullptr &&
-      port::SameFile(options.output->path, options.source->path)) {
+  const std::vector<const port::Argument*> sources =
+      options.sources.empty() ? std::vector<const port::Argument*>{nullptr} : options.sources;
+  if (options.output != nullptr && sources[0] != nullptr &&
+      port::SameFile(options.output->path, sources[0]->path)) {
     return Fail(
         "terrainmap: -o names the description itself; give the picture a file of its own, "
         "such as " +
-        port::NativeText(PictureBeside(*options.source)) + "\n");
+        PathText(PictureBeside(*sources[0]), false) + "\n");
   }
-  terrainmap::Folders folders;
-  if (options.source != nullptr) {
-    folders.description = port::ParentFolder(options.source->path);
-    folders.description_named = "the description's folder";
-  }
-  if (!GivenFolder(options.texture_dir, &folders.textures, &error) ||
-      !GivenFolder(options.elevation_dir, &folders.elevation, &error)) {
+  terrainmap::Folders given;
+  if (!GivenFolder(options.texture_dir, &given.textures, &error) ||
+      !GivenFolder(options.elevation_dir, &given.elevation, &error)) {
     return Fail(error);
   }
-  return CheckAndShow(command_line, options, names, folders);
+  const Run run{
+      command_line, options, names, given, sources.size() > 1, port::IsTerminal(Stream::kOutput)};
+  // Each in turn; the worst status is the run's.
+  int status = exit_status::kWhole;
+  for (const port::Argument* source : sources) {
+    status = std::max(status, CheckAndShow(run, source));
+  }
+  return status;
 }

@@ -118,12 +118,14 @@ std::string OptionLines(std::string_view help_switch) {
 std::string Usage(std::string_view help_switch) {
   const port::UsageParts& parts = port::PlatformUsage();
   return std::string(
-             "Usage: terrainmap [OPTION ...] [DESCRIPTION | -]\n"
-             "       terrainmap --files [OPTION ...] [DESCRIPTION | -]\n"
+             "Usage: terrainmap [OPTION ...] [DESCRIPTION ... | -]\n"
+             "       terrainmap --files [OPTION ...] [DESCRIPTION ... | -]\n"
              "Checks a terrain description (the file DESCRIPTION, or standard input)\n"
              "against every rule of its format, and writes what is wrong, one\n"
              "\"LINE: what is wrong\" a line.\n") +
          std::string(parts.picture_goes) +
+         "Several descriptions are checked in turn, each picture saved beside its\n"
+         "description.\n" +
          "With --files, lists the files it names instead, each looked for where the\n"
          "program reading the description will look (its TextureMapPath and\n"
          "ElevationPath, or the folders given) and held against what it expects.\n" +
@@ -139,12 +141,10 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
     const std::string& arg = args[i].text;
     if (!names_only && !help_switch.empty() && arg == help_switch) {
       options.error = SetHelp(&options, nullptr);
-    } else if (names_only || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (options.named) {
-        options.error = "more than one description";
-      }
-      options.named = true;
-      options.source = arg == "-" && !names_only ? nullptr : &args[i];
+    } else if (args[i].path.empty()) {
+      options.error = "an empty argument names no description";
+    } else if (names_only || arg == "-" || arg[0] != '-') {
+      options.sources.push_back(arg == "-" && !names_only ? nullptr : &args[i]);
     } else if (arg == "--") {
       names_only = true;
     } else if (const OptionRule* rule = RuleOf(arg); rule == nullptr) {
@@ -162,15 +162,25 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
   if (options.error.empty() && options.files && options.output != nullptr) {
     options.error = "-o is for the picture; --files writes its list where it is sent";
   }
+  const bool several = options.sources.size() > 1;
+  if (options.error.empty() && several && options.output != nullptr) {
+    options.error =
+        "-o names the picture of one description; of several, each picture is "
+        "saved beside its description";
+  }
+  if (options.error.empty() && several &&
+      std::find(options.sources.begin(), options.sources.end(), nullptr) != options.sources.end()) {
+    options.error = "standard input (-) can be the one description, not one of several";
+  }
   return options;
 }
 
-PictureGoes WherePictureGoes(bool output_given, bool own_window, bool named_file,
+PictureGoes WherePictureGoes(bool output_given, bool own_window, bool several, bool named_file,
                              bool output_is_terminal) {
   if (output_given) {
     return PictureGoes::kOutputFile;
   }
-  if (own_window && named_file) {
+  if ((own_window || several) && named_file) {
     return PictureGoes::kBesideDescription;
   }
   return output_is_terminal ? PictureGoes::kNowhere : PictureGoes::kStandardOutput;

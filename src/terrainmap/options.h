@@ -14,9 +14,9 @@ namespace terrainmap {
 struct Options {
   bool help = false;
   bool files = false;
-  // The description's file; nullptr for standard input ("-", or none named).
-  const port::Argument* source = nullptr;
-  bool named = false;  // a description was named, "-" included
+  // The descriptions named, in the order given, each checked in turn; nullptr stands for
+  // standard input ("-"), which is then the only one. None named: standard input.
+  std::vector<const port::Argument*> sources;
   // The folders given: --dir for both, or each on its own.
   const port::Argument* texture_dir = nullptr;
   const port::Argument* elevation_dir = nullptr;
@@ -32,23 +32,26 @@ struct Options {
 std::string Usage(std::string_view help_switch = port::PlatformUsage().help_switch);
 
 // Reads args, program name first, by the table of options: an option missing its value, or
-// given an empty one, is said one way for all ("-o names no file"). help_switch is as for Usage.
+// given an empty one, is said one way for all ("-o names no file"); an empty name names no
+// description. Several descriptions are each checked, their pictures beside them: neither -o nor
+// standard input goes with them. help_switch is as for Usage.
 Options ReadOptions(const std::vector<port::Argument>& args,
                     std::string_view help_switch = port::PlatformUsage().help_switch);
 
 // Where the picture of a whole description goes.
 enum class PictureGoes {
   kOutputFile,         // the file given with -o
-  kBesideDescription,  // NAME.svg beside the description NAME.txt
+  kBesideDescription,  // the picture's file beside the description (PictureBeside)
   kStandardOutput,
   kNowhere,  // standard output is a terminal, where SVG text is no use to anyone
 };
 
 // Where the picture goes: to the file given with -o; else, in a window of its own (started with a
-// description dropped on it), beside the description file; else to standard output unless that
-// is a terminal. output_given: -o; own_window: CommandLine::own_window; named_file: the
+// description dropped on it) or when several descriptions are named, beside the description file;
+// else to standard output unless that is a terminal. output_given: -o; own_window:
+// CommandLine::own_window; several: more than one description is named; named_file: the
 // description is a file, not standard input.
-PictureGoes WherePictureGoes(bool output_given, bool own_window, bool named_file,
+PictureGoes WherePictureGoes(bool output_given, bool own_window, bool several, bool named_file,
                              bool output_is_terminal);
 
 }  // namespace terrainmap

@@ -39,18 +39,26 @@ void Summary::Tile(const TileInfo& tile) {
   }
 }
 
-std::string Summary::Text(std::string_view source) const {
+std::string Summary::Layout() const {
   std::string size = std::to_string(width_) + " by " + std::to_string(breadth_) + " cells";
   if (width_ % terrain::kBlockCells == 0 && breadth_ % terrain::kBlockCells == 0) {
     size += " (" + std::to_string(width_ / terrain::kBlockCells) + " by " +
             std::to_string(breadth_ / terrain::kBlockCells) + " blocks)";
   }
+  return terrain_type_ + ", " + size;
+}
+
+std::string Summary::Text(std::string_view source) const {
   const std::string files =
       (more_files_ ? "more than " : "") + Counted(files_.size(), "elevation file");
-  return "terrainmap: " + std::string(source) + " is whole.\n" + "  layout:      " + terrain_type_ +
-         ", " + size + "\n" + "  tiles:       " + std::to_string(tiles_) + ", of " + files + "\n" +
+  return "terrainmap: " + std::string(source) + " is whole.\n" + "  layout:      " + Layout() +
+         "\n" + "  tiles:       " + std::to_string(tiles_) + ", of " + files + "\n" +
          "  textures:    " + Counted(maps_, "texture map") + ", " +
          Counted(placements_, "placement") + "\n";
+}
+
+std::string Summary::Verdict(std::string_view source) const {
+  return "terrainmap: " + std::string(source) + " is whole: " + Layout();
 }
 
 }  // namespace terrainmap

@@ -33,8 +33,14 @@ class Summary : public Listener {
   // "terrainmap: SOURCE is whole." and a line each for the layout, the tiles and the placements,
   // in UTF-8; source is the description's name as text.
   std::string Text(std::string_view source) const;
+  // The same in one line, without its end, for one description of several: "terrainmap: SOURCE
+  // is whole: BAJA, 1024 by 1024 cells (4 by 4 blocks)".
+  std::string Verdict(std::string_view source) const;
 
  private:
+  // "BAJA, 1024 by 1024 cells (4 by 4 blocks)".
+  std::string Layout() const;
+
   size_t counted_files_;
   std::string terrain_type_;
   int64_t width_ = 0, breadth_ = 0;

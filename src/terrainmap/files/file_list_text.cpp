@@ -187,10 +187,12 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
   return text.empty() || write(text);
 }
 
-std::string FileListNotes(const FileChecks& checks, size_t files, bool own_window) {
+std::string FileListNotes(const FileChecks& checks, size_t files, bool verdict,
+                          std::string_view source) {
+  const std::string start = "terrainmap: " + (source.empty() ? "" : std::string(source) + ": ");
   std::string notes;
   for (const std::string& note : checks.notes) {
-    notes += "terrainmap: " + note + "\n";
+    notes += start + note + "\n";
   }
   if (checks.missing + checks.wrong > 0) {
     std::string counts = std::to_string(checks.missing) + " missing";
@@ -199,10 +201,10 @@ std::string FileListNotes(const FileChecks& checks, size_t files, bool own_windo
     if (checks.not_looked_for > 0) {
       counts += " and " + std::to_string(checks.not_looked_for) + " not looked for";
     }
-    notes += "terrainmap: of " + Counted(files, "file") + ", " + counts + "\n";
+    notes += start + "of " + Counted(files, "file") + ", " + counts + "\n";
   }
-  if (own_window && checks.whole()) {
-    notes += "terrainmap: every file is there and as the description expects.\n";
+  if (verdict && checks.whole()) {
+    notes += start + "every file is there and as the description expects.\n";
   }
   return notes;
 }

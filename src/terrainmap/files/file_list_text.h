@@ -20,9 +20,12 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
                    bool for_people, const std::function<bool(std::string_view)>& write);
 
 // What closes the list on standard error, a line each: checks' notes on folders; when files are
-// missing or not as expected, how many of files; in a console of its own (own_window), that
-// every file is there and as expected, when it is so. Each line starts with "terrainmap: ".
-std::string FileListNotes(const FileChecks& checks, size_t files, bool own_window);
+// missing or not as expected, how many of files; when a verdict is wanted (in a console of its
+// own, or for one description of several), that every file is there and as expected, when it is
+// so. Each line starts with "terrainmap: ", and source (the description's name, for one of
+// several; "" for none) and ": " after it.
+std::string FileListNotes(const FileChecks& checks, size_t files, bool verdict,
+                          std::string_view source = "");
 
 // The whole list as one text, for tests.
 std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
