@@ -222,20 +222,48 @@ TEST(Document, KeysInTheOrderOfTheFormatTable) {
   }
 }
 
-TEST(Document, SizeBoundIsCloseAboveTheSize) {
-  for (int32_t width : {2, 3, 9, 40, 317}) {
-    for (bool national : {false, true}) {
-      RunParams params;
-      params.width = width;
-      params.national = national;
-      params.texture_name = "pal.tga";
-      params.base_name = "ter.asc";
-      params.tileable_name = national ? "tile.tga" : "";
-      params.working_directory = "C:\\TERRAIN";
-      const uint64_t size = Document(std::to_string(width), national).size();
-      EXPECT_GE(DocumentSizeBound(params), size) << width;
-      EXPECT_LE(DocumentSizeBound(params), size + size / 10 + 2048) << width;
+TEST(Document, SizeIsAddedUpExactly) {
+  struct Row {
+    int32_t width;
+    bool national;
+    std::string texture, base, tileable, dir;
+  };
+  const Row rows[] = {
+      {2, false, "pal.tga", "ter.asc", "", "C:\\TERRAIN"},
+      {3, true, "pal.tga", "ter.asc", "tile.tga", "C:\\"},
+      {4, false, "p.tga", "maps\\t", "", "D:\\Documents and Settings\\Anna\\Terrain"},
+      {9, true, "a long texture name.tga", "ter.asc", "t.tga", "C:\\TERRAIN"},
+      // Positions and section numbers past each power of ten, and multipliers of both signs.
+      {40, false, "pal.tga", "ter.asc", "", "C:\\TERRAIN"},
+      {41, true, "pal.tga", "ter", "tile.tga", "C:\\TERRAIN"},
+      {317, false, "pal.tga", "ter.asc", "", "C:\\TERRAIN"},
+  };
+  for (const Row& row : rows) {
+    RunParams params;
+    params.width = row.width;
+    params.national = row.national;
+    params.texture_name = row.texture;
+    params.base_name = row.base;
+    params.tileable_name = row.tileable;
+    params.working_directory = row.dir;
+    test_support::StringSink sink;
+    Output out(sink);
+    WriteDocument(params, out);
+    ASSERT_TRUE(out.Flush());
+    // The drawn multipliers that are negative, one for each interior tile but the centre tile.
+    MultiplierSequence sequence;
+    uint64_t negative = 0;
+    const int64_t side = row.width - 2;
+    for (int64_t i = 0; i + 1 < side * side; ++i) {
+      negative += MultiplierText(sequence.NextDraw()).view().starts_with('-') ? 1u : 0u;
     }
+    const uint64_t size = sink.text.size();
+    EXPECT_EQ(DocumentSize(params, negative), size) << row.width;
+    // Without counting them, the share of them over the sequence: within a byte a tile.
+    const uint64_t expected = ExpectedDocumentSize(params);
+    const auto tiles = static_cast<uint64_t>(ElevationFileCount(row.width));
+    EXPECT_LE(std::max(expected, size) - std::min(expected, size), tiles) << row.width;
+    EXPECT_LE(std::max(expected, size) - std::min(expected, size), size / 100) << row.width;
   }
 }
 

@@ -57,9 +57,18 @@ size_t PlacementSectionBytes(size_t number, size_t x, size_t y);
 size_t TileSectionBytes(size_t number, size_t side, size_t x, size_t y, size_t name,
                         size_t multiplier, size_t edges);
 
-// A close upper bound on the bytes of the whole document for params, for telling how far a long
-// run has come.
-uint64_t DocumentSizeBound(const RunParams& params);
+// The bytes of the first half of the document for params but its placements: the header, the
+// palette and the texture maps, as written (into a counter: a few hundred bytes).
+uint64_t HeaderAndMapsBytes(const RunParams& params);
+
+// The bytes of the whole document for params, when negative_multipliers of the interior tiles'
+// drawn multipliers are negative (each such is a byte longer).
+uint64_t DocumentSize(const RunParams& params, uint64_t negative_multipliers);
+
+// About the bytes of the whole document for params, for telling how far a long run has come:
+// DocumentSize with the drawn multipliers negative as often as over the sequence's period (21845
+// draws of 32768), so within a byte a tile of the size written, well under 1%.
+uint64_t ExpectedDocumentSize(const RunParams& params);
 
 // The most room the writers reserve at once for params: an Output of at least this capacity
 // never grows.

@@ -62,7 +62,10 @@ int32_t ElevationFileCount(int32_t width) {
   return (width - 2) * (width - 2) + 16 * width - 16;
 }
 
-void WriteHeaderAndTextures(const RunParams& params, Output& out) {
+namespace {
+
+// Writes the header, the palette and the texture maps: all of the first half but the placements.
+void WriteHeaderAndMaps(const RunParams& params, Output& out) {
   const int32_t w = params.width;
 
   out.FirstSection(SectionName(SectionKind::kHeader));
@@ -111,6 +114,31 @@ void WriteHeaderAndTextures(const RunParams& params, Output& out) {
     out.Line(MapLine("CoverageInGrids=16"));
     out.Line(MapLine("PixelsPerGrid=4"));
   }
+}
+
+// Counts the bytes written into it.
+class Counter : public Sink {
+ public:
+  bool Write(const char*, size_t size, std::string*) override {
+    bytes += size;
+    return true;
+  }
+  uint64_t bytes = 0;
+};
+
+}  // namespace
+
+uint64_t HeaderAndMapsBytes(const RunParams& params) {
+  Counter counter;
+  Output out(counter, LargestReservation(params));
+  WriteHeaderAndMaps(params, out);
+  out.Flush();
+  return counter.bytes;
+}
+
+void WriteHeaderAndTextures(const RunParams& params, Output& out) {
+  const int32_t w = params.width;
+  WriteHeaderAndMaps(params, out);
 
   // NATIONAL places map 1 once, on the centre block; BAJA on every block, column by column.
   TexturePlacements placements(out);

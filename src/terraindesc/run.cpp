@@ -107,7 +107,7 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
                     "the working directory holds a line break, which would break the document");
   }
 
-  ProgressSink progress(out, err, DocumentSizeBound(params), options.clock);
+  ProgressSink progress(out, err, ExpectedDocumentSize(params), options.clock);
   Output document(options.show_progress ? static_cast<Sink&>(progress) : out,
                   std::max(Output::kCapacity, LargestReservation(params)));
   WriteDocument(params, document);
