@@ -83,6 +83,8 @@ void RunCase(const Case& c) {
       EXPECT_EQ(names, std::set<std::string>(words.begin(), words.end()));
     } else if (key == "stdout") {
       EXPECT_EQ(result.out, text);
+    } else if (key == "stdout text") {
+      EXPECT_EQ(TextAsUtf8(Replace(result.out, "\r\n", "\n")), text);
     } else if (key == "stdout file") {
       const std::string fixture = ReadFile(kData / value);
       ASSERT_FALSE(fixture.empty());

@@ -481,6 +481,57 @@ TEST(FileChecks, ANameNotUtf8AsksForItsCodePage) {
   }
 }
 
+TEST(FileChecks, NamesReadInACodePageSayWhichAndWhere) {
+  // Names read in a code page (here Windows-1252) that are not ASCII and are not found, or are no
+  // text of it, ask for --encoding; names read in another code page than this machine's say
+  // where the list holds.
+  const TempDir dir;
+  const std::string folder = Text(dir.path()) + "\\";
+  WriteFile(dir.path() / "a.asc", Grid(3, 3));
+  const Names names(Next1252);
+  const std::string kAsk =
+      "names that are not ASCII are read in code page 1252; when the description was written in "
+      "another code page, name it with --encoding (such as 932 for Japanese, 1251 for Cyrillic)";
+  const std::string kInvalid =
+      "names that are not ASCII are read in code page 1252, and some are no text of it; when the "
+      "description was written in another code page, name it with --encoding (such as 932 for "
+      "Japanese, 1251 for Cyrillic)";
+  const std::string kElsewhere =
+      "the names are read in code page 1252, as --encoding asks, but the program reading the "
+      "description on this machine opens them in code page 1251, where those that are not ASCII "
+      "name other files: the list holds on a machine of code page 1252; for this one, run "
+      "terrainmap without --encoding";
+  struct Row {
+    const char* what;
+    std::string name;  // of a.asc's tiles
+    NameReading reading;
+    std::vector<std::string> notes;
+  };
+  const NameReading ansi{"code page 1252", false, ""};
+  const NameReading given{"code page 1252", true, ""};
+  const NameReading elsewhere{"code page 1252", true, "code page 1251"};
+  const Row rows[] = {
+      {"ASCII, found", "a.asc", ansi, {}},
+      {"ASCII, missing", "z.asc", ansi, {}},
+      {"not ASCII, missing", "\xca\xe0.asc", ansi, {kAsk}},
+      {"no text of the code page", "\x81.asc", ansi, {kInvalid}},
+      {"not ASCII, missing, its code page given", "\xca\xe0.asc", given, {}},
+      {"ASCII in another code page than this machine's", "a.asc", elsewhere, {}},
+      {"not ASCII in another code page than this machine's",
+       "\xca\xe0.asc",
+       elsewhere,
+       {kElsewhere}},
+  };
+  for (const Row& row : rows) {
+    std::string description = Description(folder, folder);
+    description.replace(description.find("Name=a.asc"), 10, "Name=" + row.name);
+    FileList list;
+    ASSERT_EQ(CheckDescription(description, &list), "");
+    const FileChecks checks = CheckFiles(list, {}, names, row.reading);
+    EXPECT_EQ(checks.notes, row.notes) << row.what;
+  }
+}
+
 TEST(FileList, TheNotesThatCloseIt) {
   struct Row {
     const char* what;

@@ -1,7 +1,9 @@
-// The Windows port's errors in words: every way the reader of a pipe goes away is told alike.
+// The Windows port's errors in words (every way the reader of a pipe goes away is told alike), and
+// names for programs in a code page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "port/decoder.h"
 #include "port/windows_port.h"
 
 namespace {
@@ -12,6 +14,32 @@ TEST(WindowsPort, EveryClosedPipeIsNamedAlike) {
     EXPECT_EQ(port::ErrorText(code), "the program reading the output closed the pipe") << code;
   }
   EXPECT_NE(port::ErrorText(ERROR_DISK_FULL), "the program reading the output closed the pipe");
+}
+
+TEST(WindowsPort, NamesForProgramsInTheirCodePageNeverAQuestionMark) {
+  // A folder of this machine written for programs, in the code page the names are read in: a
+  // character it cannot hold is escaped, never made a question mark that names no file.
+  struct Row {
+    const char* encoding;
+    std::wstring name;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"1252", L"C:\\Donn\u00e9es\\",
+       "C:\\Donn\xe9"
+       "es\\"},
+      {"1251", L"C:\\\u041a\u0430\u0440\u0442\u0430\\", "C:\\\xca\xe0\xf0\xf2\xe0\\"},
+      {"1252", L"C:\\\u041a\u0430x\\", "C:\\\\u041A\\u0430x\\"},
+      {"932", L"\u8868\\\u03a9", "\x95\x5c\\\x83\xb6"},
+      {"1252", L"\U0001F600", "\\uD83D\\uDE00"},
+      {"65001", L"\u041a", "\xd0\x9a"},
+  };
+  for (const Row& row : rows) {
+    port::Decoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(row.encoding, &error)) << error;
+    EXPECT_EQ(decoder.Encode(row.name), row.bytes) << row.encoding;
+  }
 }
 
 }  // namespace

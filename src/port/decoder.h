@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/port.h"
+
 namespace port {
 
 class Decoder {
@@ -28,9 +30,24 @@ class Decoder {
   // *c, or 0 when the bytes there are no character of the encoding. Requires an open converter.
   size_t Next(std::string_view bytes, char32_t* c) const;
 
+  // The encoding as messages name it: "code page 1251" for a number, else as it was given ("" for
+  // none open).
+  const std::string& name() const { return name_; }
+
+  // Whether the encoding is the one the platform names files in, so that a program here opens
+  // the names as read: on Windows its ANSI code page; never elsewhere, where names are bytes.
+  bool IsPlatformEncoding() const;
+
+  // A name of this machine as the bytes that name it in the encoding, for programs to read: on
+  // Windows its characters in the code page (the ANSI code page when none is open), each one the
+  // code page cannot hold as \uXXXX (its UTF-16 units), never a question mark; on POSIX its
+  // bytes as they are.
+  std::string Encode(const NativeName& name) const;
+
  private:
   void* iconv_ = nullptr;   // POSIX: the iconv_t
   unsigned code_page_ = 0;  // Windows
+  std::string name_;
 };
 
 }  // namespace port

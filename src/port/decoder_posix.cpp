@@ -28,7 +28,16 @@ bool Decoder::Open(std::string_view encoding, std::string* error) {
     return false;
   }
   iconv_ = converter;
+  name_ = number ? "code page " + std::string(encoding) : std::string(encoding);
   return true;
+}
+
+bool Decoder::IsPlatformEncoding() const {
+  return false;
+}
+
+std::string Decoder::Encode(const NativeName& name) const {
+  return name;
 }
 
 size_t Decoder::Next(std::string_view bytes, char32_t* c) const {

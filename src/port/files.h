@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "port/decoder.h"
 #include "port/port.h"
 
 namespace port {
@@ -143,10 +144,10 @@ NativeName PathOf(const NativeName& folder, const NamePlace& place);
 bool IsAbsoluteName(std::string_view name);
 
 // How a path a description's file name leads to is shown: the folder it is looked for in (unless
-// the name is absolute) followed by a separator (for_people: as text in UTF-8; else as bytes in
-// the encoding names are in, on Windows the ANSI code page with ? for what it cannot hold), then
-// the name with its parts apart by Separator().
-std::string FolderPrefix(const NativeName& folder, bool for_people);
+// the name is absolute) followed by a separator (for_people: as text in UTF-8; else as the bytes
+// code_page encodes it in, those of the description's names, see Decoder::Encode), then the name
+// with its parts apart by Separator().
+std::string FolderPrefix(const NativeName& folder, bool for_people, const Decoder& code_page);
 char Separator();
 
 }  // namespace port

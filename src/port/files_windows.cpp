@@ -281,16 +281,10 @@ bool IsAbsoluteName(std::string_view name) {
   return (name.size() >= 2 && name[1] == ':') || name.starts_with('\\') || name.starts_with('/');
 }
 
-std::string FolderPrefix(const NativeName& folder, bool for_people) {
+std::string FolderPrefix(const NativeName& folder, bool for_people, const Decoder& code_page) {
   const std::wstring prefix =
       folder + (folder.ends_with(L'\\') || folder.ends_with(L':') ? L"" : L"\\");
-  std::string text;
-  if (for_people) {
-    text = ToUtf8(prefix);
-  } else {
-    ToAnsi(prefix, &text);
-  }
-  return text;
+  return for_people ? ToUtf8(prefix) : code_page.Encode(prefix);
 }
 
 char Separator() {

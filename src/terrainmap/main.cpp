@@ -84,6 +84,8 @@ struct Run {
   const port::CommandLine& command_line;
   const terrainmap::Options& options;
   const terrainmap::Names& names;
+  const port::Decoder& code_page;    // the one names are read in
+  terrainmap::NameReading reading;   // the same, as the notes speak of it
   const terrainmap::Folders& given;  // the folders given on the command line
   bool several;                      // more than one description is named
   bool to_terminal;                  // standard output is a terminal
@@ -94,14 +96,17 @@ struct Run {
 // several.
 int ListFiles(const Run& run, const terrainmap::FileList& list, const terrainmap::Folders& folders,
               std::string_view source) {
-  const terrainmap::FileChecks checks = terrainmap::CheckFiles(list, folders, run.names);
+  const terrainmap::FileChecks checks =
+      terrainmap::CheckFiles(list, folders, run.names, run.reading);
   // To a terminal the names as text; to a file or a pipe their bytes, for scripts.
   std::string error;
   const bool written = terrainmap::WriteFileList(
-      list, checks, run.names, run.to_terminal, [&](std::string_view lines) {
+      list, checks, run.names, run.to_terminal,
+      [&](std::string_view lines) {
         return run.to_terminal ? port::WriteText(Stream::kOutput, lines, &error)
                                : port::WriteLines(Stream::kOutput, lines, &error);
-      });
+      },
+      &run.code_page);
   std::string ignored;
   port::WriteText(Stream::kError,
                   terrainmap::FileListNotes(checks, list.files().size(),
@@ -308,8 +313,20 @@ int ToolMain(const port::CommandLine& command_line) {
       !GivenFolder(options.elevation_dir, &given.elevation, &error)) {
     return Fail(error);
   }
-  const Run run{
-      command_line, options, names, given, sources.size() > 1, port::IsTerminal(Stream::kOutput)};
+  terrainmap::NameReading reading;
+  reading.encoding = decoder.name();
+  reading.given = !options.encoding.empty();
+  if (reading.given && !decoder.IsPlatformEncoding()) {
+    reading.platform = command_line.encoding.name;
+  }
+  const Run run{command_line,
+                options,
+                names,
+                decoder,
+                reading,
+                given,
+                sources.size() > 1,
+                port::IsTerminal(Stream::kOutput)};
   // Each in turn; the worst status is the run's.
   int status = exit_status::kWhole;
   for (const port::Argument* source : sources) {

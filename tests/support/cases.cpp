@@ -129,10 +129,11 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
                                                            : Words(value.substr(name_end + 2)));
       } else if (key == "stdin file") {
         c.stdin_file = value;
-      } else if (key == "stdout" || key == "stdout file" || key == "stdout has" ||
-                 key == "stdout holds" || key == "stdout lacks" || key == "stdout checks" ||
-                 key == "stderr" || key == "stderr starts" || key == "after" ||
-                 key == "after file" || key == "after holds" || key == "files after") {
+      } else if (key == "stdout" || key == "stdout file" || key == "stdout text" ||
+                 key == "stdout has" || key == "stdout holds" || key == "stdout lacks" ||
+                 key == "stdout checks" || key == "stderr" || key == "stderr starts" ||
+                 key == "after" || key == "after file" || key == "after holds" ||
+                 key == "files after") {
         c.checks.emplace_back(key, Unescape(value));
       } else {
         *error = "the case at line " + std::to_string(block.line) + ": unknown key " + key;

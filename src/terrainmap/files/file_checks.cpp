@@ -238,7 +238,69 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
 
 }  // namespace
 
-FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names) {
+namespace {
+
+// What the names are, beyond ASCII, as far as the code page they are read in matters.
+struct Beyond {
+  bool any = false;      // a name or a folder the description names is not ASCII
+  bool lost = false;     // ... and is not found, or not looked for
+  bool invalid = false;  // ... and is no text of the code page
+};
+
+Beyond BeyondAscii(const FileList& list, const Folders& given, const FileChecks& checks,
+                   const Names& names) {
+  Beyond beyond;
+  const auto add = [&](std::string_view bytes, bool found) {
+    if (IsAscii(bytes)) {
+      return;
+    }
+    beyond.any = true;
+    beyond.lost = beyond.lost || !found;
+    beyond.invalid = beyond.invalid || names.Decode(bytes).empty();
+  };
+  // The description's folders, where no folder given stands in for them.
+  if (!given.textures) {
+    add(list.texture_map_path(), checks.textures.has_value());
+  }
+  if (!given.elevation) {
+    add(list.elevation_path(), checks.elevation.has_value());
+  }
+  for (size_t i = 0; i < checks.files.size(); ++i) {
+    const FileState state = checks.files[i].state;
+    add(list.NameOf(list.files()[i]), state == FileState::kPresent || state == FileState::kWrong);
+  }
+  return beyond;
+}
+
+// The notes on the code page the names are read in.
+void CodePageNotes(const Beyond& beyond, const NameReading& reading, const Names& names,
+                   std::vector<std::string>* notes) {
+  constexpr std::string_view kSuch = "(such as 932 for Japanese, 1251 for Cyrillic)";
+  if (names.guesses()) {
+    return;  // said of the names that are not UTF-8, file by file
+  }
+  if (!reading.given && (beyond.lost || beyond.invalid)) {
+    notes->push_back("names that are not ASCII are read in " + reading.encoding +
+                     (beyond.invalid ? ", and some are no text of it" : "") +
+                     "; when the description was written in another code page, name it with "
+                     "--encoding " +
+                     std::string(kSuch));
+  }
+  if (reading.given && !reading.platform.empty() && beyond.any) {
+    notes->push_back("the names are read in " + reading.encoding +
+                     ", as --encoding asks, but the program reading the description on this "
+                     "machine opens them in " +
+                     reading.platform +
+                     ", where those that are not ASCII name other files: the list holds on a "
+                     "machine of " +
+                     reading.encoding + "; for this one, run terrainmap without --encoding");
+  }
+}
+
+}  // namespace
+
+FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names,
+                      const NameReading& reading) {
   FileChecks checks;
   ChooseFolders(list, given, names, &checks);
   FolderLookup lookup;
@@ -271,6 +333,7 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
         "another code page, name it with --encoding (such as 932 for Japanese, 1251 for "
         "Cyrillic)");
   }
+  CodePageNotes(BeyondAscii(list, given, checks, names), reading, names, &checks.notes);
   return checks;
 }
 

@@ -66,9 +66,22 @@ struct FileChecks {
 // (No name is only those: the reader finds such a name no file's.)
 std::string_view AsWindowsOpens(std::string_view name);
 
+// The code page a description's names are read in, as the notes speak of it.
+struct NameReading {
+  std::string encoding;  // "code page 1252"; "" when names are read as UTF-8 or Windows-1252
+  bool given = false;    // named with --encoding
+  // This machine's own encoding of names when it is not the one they are read in (Windows'
+  // ANSI code page, "code page 1252"): a program here opens other names. "" when it is the same,
+  // or where names are bytes.
+  std::string platform;
+};
+
 // Looks for each file of list in its folder (folders as given, or the description's), reads the
 // header of each one there (a few KiB of each) and holds it against what the description
-// expects; names decodes the description's text for paths and notes.
-FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names);
+// expects; names decodes the description's text for paths and notes. Names that are not ASCII
+// and are not found, or are no text of their code page, bring a note on --encoding; names read in
+// another code page than this machine's, one on where the list holds (reading).
+FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names,
+                      const NameReading& reading = {});
 
 }  // namespace terrainmap

@@ -157,13 +157,16 @@ void AppendFound(const FileChecks& checks, const CheckedFile& file, std::string*
 }  // namespace
 
 bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& names,
-                   bool for_people, const std::function<bool(std::string_view)>& write) {
+                   bool for_people, const std::function<bool(std::string_view)>& write,
+                   const port::Decoder* code_page) {
   constexpr size_t kChunk = size_t{1} << 16;
   // The folders' prefixes, made once each.
+  const port::Decoder platform;
   std::string prefixes[2];
   for (const Folder folder : {Folder::kTextures, Folder::kElevation}) {
     const auto& in = folder == Folder::kTextures ? checks.textures : checks.elevation;
-    prefixes[static_cast<size_t>(folder)] = in ? port::FolderPrefix(*in, for_people) : "";
+    prefixes[static_cast<size_t>(folder)] =
+        in ? port::FolderPrefix(*in, for_people, code_page == nullptr ? platform : *code_page) : "";
   }
   std::string text;
   Roles roles;
@@ -210,12 +213,15 @@ std::string FileListNotes(const FileChecks& checks, size_t files, bool verdict,
 }
 
 std::string FileListText(const FileList& list, const FileChecks& checks, const Names& names,
-                         bool for_people) {
+                         bool for_people, const port::Decoder* code_page) {
   std::string text;
-  WriteFileList(list, checks, names, for_people, [&](std::string_view chunk) {
-    text += chunk;
-    return true;
-  });
+  WriteFileList(
+      list, checks, names, for_people,
+      [&](std::string_view chunk) {
+        text += chunk;
+        return true;
+      },
+      code_page);
   return text;
 }
 
