@@ -4,7 +4,8 @@
 # checks the formatting and runs every suite, each in a build directory of its own: the native
 # tests, the same under AddressSanitizer and UndefinedBehaviorSanitizer, both fuzzers for a minute
 # each, and the Windows executables (built and zipped as the README builds them, every warning an
-# error) with their tests under Wine. Closes with one line that sums them up.
+# error) with their tests under Wine, console windows on an Xvfb display. Closes with one line
+# that sums them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -13,7 +14,7 @@ install_missing cmake cmake g++ g++ clang++ clang clang-format clang-format \
   /usr/src/googletest libgtest-dev /usr/include/benchmark/benchmark.h libbenchmark-dev \
   rsvg-convert librsvg2-bin dpkg:libclang-rt-14-dev libclang-rt-14-dev \
   i686-w64-mingw32-g++-win32 g++-mingw-w64-i686 wine wine dpkg:wine32:i386 wine32:i386 \
-  /usr/share/i18n/locales/ja_JP locales || exit 1
+  /usr/share/i18n/locales/ja_JP locales Xvfb xvfb || exit 1
 
 passed=0
 failed=0
@@ -115,13 +116,40 @@ zipped() {
     return 1
   fi
 }
+# The console-window tests (tests/windows/console_test.cpp) need a display, for Wine opens a
+# console window only on one: an Xvfb of their own, on a display number it picks. Without one
+# they are counted as skipped, and said to be.
+xvfb_pid=
+start_display() {
+  local number
+  number=$(mktemp)
+  unset DISPLAY
+  Xvfb -displayfd 3 -nolisten tcp 3>"$number" </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    if [ -s "$number" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  if [ -s "$number" ]; then
+    export DISPLAY=":$(head -n 1 "$number")"
+  else
+    echo "windows: the console-window tests are skipped: Xvfb cannot start" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+  fi
+  rm -f "$number"
+}
 if build windows build-win $toolchain -DBUILD_TESTING=OFF -DTERRAINDESC_WERROR=ON && zipped &&
   build windows-tests build-win-tests $toolchain -DMINGW_THREADS=posix -DBUILD_TESTING=ON \
     -DTERRAINDESC_WERROR=ON -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
+  start_display
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
   run_suite windows build-win-tests
   wineserver -k </dev/null >/dev/null 2>&1
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
 fi
 
 echo "total: $passed passed, $failed failed, $skipped skipped"

@@ -20,7 +20,9 @@ using Result = test_support::InProcessResult;
 using test_support::RunInProcess;
 
 TEST(Run, Failures) {
-  const std::string kUsage = "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]";
+  // The program's path is kept whole when the message is broken for a console.
+  const std::string kUsage =
+      "Usage: " + port::KeptWhole("terraindesc") + " width tgaFileName, ascBaseName [tgaTileable]";
   const std::string kWidth = "terraindesc: width must be a whole number from 2 to 46334\n";
   const std::string kName =
       "terraindesc: a file name holds a line break, which would break the document\n";
@@ -33,7 +35,8 @@ TEST(Run, Failures) {
       {{"terraindesc", "4"}, kUsage},
       {{"terraindesc", "4", "pal.tga"}, kUsage},
       {{"C:\\bin\\td.exe", "4", "pal.tga"},
-       "Usage: C:\\bin\\td.exe width tgaFileName, ascBaseName [tgaTileable]"},
+       "Usage: " + port::KeptWhole("C:\\bin\\td.exe") +
+           " width tgaFileName, ascBaseName [tgaTileable]"},
       {{"terraindesc", "abc", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "1", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "0", "pal.tga", "ter.asc"}, kWidth},
@@ -73,7 +76,8 @@ TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
   const int status = terraindesc::Run(
       port::CommandLine{}, [](std::string*, std::string*) { return true; }, out, err);
   EXPECT_EQ(status, exit_status::kFailed);
-  EXPECT_EQ(err.text, "Usage: terraindesc width tgaFileName, ascBaseName [tgaTileable]");
+  EXPECT_EQ(err.text, "Usage: " + port::KeptWhole("terraindesc") +
+                          " width tgaFileName, ascBaseName [tgaTileable]");
 }
 
 TEST(Run, ArgumentsTheEncodingCannotHold) {

@@ -35,7 +35,7 @@ class StandardError : public terraindesc::Sink {
 class OutputFile : public terraindesc::Sink {
  public:
   explicit OutputFile(const port::Argument& file)
-      : file_(file.path), path_(file.path), shown_(port::NativeText(file.path)) {}
+      : file_(file.path), path_(file.path), shown_(port::KeptWhole(port::NativeText(file.path))) {}
   bool Write(const char* data, size_t size, std::string* error) override {
     return Named(file_.Write(data, size, error), error);
   }

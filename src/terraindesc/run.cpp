@@ -51,9 +51,11 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
         Sink& err, const RunOptions& options) {
   const std::vector<port::Argument>& args = command_line.args;
   if (args.size() < 4) {
-    // The usage line has no line end: it is the whole of this message.
+    // The usage line has no line end: it is the whole of this message. The program's path is
+    // kept whole on a console.
     const std::string program = args.empty() ? "terraindesc" : port::NativeText(args[0].path);
-    return Fail(err, "Usage: " + program + " width tgaFileName, ascBaseName [tgaTileable]");
+    return Fail(err, "Usage: " + port::KeptWhole(program) +
+                         " width tgaFileName, ascBaseName [tgaTileable]");
   }
 
   RunParams params;

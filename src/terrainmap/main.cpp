@@ -72,7 +72,7 @@ bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* fol
     return true;
   }
   if (!port::IsFolder(arg->path)) {
-    *message = "terrainmap: " + ArgumentText(*arg) + " is not a folder\n";
+    *message = "terrainmap: " + port::KeptWhole(ArgumentText(*arg)) + " is not a folder\n";
     return false;
   }
   *folder = arg->path;
