@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "port/decoder.h"
 #include "port/port.h"
 
 namespace port {
@@ -143,11 +142,11 @@ NativeName PathOf(const NativeName& folder, const NamePlace& place);
 // Whether a file name of a description is absolute here: it names its own folder.
 bool IsAbsoluteName(std::string_view name);
 
-// How a path a description's file name leads to is shown: the folder it is looked for in (unless
-// the name is absolute) followed by a separator (for_people: as text in UTF-8; else as the bytes
-// code_page encodes it in, those of the description's names, see Decoder::Encode), then the name
-// with its parts apart by Separator().
-std::string FolderPrefix(const NativeName& folder, bool for_people, const Decoder& code_page);
+// The folder a description's file name is looked for in, followed by a separator, as a path
+// leading to a file there starts (unless the name is absolute): shown for people as its
+// NativeText, for programs as the bytes of the names' code page (Decoder::Encode); the name
+// follows with its parts apart by Separator().
+NativeName FolderPrefix(const NativeName& folder);
 char Separator();
 
 }  // namespace port

@@ -252,7 +252,7 @@ bool IsAbsoluteName(std::string_view name) {
   return name.starts_with('/') || name.starts_with('\\');
 }
 
-std::string FolderPrefix(const NativeName& folder, bool, const Decoder&) {
+NativeName FolderPrefix(const NativeName& folder) {
   return folder.ends_with('/') ? folder : folder + "/";
 }
 

@@ -281,10 +281,8 @@ bool IsAbsoluteName(std::string_view name) {
   return (name.size() >= 2 && name[1] == ':') || name.starts_with('\\') || name.starts_with('/');
 }
 
-std::string FolderPrefix(const NativeName& folder, bool for_people, const Decoder& code_page) {
-  const std::wstring prefix =
-      folder + (folder.ends_with(L'\\') || folder.ends_with(L':') ? L"" : L"\\");
-  return for_people ? ToUtf8(prefix) : code_page.Encode(prefix);
+NativeName FolderPrefix(const NativeName& folder) {
+  return folder + (folder.ends_with(L'\\') || folder.ends_with(L':') ? L"" : L"\\");
 }
 
 char Separator() {

@@ -165,8 +165,12 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
   std::string prefixes[2];
   for (const Folder folder : {Folder::kTextures, Folder::kElevation}) {
     const auto& in = folder == Folder::kTextures ? checks.textures : checks.elevation;
-    prefixes[static_cast<size_t>(folder)] =
-        in ? port::FolderPrefix(*in, for_people, code_page == nullptr ? platform : *code_page) : "";
+    if (in) {
+      const port::NativeName prefix = port::FolderPrefix(*in);
+      prefixes[static_cast<size_t>(folder)] =
+          for_people ? port::NativeText(prefix)
+                     : (code_page == nullptr ? platform : *code_page).Encode(prefix);
+    }
   }
   std::string text;
   Roles roles;
