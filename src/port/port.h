@@ -46,7 +46,7 @@ struct CommandLine {
   // The run has a console window of its own, which closes when it exits: on Windows, started
   // from Explorer (a double click, a shortcut, a file dropped on the program) with none of its
   // standard streams redirected. Such a run ends with a line saying what happened, and the entry
-  // point then waits for Enter (entry.h). Never so on POSIX.
+  // point then waits for an Enter typed after it (entry.h). Never so on POSIX.
   bool own_window = false;
 };
 
