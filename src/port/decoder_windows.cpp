@@ -1,9 +1,7 @@
 // Text of a code page decoded by MultiByteToWideChar: code pages by number, as Windows knows them.
 #include <windows.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "port/decoder.h"
@@ -51,37 +49,13 @@ bool Decoder::IsPlatformEncoding() const {
 }
 
 std::string Decoder::Encode(const NativeName& name) const {
-  const UINT code_page = code_page_ == 0 ? GetACP() : code_page_;
+  const unsigned code_page = code_page_ == 0 ? GetACP() : code_page_;
   std::string bytes;
   for (size_t at = 0; at < name.size();) {
-    // One character: a surrogate pair, or one unit.
-    const size_t units = name[at] >= 0xD800 && name[at] <= 0xDBFF && at + 1 < name.size() ? 2 : 1;
-    char encoded[8];
-    // Without best fit, a character the code page lacks is said to be so rather than become a
-    // look-alike; UTF-8, which holds every character, takes no flags.
-    BOOL lacked = FALSE;
-    const bool utf8 = code_page == CP_UTF8;
-    int length = WideCharToMultiByte(code_page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, name.data() + at,
-                                     static_cast<int>(units), encoded, sizeof encoded, nullptr,
-                                     utf8 ? nullptr : &lacked);
-    if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-      // A code page that takes no flags (GB18030, the ISO-2022 ones): the round trip decides.
-      length = WideCharToMultiByte(code_page, 0, name.data() + at, static_cast<int>(units), encoded,
-                                   sizeof encoded, nullptr, nullptr);
-      wchar_t back[2] = {};
-      lacked = MultiByteToWideChar(code_page, 0, encoded, std::max(length, 0), back, 2) !=
-                   static_cast<int>(units) ||
-               std::wstring_view(back, units) != std::wstring_view(name).substr(at, units);
-    }
-    if (length > 0 && !lacked) {
-      bytes.append(encoded, static_cast<size_t>(length));
-    } else {
-      for (size_t unit = at; unit < at + units; ++unit) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(name[unit]));
-        bytes += escape;
-      }
-    }
+    char encoded[kEncodedRoom];
+    size_t units = 0;
+    bytes.append(encoded,
+                 EncodeCharacter(code_page, name.data() + at, name.size() - at, encoded, &units));
     at += units;
   }
   return bytes;

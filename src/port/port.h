@@ -73,8 +73,9 @@ std::string NativeText(const NativeName& name);
 // marks of pieces kept whole: to a terminal (a console) broken for it (BrokenForTerminal); on
 // Windows a console shows it through its wide characters, whatever its code page, and a file or a
 // pipe gets it in the ANSI code page with CR LF line ends (a character that code page lacks as
-// ?); elsewhere it is written as it is. Text that needs no breaking is written without
-// allocating, so that running out of memory can be said. Returns false with the cause in *error.
+// \uXXXX, never a question mark); elsewhere it is written as it is. Text that needs no breaking
+// is written without allocating, so that running out of memory can be said. Returns false with
+// the cause in *error.
 bool WriteText(Stream stream, std::string_view text, std::string* error);
 
 // The columns a terminal or a console is taken to have: what the tools write there for people

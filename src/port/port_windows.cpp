@@ -56,6 +56,40 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
+size_t EncodeCharacter(unsigned code_page, const wchar_t* wide, size_t size, char* out,
+                       size_t* units) {
+  *units = wide[0] >= 0xD800 && wide[0] <= 0xDBFF && size > 1 ? 2 : 1;
+  const int count = static_cast<int>(*units);
+  // Without best fit, a character the code page lacks is said to be so rather than become a
+  // look-alike. UTF-8 holds every character and takes no flags; nor do a few others (GB18030,
+  // the ISO-2022 ones), for which the round trip decides.
+  BOOL lacked = FALSE;
+  const bool utf8 = code_page == CP_UTF8;
+  int length =
+      WideCharToMultiByte(code_page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, count, out,
+                          static_cast<int>(kEncodedRoom), nullptr, utf8 ? nullptr : &lacked);
+  if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    length = WideCharToMultiByte(code_page, 0, wide, count, out, static_cast<int>(kEncodedRoom),
+                                 nullptr, nullptr);
+    wchar_t back[2] = {};
+    lacked = MultiByteToWideChar(code_page, 0, out, std::max(length, 0), back, 2) != count ||
+             std::wstring_view(back, *units) != std::wstring_view(wide, *units);
+  }
+  if (length > 0 && !lacked) {
+    return static_cast<size_t>(length);
+  }
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (size_t unit = 0; unit < *units; ++unit) {
+    char* escape = out + 6 * unit;
+    escape[0] = '\\';
+    escape[1] = 'u';
+    for (unsigned digit = 0; digit < 4; ++digit) {
+      escape[2 + digit] = kHex[(static_cast<unsigned>(wide[unit]) >> (12 - 4 * digit)) & 0xF];
+    }
+  }
+  return 6 * *units;
+}
+
 std::string ErrorText(unsigned long code) {
   // The reader of a pipe that went away, however the pipe was made.
   if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) {
@@ -238,16 +272,20 @@ bool WriteConsoleText(HANDLE console, const wchar_t* wide, size_t size, std::str
 }
 
 bool WriteAnsiText(HANDLE handle, const wchar_t* wide, size_t size, std::string* error) {
-  char narrow[3 * kTextPiece];
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(size), narrow,
-                                         sizeof narrow, nullptr, nullptr);
-  char lines[6 * kTextPiece];
+  // Each UTF-16 unit makes at most 6 bytes (\uXXXX), each byte at most 2 with CR LF line ends.
+  char lines[12 * kTextPiece];
   size_t out = 0;
-  for (int i = 0; i < length; ++i) {
-    if (narrow[i] == '\n') {
-      lines[out++] = '\r';
+  for (size_t at = 0; at < size;) {
+    char narrow[kEncodedRoom];
+    size_t units = 0;
+    const size_t length = EncodeCharacter(CP_ACP, wide + at, size - at, narrow, &units);
+    for (size_t i = 0; i < length; ++i) {
+      if (narrow[i] == '\n') {
+        lines[out++] = '\r';
+      }
+      lines[out++] = narrow[i];
     }
-    lines[out++] = narrow[i];
+    at += units;
   }
   return WriteHandle(handle, lines, out, error);
 }

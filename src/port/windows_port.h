@@ -15,6 +15,17 @@ namespace port {
 // when the code page holds wide exactly: when *narrow turns back into wide.
 bool ToAnsi(std::wstring_view wide, std::string* narrow);
 
+// The room a character of wide text takes at most in EncodeCharacter: \uXXXX for each of its two
+// UTF-16 units.
+inline constexpr size_t kEncodedRoom = 12;
+
+// Writes the character at the start of wide (size units, at least 1) to out (kEncodedRoom bytes)
+// as the bytes that name it in code_page, or, when the code page cannot hold it, as \uXXXX for
+// each of its UTF-16 units: never a question mark or a look-alike. Returns the bytes written, and
+// the units read in *units.
+size_t EncodeCharacter(unsigned code_page, const wchar_t* wide, size_t size, char* out,
+                       size_t* units);
+
 // Converts narrow text of the ANSI code page to wide text.
 std::wstring FromAnsi(std::string_view narrow);
 

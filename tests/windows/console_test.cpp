@@ -345,16 +345,15 @@ TEST_F(Console, APictureThatCannotGoBesideItsDescriptionGoesToMyDocuments) {
   EXPECT_NE(text.find(L"is a folder), so it is saved in your documents folder:"),
             std::wstring::npos)
       << window.Text();
-  // The path it names, on a row of its own, is where the picture is.
-  std::filesystem::path saved;
-  for (const std::wstring& row : rows) {
-    const std::wstring path = row.substr(std::min(row.find_first_not_of(L' '), row.size()));
-    if (path.ends_with(stem + L".svg") && path.find(L':') == 1) {
-      saved = path;
-    }
-  }
-  ASSERT_FALSE(saved.empty()) << window.Text();
-  EXPECT_NE(ReadFile(saved).find("</svg>"), std::string::npos) << saved.string();
+  // The path it names, whole on a row, is where the picture is.
+  const std::wstring there = L"your documents folder: ";
+  ASSERT_NE(text.find(there), std::wstring::npos) << window.Text();
+  const size_t from = text.find(there) + there.size();
+  const size_t end = text.find(stem + L".svg", from);
+  ASSERT_NE(end, std::wstring::npos) << window.Text();
+  const std::filesystem::path saved = text.substr(from, end + stem.size() + 4 - from);
+  EXPECT_TRUE(Holds(rows, saved.wstring())) << window.Text();
+  EXPECT_NE(ReadFile(saved).find("</svg>"), std::string::npos) << Utf8(saved.wstring());
   std::filesystem::remove(saved);
   window.Type(L"\r");
   EXPECT_TRUE(window.Ended(10000));
