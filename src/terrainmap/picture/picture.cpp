@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "format/facts.h"
+#include "terrainmap/picture/scene.h"
+#include "terrainmap/picture/svg/svg_writer.h"
 
 namespace terrainmap {
 namespace {
@@ -27,6 +29,32 @@ uint64_t Hash(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string Xml(std::string_view text) {
+  std::string xml;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      case '"':
+        xml += "&quot;";
+        break;
+      case '\'':
+        xml += "&apos;";
+        break;
+      default:
+        xml += c;
+    }
+  }
+  return xml;
+}
 
 std::string ShownNumber(std::string_view text) {
   // Printable ASCII as it is, for XML; any other byte, which no number has, as '?'.
@@ -330,6 +358,10 @@ void Picture::AddToBands(const TileInfo& tile, uint32_t file) {
   ++band.tiles;
   band.length += kRing;
   band.force_edges |= tile.force_edges;
+}
+
+std::string Picture::Svg(std::string_view source) const {
+  return svg::SvgOf(scene::SceneOf(data_, source));
 }
 
 }  // namespace terrainmap

@@ -1,5 +1,6 @@
-// The picture of a description: its layout as an SVG drawing, collected while the description is
-// read (picture.cpp) and drawn once it is found whole (svg_drawing.h).
+// The picture of a description: what its drawing shows, collected while the description is read
+// (picture.cpp), and drawn once it is found whole as a scene (scene.h) that the SVG and PNG
+// writers draw.
 #pragma once
 
 #include <array>
@@ -156,7 +157,8 @@ class Picture : public Listener {
   const PictureData& Data() const { return data_; }
 
   // The SVG document, UTF-8, of what was collected from a whole description read from source
-  // (its name, as text in UTF-8, for the caption). See picture_svg.cpp for what it shows.
+  // (its name, as text in UTF-8, for the caption): the scene (scene.h) as svg/svg_writer.h
+  // writes it.
   std::string Svg(std::string_view source) const;
 
  private:

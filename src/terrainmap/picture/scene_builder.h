@@ -1,5 +1,6 @@
-// The drawing of a Picture as SVG, shared by the files that draw it: its layers
-// (picture_svg.cpp) and its legend (picture_legend.cpp).
+// The scene of a Picture, built layer by layer by the files that share this header: the tiles
+// and what averages them (scene_tiles.cpp), the marks over them (scene_marks.cpp) and the
+// legend (scene_legend.cpp).
 #pragma once
 
 #include <algorithm>
@@ -10,8 +11,9 @@
 #include <vector>
 
 #include "terrainmap/picture/picture.h"
+#include "terrainmap/picture/scene.h"
 
-namespace terrainmap::svg {
+namespace terrainmap::scene {
 
 // Where things go, in pixels.
 struct Layout {
@@ -37,41 +39,41 @@ inline constexpr const char* kColours[Picture::kColours] = {
     "#3cb44b", "#4363d8", "#ffe119", "#f58231", "#911eb4", "#42d4f4", "#f032e6",
     "#bfef45", "#fabed4", "#469990", "#dcbeff", "#9a6324", "#fffac8", "#aaffc3",
     "#808000", "#ffd8b1", "#000075", "#c2b280", "#800000", "#e6194b"};
-inline constexpr const char* kOtherFiles = "url(#other)";  // white with a hatch
+inline constexpr const char* kHatchId = "other";  // the other files' fill: white with a hatch
 inline constexpr const char* kCentreFill = "#ffffff";
 inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
 inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 
 // A coordinate as the drawing writes it: rounded to a tenth.
 double Rounded(double value);
-// A coordinate with one decimal, none when it is 0: "12.5", "800", "-3.2".
-std::string Coordinate(double value);
+// A length in pixels as text, with one decimal, none when it is a whole number: "1.5", "3".
+std::string Pixels(double value);
 // A count of things: "1 tile", "28 tiles".
 std::string Count(uint64_t count, std::string_view thing);
 // The characters of UTF-8 text: its bytes, continuation bytes aside.
 size_t Characters(std::string_view text);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
 // lightest is still well apart from the centre tile's white.
-std::string Shade(double t);
+Paint Shade(double t);
 
-// One drawing of what a Picture collected, layer by layer.
-class SvgDrawing {
+// One scene of what a Picture collected, built layer by layer.
+class Builder {
  public:
   // Draws data, read from source (its name, as text in UTF-8, for the caption); data must
-  // outlive the drawing.
-  SvgDrawing(const PictureData& data, std::string_view source);
+  // outlive the builder.
+  Builder(const PictureData& data, std::string_view source);
 
-  // The SVG document, once: its layers, then the prolog and the legend, which are sized by
-  // what the layers hold.
-  std::string Draw();
+  // The scene, once: its layers, then its size and the legend, which are sized by what the
+  // layers hold.
+  Scene Build();
 
  private:
   // A row of the legend: what it shows, and its words.
   struct LegendRow {
     enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
-    // Of kSwatches: colours, or "shades"; of kRing, its ground; of kPlacement, "placement" for
-    // its swatch. A row without shows no swatch.
-    std::vector<std::string> fills;
+    // Of kSwatches: paints, or none for the shading's; of kRing, its ground; of kPlacement, any,
+    // for its swatch. A row without shows no swatch.
+    std::vector<std::optional<Paint>> fills;
     std::string text;
   };
 
@@ -83,25 +85,36 @@ class SvgDrawing {
     return d_.files[std::min<size_t>(file, d_.files.size() - 1)].drawn;
   }
   // The fill of a file's tiles that are neither shaded nor the centre tile.
-  std::string FileColour(uint32_t file) const {
+  Paint FileColour(uint32_t file) const {
     const int colour = file < d_.files.size() ? d_.files[file].colour : -1;
-    return colour >= 0 && colour < static_cast<int>(Picture::kColours) ? kColours[colour]
-                                                                       : kOtherFiles;
+    return colour >= 0 && colour < static_cast<int>(Picture::kColours)
+               ? Paint::Colour(kColours[colour])
+               : Paint::Hatch(kHatchId);
   }
   // The fill of a file's tiles, as FileColour, and the grey of t, as Shade, each noted as drawn.
-  std::string Paint(uint32_t file);
-  std::string PaintShade(double t);
+  Paint PaintFile(uint32_t file);
+  Paint PaintShade(double t);
   // How far m lies from the lowest to the highest multiplier drawn.
   double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
-  // Appends a rectangle's start, its attributes after its place and size (which close it);
-  // and a text at x, y.
-  void Rect(double x, double y, double width, double height, std::string_view attributes);
-  void Text(double x, double y, const std::string& text, std::string_view attributes = "");
 
-  // The layers, each appended to svg_: the caption above the terrain.
+  // Adds an item, and the bytes its SVG text takes to bytes_.
+  void Add(Item item);
+  // Drops the items from index start on, and their bytes.
+  void DropFrom(size_t start);
+  // Adds a group's start (with its title, and the stroke its shapes take), and its end.
+  void Open(std::string id, std::string title = "", bool line_end = true);
+  void Close() { Add(End{}); }
+  // Adds a rectangle at x, y (pixels) of style, filled with fill, with a title.
+  void AddRect(double x, double y, double width, double height, StyleName style,
+               std::optional<Paint> fill, std::string title = "", bool line_end = true);
+  // Adds a text at x, y.
+  void Words(double x, double y, std::string text, StyleName style = StyleName::kNone,
+             Anchor anchor = Anchor::kStart, bool bold = false, bool unstroked = false);
+
+  // The layers: the caption above the terrain.
   void Caption();
   // The tiles one by one with their ForceEdges; false, with nothing drawn, when these layers
-  // would take more than Picture::kMostBytes.
+  // would take more than Picture::kMostBytes of SVG.
   bool TilesOneByOne();
   void Tiles();
   void ForceEdges();
@@ -115,9 +128,11 @@ class SvgDrawing {
   void Centre();
   void Placements();
   void Scale();
-  // The document's start, sized for the layers drawn and the legend's rows; the legend.
-  void Prolog(const std::vector<LegendRow>& rows);
+  // The picture's size, for the layers drawn and the legend's rows; the legend.
+  void Size(const std::vector<LegendRow>& rows);
   void Legend(const std::vector<LegendRow>& rows);
+  // The style sheet, the hatch and the background.
+  void Styles();
 
   // The legend's rows for what the layers drew: those of the elevation files, one file's, those
   // of the texture maps, and the notes on what is not drawn one by one or to scale.
@@ -129,18 +144,21 @@ class SvgDrawing {
   // Draws a row's swatch, or its swatches of fills, at lx, top, returning where its text
   // starts; the shading's scale at lx, top, with its labels a row below.
   double RowSwatch(const LegendRow& row, double lx, double top);
-  double Swatches(const std::vector<std::string>& fills, double lx, double top);
+  double Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top);
+  // Adds a swatch: a rectangle on the line of the text after it.
+  void Swatch(double x, double y, double width, double height, StyleName style,
+              std::optional<Paint> fill);
   void ScaleRow(double lx, double top);
   // The width of the shading's scale: eight swatches, wider when its two labels need it.
   double ScaleWidth() const;
   // The fine squares column..column+k by row..row+k as one; the grid's squares, joined k by k,
   // columns by rows, with the range of their averages in low_, high_ and their texts; the
-  // colour a square is drawn in, "" for none; a row of squares' colours, drawn side pixels
+  // paint a square is drawn in, none for none; a row of squares' paints, drawn side pixels
   // wide each, top to top + height.
   PictureData::Square Joined(int64_t column, int64_t row, int64_t k) const;
   std::vector<PictureData::Square> GridSquares(int64_t k, int64_t columns, int64_t rows);
-  std::string Fill(const PictureData::Square& square);
-  void GridRow(const std::vector<std::string>& colours, double side, double top, double height);
+  Paint Fill(const PictureData::Square& square);
+  void GridRow(const std::vector<Paint>& paints, double side, double top, double height);
   // The side of the grid's squares drawn, in cells.
   int64_t GridSquareCells() const;
 
@@ -170,10 +188,13 @@ class SvgDrawing {
   // Labels a box with its map's text (its number) beside it, away from the labels taken, which
   // it joins.
   void LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken);
+  // A label's pale ground.
+  void LabelGround(double x, double y, double width);
 
   const PictureData& d_;
   std::string source_;
-  std::string svg_;
+  Scene scene_;
+  size_t bytes_ = 0;  // of the items' SVG text
   int64_t longer_;
   double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
   bool one_by_one_;
@@ -192,4 +213,4 @@ class SvgDrawing {
   std::string low_text_, high_text_;
 };
 
-}  // namespace terrainmap::svg
+}  // namespace terrainmap::scene

@@ -1,11 +1,19 @@
-// The legend of the picture: an entry for every colour drawn and for none that is not, the
-// shading's scale, the centre tile, ForceEdges, the texture maps, and what the drawing does not
-// show one by one or to scale.
-#include "terrainmap/picture/svg_drawing.h"
+// The scene's legend: an entry for every colour drawn and for none that is not, the shading's
+// scale, the centre tile, ForceEdges, the texture maps, and what the drawing does not show one by
+// one or to scale.
+#include "terrainmap/picture/scene_builder.h"
 
-namespace terrainmap::svg {
+namespace terrainmap::scene {
 
 namespace {
+
+// A row's swatch, with a fill of its own or none.
+std::vector<std::optional<Paint>> WithSwatch(std::optional<Paint> fill = std::nullopt) {
+  return {std::move(fill)};
+}
+std::vector<std::optional<Paint>> NoSwatch() {
+  return {};
+}
 
 // Parts of a sentence joined: "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& parts) {
@@ -18,7 +26,7 @@ std::string Listed(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-SvgDrawing::LegendRow SvgDrawing::FileRow(const PictureData::File& file) const {
+Builder::LegendRow Builder::FileRow(const PictureData::File& file) const {
   // The file's tiles in its colour (or the hatch), shaded, and the centre tile, each with its
   // swatch where the layers drew it.
   LegendRow row{LegendRow::kSwatches, {}, file.drawn + ": " + Count(file.tiles, "tile")};
@@ -31,7 +39,8 @@ SvgDrawing::LegendRow SvgDrawing::FileRow(const PictureData::File& file) const {
                     (colour < Picture::kColours ? " in its colour" : " hatched") +
                     (colour_seen ? "" : ", not seen on the grid's squares"));
     if (colour_seen) {
-      row.fills.push_back(colour < Picture::kColours ? kColours[colour] : kOtherFiles);
+      row.fills.push_back(colour < Picture::kColours ? Paint::Colour(kColours[colour])
+                                                     : Paint::Hatch(kHatchId));
     }
   }
   if (file.shaded > 0) {
@@ -39,13 +48,13 @@ SvgDrawing::LegendRow SvgDrawing::FileRow(const PictureData::File& file) const {
                     (file.shaded == 1 ? "its" : "their") + " multiplier" +
                     (drawn_.shades ? "" : ", not seen on the grid's squares"));
     if (drawn_.shades) {
-      row.fills.push_back("shades");
+      row.fills.push_back(std::nullopt);
     }
   }
   if (file.centre > 0) {
     parts.push_back("the centre tile");
     if (drawn_.centre) {
-      row.fills.push_back(kCentreFill);
+      row.fills.push_back(Paint::Colour(kCentreFill));
     }
   }
   // Tiles all in the file's colour need no more words.
@@ -57,7 +66,7 @@ SvgDrawing::LegendRow SvgDrawing::FileRow(const PictureData::File& file) const {
   return row;
 }
 
-void SvgDrawing::FileRows(std::vector<LegendRow>* rows) const {
+void Builder::FileRows(std::vector<LegendRow>* rows) const {
   // Each file kept by name, then the files that share the hatch, theirs with what they have
   // beside: the files not kept, and those kept without a colour of their own and nothing else.
   PictureData::File others{"other files", false};
@@ -77,7 +86,7 @@ void SvgDrawing::FileRows(std::vector<LegendRow>* rows) const {
   }
 }
 
-void SvgDrawing::MapRows(std::vector<LegendRow>* rows) const {
+void Builder::MapRows(std::vector<LegendRow>* rows) const {
   // Each map kept by name, with its number as the placements are labelled, then the others.
   if (d_.maps.empty()) {
     return;
@@ -94,21 +103,19 @@ void SvgDrawing::MapRows(std::vector<LegendRow>* rows) const {
   };
   for (const PictureData::Map& map : d_.maps) {
     rows->push_back(
-        {LegendRow::kPlacement,
-         map.placements > 0 ? std::vector<std::string>{"placement"} : std::vector<std::string>{},
+        {LegendRow::kPlacement, map.placements > 0 ? WithSwatch() : NoSwatch(),
          "map " + std::to_string(map.number) + ", " + map.drawn + ": " + placements(map)});
   }
   if (d_.more_maps > 0) {
     const PictureData::Map& others = d_.other_maps;
     rows->push_back(
-        {LegendRow::kPlacement,
-         others.placements > 0 ? std::vector<std::string>{"placement"} : std::vector<std::string>{},
+        {LegendRow::kPlacement, others.placements > 0 ? WithSwatch() : NoSwatch(),
          Count(d_.more_maps, "more map") + ": " + Count(others.placements, "placement") +
              (others.placements > 0 && !EachDrawn(others) ? ", outlined together" : "")});
   }
 }
 
-std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
+std::vector<Builder::LegendRow> Builder::LegendRows() const {
   std::vector<LegendRow> rows{{LegendRow::kHeading, {}, "Elevation files"}};
   FileRows(&rows);
   if (drawn_.shades) {
@@ -120,10 +127,9 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
     rows.push_back({LegendRow::kScale, {}, ""});
   }
   if (d_.centre) {
-    rows.push_back(
-        {LegendRow::kRing,
-         drawn_.centre ? std::vector<std::string>{kCentreFill} : std::vector<std::string>{},
-         "the centre tile, its multiplier fixed at " + d_.centre->multiplier_text});
+    rows.push_back({LegendRow::kRing,
+                    drawn_.centre ? WithSwatch(Paint::Colour(kCentreFill)) : NoSwatch(),
+                    "the centre tile, its multiplier fixed at " + d_.centre->multiplier_text});
   }
   if (d_.any_edges) {
     rows.push_back(one_by_one_
@@ -141,7 +147,7 @@ std::vector<SvgDrawing::LegendRow> SvgDrawing::LegendRows() const {
   return rows;
 }
 
-void SvgDrawing::NoteRows(std::vector<LegendRow>* rows) const {
+void Builder::NoteRows(std::vector<LegendRow>* rows) const {
   if (!one_by_one_) {
     rows->push_back({LegendRow::kNote,
                      {},
@@ -157,19 +163,19 @@ void SvgDrawing::NoteRows(std::vector<LegendRow>* rows) const {
     rows->push_back(
         {LegendRow::kNote,
          {},
-         "the rings drawn as bands of " + Coordinate(Layout::kThinnestBand) + " px, not to scale"});
+         "the rings drawn as bands of " + Pixels(Layout::kThinnestBand) + " px, not to scale"});
   }
 }
 
-double SvgDrawing::ScaleWidth() const {
+double Builder::ScaleWidth() const {
   const double labels = static_cast<double>(Characters(low_text_) + Characters(high_text_));
   return std::max(8 * 22.0, labels * Layout::kDigitWidth + 16);
 }
 
-void SvgDrawing::Legend(const std::vector<LegendRow>& rows) {
+void Builder::Legend(const std::vector<LegendRow>& rows) {
   const double lx = ox_ + sx_ + Layout::kLegendGap;
   double ly = oy_ + 4;
-  svg_ += "<g id=\"legend\">\n";
+  Open("legend");
   for (const LegendRow& row : rows) {
     ly += row.kind == LegendRow::kHeading && &row != &rows.front() ? 1.5 * Layout::kLegendRow
                                                                    : Layout::kLegendRow;
@@ -179,31 +185,39 @@ void SvgDrawing::Legend(const std::vector<LegendRow>& rows) {
       continue;
     }
     const double text_x = RowSwatch(row, lx, ly - 12);
-    Text(text_x, ly, row.text, row.kind == LegendRow::kHeading ? "font-weight=\"bold\"" : "");
+    Words(text_x, ly, row.text, StyleName::kNone, Anchor::kStart, row.kind == LegendRow::kHeading);
   }
-  svg_ += "</g>\n";
+  Close();
 }
 
-double SvgDrawing::RowSwatch(const LegendRow& row, double lx, double top) {
+void Builder::Swatch(double x, double y, double width, double height, StyleName style,
+                     std::optional<Paint> fill) {
+  AddRect(x, y, width, height, style, std::move(fill), "", false);
+}
+
+double Builder::RowSwatch(const LegendRow& row, double lx, double top) {
+  constexpr double kSide = Layout::kSwatch;
   switch (row.kind) {
     case LegendRow::kSwatches:
       return Swatches(row.fills, lx, top);
     case LegendRow::kRing:
       if (!row.fills.empty()) {
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch,
-             "class=\"t\" fill=\"" + row.fills[0] + "\"/>");
+        Swatch(lx, top, kSide, kSide, StyleName::kTile, row.fills[0]);
       }
-      svg_ += "<circle cx=\"" + Coordinate(lx + 7) + "\" cy=\"" + Coordinate(top + 7) +
-              "\" r=\"5\" fill=\"none\" stroke=\"#111\" stroke-width=\"2\"/>";
+      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), 50, Paint::None(), Paint::Colour("#111"), 20,
+                 "", false});
       break;
     case LegendRow::kEdge:
-      Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
-      svg_ += "<path class=\"f\" style=\"stroke-width:1.5\" d=\"M" + Coordinate(lx + 2) + " " +
-              Coordinate(top + 2.5) + "H" + Coordinate(lx + 12) + "\"/>";
+      Swatch(lx, top, kSide, kSide, StyleName::kTile, Paint::None());
+      Add(Path{StyleName::kEdge,
+               15,
+               {{'M', ToTenths(lx + 2), ToTenths(top + 2.5)}, {'H', ToTenths(lx + 12)}},
+               std::nullopt,
+               false});
       break;
     case LegendRow::kPlacement:
       if (!row.fills.empty()) {
-        Rect(lx, top, Layout::kSwatch, Layout::kSwatch, "class=\"p\"/>");
+        Swatch(lx, top, kSide, kSide, StyleName::kPlacement, std::nullopt);
       }
       break;
     case LegendRow::kScale:
@@ -211,39 +225,39 @@ double SvgDrawing::RowSwatch(const LegendRow& row, double lx, double top) {
     case LegendRow::kHeading:
       return lx;
   }
-  return lx + Layout::kSwatch + 8;
+  return lx + kSide + 8;
 }
 
-double SvgDrawing::Swatches(const std::vector<std::string>& fills, double lx, double top) {
-  double text_x = lx + Layout::kSwatch + 8;
+double Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top) {
+  constexpr double kSide = Layout::kSwatch;
+  double text_x = lx + kSide + 8;
   for (size_t i = 0; i < fills.size(); ++i) {
-    const double x = lx + static_cast<double>(i) * (Layout::kSwatch + 4);
-    if (fills[i] == "shades") {
+    const double x = lx + static_cast<double>(i) * (kSide + 4);
+    if (!fills[i]) {
       for (int k = 0; k < 3; ++k) {  // a swatch of three shades
-        Rect(x, top + k * Layout::kSwatch / 3, Layout::kSwatch, Layout::kSwatch / 3,
-             "fill=\"" + Shade(k / 2.0) + "\"/>");
+        Swatch(x, top + k * kSide / 3, kSide, kSide / 3, StyleName::kNone, Shade(k / 2.0));
       }
-      Rect(x, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"none\"/>");
+      Swatch(x, top, kSide, kSide, StyleName::kTile, Paint::None());
     } else {
-      Rect(x, top, Layout::kSwatch, Layout::kSwatch, "class=\"t\" fill=\"" + fills[i] + "\"/>");
+      Swatch(x, top, kSide, kSide, StyleName::kTile, fills[i]);
     }
-    text_x = x + Layout::kSwatch + 8;
+    text_x = x + kSide + 8;
   }
   return text_x;
 }
 
-void SvgDrawing::ScaleRow(double lx, double top) {
+void Builder::ScaleRow(double lx, double top) {
   // Eight swatches, with the lowest's label under the first, the highest's under the last,
   // and room between the two.
   constexpr int kSwatches = 8;
   const double width = ScaleWidth() / kSwatches;
   for (int i = 0; i < kSwatches; ++i) {
-    Rect(lx + i * width, top, width, Layout::kSwatch,
-         "fill=\"" + Shade(high_ > low_ ? i / (kSwatches - 1.0) : 1.0) + "\"/>");
+    Swatch(lx + i * width, top, width, Layout::kSwatch, StyleName::kNone,
+           Shade(high_ > low_ ? i / (kSwatches - 1.0) : 1.0));
   }
   const double ly = top + 12 + Layout::kLegendRow - 4;
-  Text(lx, ly, low_text_);
-  Text(lx + ScaleWidth(), ly, high_text_, "text-anchor=\"end\"");
+  Words(lx, ly, low_text_);
+  Words(lx + ScaleWidth(), ly, high_text_, StyleName::kNone, Anchor::kEnd);
 }
 
-}  // namespace terrainmap::svg
+}  // namespace terrainmap::scene

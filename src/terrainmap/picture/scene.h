@@ -1,0 +1,157 @@
+// The picture of a description as a scene: what is drawn, in the order it is drawn, decided once
+// from what a Picture collected. The SVG writer (svg/svg_writer.h) and the PNG writer
+// (png/png_writer.h) both draw the scene and nothing else, so the two show the same things.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "terrainmap/picture/picture.h"
+
+namespace terrainmap::scene {
+
+// A coordinate or a length in tenths of a pixel, as the SVG writes it ("12.5"); x grows to the
+// east, y to the south.
+using Tenths = int64_t;
+// pixels to the nearest tenth, halves away from zero.
+Tenths ToTenths(double pixels);
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// What fills or strokes a shape: nothing, a colour or the hatch (Scene::hatch), with the text
+// the SVG names it by ("none", "#3cb44b", "#fff", "url(#other)").
+struct Paint {
+  enum class Kind { kNone, kColour, kHatch };
+  Kind kind = Kind::kNone;
+  Rgb rgb;
+  std::string text = "none";
+
+  static Paint None() { return {}; }
+  // A colour written "#rgb" or "#rrggbb" in lower case, which hex must be.
+  static Paint Colour(std::string_view hex);
+  // The hatch, whose id is id.
+  static Paint Hatch(std::string_view id);
+  friend bool operator==(const Paint& a, const Paint& b) { return a.text == b.text; }
+};
+
+// The styles that shapes name (the classes of the SVG's style sheet).
+enum class StyleName { kNone, kTile, kEdge, kPlacement, kMapLabel };
+inline constexpr std::array<const char*, 5> kStyleNames = {"", "t", "f", "p", "m"};
+
+// A style: what a shape that names it takes, where the shape does not say otherwise. Of a stroke,
+// its colour, its opacity in percent, its width and its dashes (drawn, then left out, along it);
+// of a text, its size in pixels and its weight.
+struct Style {
+  std::optional<Paint> fill, stroke;
+  std::optional<int> stroke_opacity;
+  std::optional<Tenths> stroke_width;
+  std::optional<std::array<Tenths, 2>> dash;
+  std::optional<int> font_size;
+  bool bold = false;
+};
+
+// The items of a scene. Every text in them (Text::text, the titles, the ids) is XML text, as
+// PictureData's are: the five characters markup uses are written as entities. A title is the
+// tooltip of its shape or group ("" for none). line_end says whether the SVG ends its line after
+// the item, which it does not for a swatch or a tick that shares its line with the text after it.
+
+// The items that follow, up to the matching End, as a group: its id, its title, and the stroke
+// its shapes take when neither they nor their style name one.
+struct Group {
+  std::string id;
+  std::optional<Paint> stroke;
+  std::string title;
+  bool line_end = true;
+};
+struct End {};
+
+// A rectangle from x, y, width by height, with its fill (the style's, or black, when none) and
+// the fill's opacity in percent.
+struct Rect {
+  Tenths x = 0, y = 0, width = 0, height = 0;
+  StyleName style = StyleName::kNone;
+  std::optional<Paint> fill;
+  std::optional<int> fill_opacity;
+  std::string title;
+  bool line_end = true;
+};
+
+// A step of a path, as SVG's path data has it: 'M' moves to a, b; 'H' and 'V' draw a line to x
+// a or y a, 'h' and 'v' by a; 'l' draws a line by a, b; 'L' to a, b; 'z' closes the figure.
+struct Step {
+  char command = 'M';
+  Tenths a = 0, b = 0;
+};
+
+// Straight lines, stroked as its style or its group says (stroke_width, when given, in place of
+// the style's), its closed or moved-from figures filled with fill (black when neither it nor its
+// style names one).
+struct Path {
+  StyleName style = StyleName::kNone;
+  std::optional<Tenths> stroke_width;
+  std::vector<Step> steps;
+  std::optional<Paint> fill;
+  bool line_end = true;
+};
+
+// A circle about cx, cy of radius r.
+struct Circle {
+  Tenths cx = 0, cy = 0, r = 0;
+  Paint fill, stroke;
+  Tenths stroke_width = 10;
+  std::string title;
+  bool line_end = true;
+};
+
+// A line of text, its baseline at y, starting, centred or ending at x; in its style's colour
+// (black when it has none), size (Scene::text_size when none) and weight, bold when either its
+// style or bold says so. A text is filled and never stroked: unstroked says that the SVG must
+// say so, where its group names a stroke.
+enum class Anchor { kStart, kMiddle, kEnd };
+struct Text {
+  Tenths x = 0, y = 0;
+  StyleName style = StyleName::kNone;
+  bool unstroked = false;
+  Anchor anchor = Anchor::kStart;
+  bool bold = false;
+  std::string text;
+};
+
+using Item = std::variant<Group, End, Rect, Path, Circle, Text>;
+
+// The hatch: squares side a side from the origin, each the ground with a line from its
+// south-west corner to its north-east one.
+struct Hatch {
+  std::string id = "other";
+  Tenths side = 60;
+  Paint ground, line;
+  Tenths line_width = 10;
+};
+
+// A whole picture: its size, its title (XML text), the size of its texts, its styles (by
+// StyleName), the hatch, the background that fills it, and its items in the order drawn.
+struct Scene {
+  Tenths width = 0, height = 0;
+  std::string title;
+  int text_size = 13;
+  std::array<Style, kStyleNames.size()> styles;
+  Hatch hatch;
+  Paint background;
+  std::vector<Item> items;
+
+  const Style& StyleOf(StyleName name) const { return styles[static_cast<size_t>(name)]; }
+};
+
+// The scene of what a Picture collected from a whole description read from source (its name, as
+// text in UTF-8, for the caption). See scene_builder.h for what it shows.
+Scene SceneOf(const PictureData& data, std::string_view source);
+
+}  // namespace terrainmap::scene

@@ -1,0 +1,265 @@
+// The scene's marks over the tiles: the texture placements and their maps' labels, the scale and
+// the north mark; and the picture's size, styles and background.
+#include <algorithm>
+#include <optional>
+
+#include "terrainmap/picture/scene_builder.h"
+
+namespace terrainmap::scene {
+namespace {
+
+// A round step for scale ticks: 1, 2 or 5 times a power of ten, giving at most six ticks.
+int64_t TickStep(int64_t side) {
+  for (int64_t power = 1;; power *= 10) {
+    for (const int64_t factor : {1, 2, 5}) {
+      if (side / (power * factor) <= 6) {
+        return power * factor;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const PictureData::Map& Builder::MapOf(size_t index) const {
+  return index < d_.maps.size() ? d_.maps[index] : d_.other_maps;
+}
+
+bool Builder::EachDrawn(const PictureData::Map& map) const {
+  return !outlined_ && map.kept == map.placements &&
+         (map.placements <= Picture::kFewPlacements ||
+          static_cast<double>(map.coverage) * scale_ >= Picture::kSeparatePixels);
+}
+
+Builder::Box Builder::Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+  // At least kLeastMark a side, about its middle.
+  Box box{X(x0), Y(y1), X(x1), Y(y0)};
+  for (auto [low, high] : {std::pair{&box.left, &box.right}, std::pair{&box.top, &box.bottom}}) {
+    const double grow = std::max(0.0, Layout::kLeastMark - (*high - *low)) / 2;
+    *low -= grow;
+    *high += grow;
+  }
+  if (!d_.centre) {
+    return box;
+  }
+  // A box small enough for the centre tile's ring to hide, and under it, is drawn around it.
+  const PictureData::Tile& c = *d_.centre;
+  const double reach = CentreRadius() + kCentreStroke / 2 + 2;
+  const double cx = X(c.x + c.width / 2), cy = Y(c.y + c.breadth / 2);
+  const Box ring{cx - reach, cy - reach, cx + reach, cy + reach};
+  const bool under = box.left < ring.right && ring.left < box.right && box.top < ring.bottom &&
+                     ring.top < box.bottom;
+  const bool small = box.right - box.left < 2 * reach || box.bottom - box.top < 2 * reach;
+  if (under && small) {
+    box = {std::min(box.left, ring.left), std::min(box.top, ring.top),
+           std::max(box.right, ring.right), std::max(box.bottom, ring.bottom)};
+  }
+  return box;
+}
+
+void Builder::Placements() {
+  // Each map's placements one by one where they may be, else outlined together; all of them
+  // outlined when drawing each would take the SVG past its size.
+  const size_t start = scene_.items.size();
+  DrawPlacements();
+  if (bytes_ > Picture::kMostBytes) {
+    DropFrom(start);
+    outlined_ = true;
+    DrawPlacements();
+  }
+}
+
+void Builder::DrawPlacements() {
+  // Where each map's label goes: its first mark or its outline. The other maps, which have no
+  // number of their own, are labelled "more maps".
+  std::vector<std::optional<Box>> first(d_.maps.size() + 1);
+  std::vector<bool> labelled(d_.maps.size() + 1, false);
+  Open("placements");
+  for (const PictureData::Placement& placement : d_.placements) {
+    const PictureData::Map& map = MapOf(placement.map_index);
+    if (!EachDrawn(map)) {
+      continue;
+    }
+    const int64_t reach = std::max<int64_t>(map.coverage, 1);
+    const Box box = Seen(placement.x, placement.y, placement.x + reach, placement.y + reach);
+    AddRect(box.left, box.top, box.right - box.left, box.bottom - box.top, StyleName::kPlacement,
+            std::nullopt,
+            "[TexturePlacement_" + std::to_string(placement.number) + "] line " +
+                std::to_string(placement.line) + ": texture map " + std::to_string(placement.map) +
+                " at " + std::to_string(placement.x) + "," + std::to_string(placement.y));
+    const size_t index = std::min(placement.map_index, d_.maps.size());
+    first[index] = first[index].value_or(box);
+    labelled[index] = LabelInside(box, "map " + std::to_string(placement.map)) || labelled[index];
+  }
+  for (size_t index = 0; index <= d_.maps.size(); ++index) {
+    const PictureData::Map& map = MapOf(index);
+    if (map.placements > 0 && !EachDrawn(map)) {
+      const bool kept = index < d_.maps.size();
+      first[index] = Outline(map, kept);
+      labelled[index] =
+          labelled[index] || LabelInside(*first[index], kept ? "map " + std::to_string(map.number)
+                                                             : std::string("more maps"));
+    }
+  }
+  Open("map-labels");
+  std::vector<Box> taken;
+  for (size_t index = 0; index <= d_.maps.size(); ++index) {
+    if (first[index] && !labelled[index]) {
+      LabelBeside(*first[index],
+                  index < d_.maps.size() ? std::to_string(d_.maps[index].number) : "more maps",
+                  &taken);
+    }
+  }
+  Close();
+  Close();
+}
+
+Builder::Box Builder::Outline(const PictureData::Map& map, bool kept) {
+  const Box box = Seen(map.low_x, map.low_y, map.high_x, map.high_y);
+  AddRect(box.left, box.top, box.right - box.left, box.bottom - box.top, StyleName::kPlacement,
+          std::nullopt,
+          (kept ? "texture map " + std::to_string(map.number) + " (" + map.drawn + ")"
+                : "the other " + std::to_string(d_.more_maps) + " texture maps") +
+              ": " + std::to_string(map.placements) + " placements, outlined together");
+  return box;
+}
+
+double Builder::LabelWidth(const std::string& text) {
+  return static_cast<double>(text.size()) * 7.5 + 4;
+}
+
+void Builder::LabelGround(double x, double y, double width) {
+  Add(Rect{ToTenths(x), ToTenths(y), ToTenths(width), ToTenths(kLabelHeight), StyleName::kNone,
+           Paint::Colour("#fff"), 85, "", false});
+}
+
+bool Builder::LabelInside(const Box& box, const std::string& text) {
+  if (box.right - box.left < std::max(Layout::kLabelRoom, LabelWidth(text) + 6) ||
+      box.bottom - box.top < Layout::kLabelRoom) {
+    return false;
+  }
+  LabelGround(box.left + 3, box.top + 3, LabelWidth(text));
+  Words(box.left + 5, box.top + 14, text, StyleName::kMapLabel);
+  return true;
+}
+
+void Builder::LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken) {
+  // On a pale ground beside the box: to its right or left, above or below it, then further
+  // down on either side, the first place inside the terrain that no other label takes, else the
+  // first free one.
+  const double width = LabelWidth(text), height = kLabelHeight;
+  std::vector<Builder::Box> places{
+      {box.left, box.top - 2 - height, box.left + width, box.top - 2},
+      {box.left, box.bottom + 2, box.left + width, box.bottom + 2 + height}};
+  for (int step = 15; step >= 0; --step) {
+    const double top = box.top + step * (height + 1);
+    places.insert(places.begin() + (step == 0 ? 0 : 2),
+                  {{box.right + 2, top, box.right + 2 + width, top + height},
+                   {box.left - 2 - width, top, box.left - 2, top + height}});
+  }
+  const auto free = [&](const Builder::Box& place) {
+    return std::none_of(taken->begin(), taken->end(), [&](const Builder::Box& other) {
+      return place.left < other.right && other.left < place.right && place.top < other.bottom &&
+             other.top < place.bottom;
+    });
+  };
+  const auto inside = [&](const Builder::Box& place) {
+    return place.left >= ox_ && place.right <= ox_ + sx_ && place.top >= oy_ &&
+           place.bottom <= oy_ + sy_;
+  };
+  auto chosen = std::find_if(places.begin(), places.end(), [&](const Builder::Box& place) {
+    return free(place) && inside(place);
+  });
+  if (chosen == places.end()) {
+    chosen = std::find_if(places.begin(), places.end(), free);
+  }
+  const Builder::Box& at = chosen == places.end() ? places.front() : *chosen;
+  taken->push_back(at);
+  LabelGround(at.left, at.top, width);
+  Words(at.left + 2, at.top + 11, text, StyleName::kMapLabel);
+}
+
+void Builder::Scale() {
+  // Ticks in cells along the south and west edges, and a north mark.
+  Add(Group{"scale", Paint::Colour("#333"), "", true});
+  const double base = oy_ + sy_ + 4;
+  Add(Path{StyleName::kNone,
+           std::nullopt,
+           {{'M', ToTenths(ox_), ToTenths(base)},
+            {'H', ToTenths(ox_ + sx_)},
+            {'M', ToTenths(ox_ - 4), ToTenths(oy_)},
+            {'V', ToTenths(oy_ + sy_)}},
+           std::nullopt,
+           true});
+  const auto tick = [&](double x, double y, char direction) {
+    Add(Path{StyleName::kNone,
+             std::nullopt,
+             {{'M', ToTenths(x), ToTenths(y)}, {direction, 50}},
+             std::nullopt,
+             false});
+  };
+  const auto label = [&](double x, double y, std::string text, Anchor anchor, bool bold = false) {
+    Words(x, y, std::move(text), StyleName::kNone, anchor, bold, true);
+  };
+  const int64_t step = TickStep(longer_);
+  for (int64_t at = 0; at <= d_.width; at += step) {
+    tick(X(at), base, 'v');
+    label(X(at), base + 19, std::to_string(at), Anchor::kMiddle);
+  }
+  for (int64_t at = 0; at <= d_.breadth; at += step) {
+    tick(ox_ - 9, Y(at), 'h');
+    label(ox_ - 12, Y(at) + 4, std::to_string(at), Anchor::kEnd);
+  }
+  label(ox_ + sx_, base + 33, "cells", Anchor::kEnd);
+  const double nx = ox_ + sx_ + Layout::kLegendGap / 2;
+  Add(Path{StyleName::kNone,
+           std::nullopt,
+           {{'M', ToTenths(nx), ToTenths(oy_ + 6)}, {'l', -60, 140}, {'h', 120}, {'z'}},
+           Paint::Colour("#333"),
+           false});
+  label(nx, oy_ + 36, "N", Anchor::kMiddle, true);
+  Close();
+}
+
+void Builder::Size(const std::vector<LegendRow>& rows) {
+  double legend_width = 300;
+  for (const LegendRow& row : rows) {
+    const double swatches = static_cast<double>(row.fills.size()) * (Layout::kSwatch + 4) + 8;
+    legend_width = std::max(
+        {legend_width, static_cast<double>(Characters(row.text)) * Layout::kCharWidth + swatches,
+         row.kind == LegendRow::kScale ? ScaleWidth() : 0.0});
+  }
+  const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 4);
+  scene_.width = ToTenths(ox_ + sx_ + Layout::kLegendGap + legend_width + Layout::kMargin);
+  scene_.height =
+      ToTenths(std::max(oy_ + sy_ + Layout::kBottomAxis + Layout::kMargin, oy_ + legend_height));
+  scene_.title = source_ + ": " + d_.terrain_type + " terrain";
+}
+
+void Builder::Styles() {
+  Style& tile = scene_.styles[static_cast<size_t>(StyleName::kTile)];
+  tile.stroke = Paint::Colour("#333");
+  tile.stroke_width = ToTenths(tile_stroke_);
+  Style& edge = scene_.styles[static_cast<size_t>(StyleName::kEdge)];
+  edge.fill = Paint::None();
+  edge.stroke = Paint::Colour("#d00000");
+  edge.stroke_opacity = 80;
+  edge.stroke_width = ToTenths(edge_width_);
+  Style& placement = scene_.styles[static_cast<size_t>(StyleName::kPlacement)];
+  placement.fill = Paint::None();
+  placement.stroke = Paint::Colour("#1d4ed8");
+  placement.stroke_width = 15;
+  placement.dash = {60, 30};
+  Style& label = scene_.styles[static_cast<size_t>(StyleName::kMapLabel)];
+  label.fill = Paint::Colour("#1d4ed8");
+  label.font_size = 11;
+  label.bold = true;
+  scene_.hatch = {kHatchId, 60, Paint::Colour("#fff"), Paint::Colour("#555"), 10};
+  scene_.background = Paint::Colour("#ffffff");
+}
+
+Scene SceneOf(const PictureData& data, std::string_view source) {
+  return Builder(data, source).Build();
+}
+
+}  // namespace terrainmap::scene

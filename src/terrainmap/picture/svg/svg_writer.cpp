@@ -1,0 +1,237 @@
+// The scene as SVG text: each item an element, its style a class of the style sheet, its paint
+// named as the scene names it.
+#include "terrainmap/picture/svg/svg_writer.h"
+
+#include <string_view>
+
+namespace terrainmap::svg {
+
+using scene::Tenths;
+
+namespace {
+
+// An opacity in percent as a fraction: "0.8", "0.85", "1".
+std::string Fraction(int percent) {
+  if (percent >= 100) {
+    return "1";
+  }
+  std::string text = "0." + std::to_string(percent / 10);
+  if (percent % 10 != 0) {
+    text += static_cast<char>('0' + percent % 10);
+  }
+  return text;
+}
+
+void Attribute(std::string_view name, std::string_view value, std::string* svg) {
+  *svg += ' ';
+  *svg += name;
+  *svg += "=\"";
+  *svg += value;
+  *svg += '"';
+}
+
+void StyleAttribute(scene::StyleName style, std::string* svg) {
+  if (style != scene::StyleName::kNone) {
+    Attribute("class", scene::kStyleNames[static_cast<size_t>(style)], svg);
+  }
+}
+
+// Closes an element: with its title as its content, or empty.
+void Close(std::string_view element, const std::string& title, bool line_end, std::string* svg) {
+  if (title.empty()) {
+    *svg += "/>";
+  } else {
+    *svg += "><title>";
+    *svg += title;
+    *svg += "</title></";
+    *svg += element;
+    *svg += '>';
+  }
+  if (line_end) {
+    *svg += '\n';
+  }
+}
+
+void Append(const scene::Group& group, std::string* svg) {
+  *svg += "<g";
+  Attribute("id", group.id, svg);
+  if (group.stroke) {
+    Attribute("stroke", group.stroke->text, svg);
+  }
+  *svg += '>';
+  if (!group.title.empty()) {
+    *svg += "<title>" + group.title + "</title>";
+  }
+  if (group.line_end) {
+    *svg += '\n';
+  }
+}
+
+void Append(const scene::End&, std::string* svg) {
+  *svg += "</g>\n";
+}
+
+void Append(const scene::Rect& rect, std::string* svg) {
+  *svg += "<rect";
+  Attribute("x", Coordinate(rect.x), svg);
+  Attribute("y", Coordinate(rect.y), svg);
+  Attribute("width", Coordinate(rect.width), svg);
+  Attribute("height", Coordinate(rect.height), svg);
+  StyleAttribute(rect.style, svg);
+  if (rect.fill) {
+    Attribute("fill", rect.fill->text, svg);
+  }
+  if (rect.fill_opacity) {
+    Attribute("fill-opacity", Fraction(*rect.fill_opacity), svg);
+  }
+  Close("rect", rect.title, rect.line_end, svg);
+}
+
+std::string PathData(const std::vector<scene::Step>& steps) {
+  std::string d;
+  for (const scene::Step& step : steps) {
+    d += step.command;
+    switch (step.command) {
+      case 'M':
+      case 'L':
+      case 'l':
+        d += Coordinate(step.a) + " " + Coordinate(step.b);
+        break;
+      case 'z':
+        break;
+      default:
+        d += Coordinate(step.a);
+    }
+  }
+  return d;
+}
+
+void Append(const scene::Path& path, std::string* svg) {
+  *svg += "<path";
+  StyleAttribute(path.style, svg);
+  if (path.stroke_width) {
+    // A style attribute, which takes precedence over the class's width as a plain one would not.
+    Attribute("style", "stroke-width:" + Coordinate(*path.stroke_width), svg);
+  }
+  Attribute("d", PathData(path.steps), svg);
+  if (path.fill) {
+    Attribute("fill", path.fill->text, svg);
+  }
+  Close("path", "", path.line_end, svg);
+}
+
+void Append(const scene::Circle& circle, std::string* svg) {
+  *svg += "<circle";
+  Attribute("cx", Coordinate(circle.cx), svg);
+  Attribute("cy", Coordinate(circle.cy), svg);
+  Attribute("r", Coordinate(circle.r), svg);
+  Attribute("fill", circle.fill.text, svg);
+  Attribute("stroke", circle.stroke.text, svg);
+  Attribute("stroke-width", Coordinate(circle.stroke_width), svg);
+  Close("circle", circle.title, circle.line_end, svg);
+}
+
+void Append(const scene::Text& text, std::string* svg) {
+  *svg += "<text";
+  Attribute("x", Coordinate(text.x), svg);
+  Attribute("y", Coordinate(text.y), svg);
+  StyleAttribute(text.style, svg);
+  if (text.unstroked) {
+    Attribute("stroke", "none", svg);
+  }
+  if (text.anchor != scene::Anchor::kStart) {
+    Attribute("text-anchor", text.anchor == scene::Anchor::kMiddle ? "middle" : "end", svg);
+  }
+  if (text.bold) {
+    Attribute("font-weight", "bold", svg);
+  }
+  *svg += '>';
+  *svg += text.text;
+  *svg += "</text>\n";
+}
+
+// The style sheet: the texts' font, then each style's class.
+std::string StyleSheet(const scene::Scene& scene) {
+  std::string sheet =
+      "<style>text{font-family:sans-serif;font-size:" + std::to_string(scene.text_size) + "px}";
+  for (size_t i = 1; i < scene::kStyleNames.size(); ++i) {
+    const scene::Style& style = scene.styles[i];
+    std::string rules;
+    const auto rule = [&](std::string_view name, const std::string& value) {
+      if (!rules.empty()) {
+        rules += ';';
+      }
+      rules += name;
+      rules += ':';
+      rules += value;
+    };
+    if (style.fill) {
+      rule("fill", style.fill->text);
+    }
+    if (style.stroke) {
+      rule("stroke", style.stroke->text);
+    }
+    if (style.stroke_opacity) {
+      rule("stroke-opacity", Fraction(*style.stroke_opacity));
+    }
+    if (style.stroke_width) {
+      rule("stroke-width", Coordinate(*style.stroke_width));
+    }
+    if (style.dash) {
+      rule("stroke-dasharray", Coordinate((*style.dash)[0]) + " " + Coordinate((*style.dash)[1]));
+    }
+    if (style.font_size) {
+      rule("font-size", std::to_string(*style.font_size) + "px");
+    }
+    if (style.bold) {
+      rule("font-weight", "bold");
+    }
+    sheet += std::string(".") + scene::kStyleNames[i] + "{" + rules + "}";
+  }
+  return sheet + "</style>\n";
+}
+
+std::string Pattern(const scene::Hatch& hatch) {
+  const std::string side = Coordinate(hatch.side);
+  return "<defs><pattern id=\"" + hatch.id + "\" width=\"" + side + "\" height=\"" + side +
+         "\" patternUnits=\"userSpaceOnUse\"><rect width=\"" + side + "\" height=\"" + side +
+         "\" fill=\"" + hatch.ground.text + "\"/><path d=\"M0 " + side + "L" + side +
+         " 0\" stroke=\"" + hatch.line.text + "\" stroke-width=\"" + Coordinate(hatch.line_width) +
+         "\"/></pattern></defs>\n";
+}
+
+}  // namespace
+
+std::string Coordinate(Tenths tenths) {
+  const uint64_t magnitude =
+      tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+  std::string number = tenths < 0 ? "-" : "";
+  number += std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) {
+    number += '.';
+    number += static_cast<char>('0' + magnitude % 10);
+  }
+  return number;
+}
+
+void AppendItem(const scene::Item& item, std::string* svg) {
+  std::visit([svg](const auto& each) { Append(each, svg); }, item);
+}
+
+std::string SvgOf(const scene::Scene& scene) {
+  const std::string width = Coordinate(scene.width), height = Coordinate(scene.height);
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + width + " " + height +
+         "\" width=\"" + width + "\" height=\"" + height + "\">\n";
+  svg += "<title>" + scene.title + "</title>\n";
+  svg += StyleSheet(scene);
+  svg += Pattern(scene.hatch);
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + scene.background.text + "\"/>\n";
+  for (const scene::Item& item : scene.items) {
+    AppendItem(item, &svg);
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace terrainmap::svg
