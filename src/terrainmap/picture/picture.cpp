@@ -2,7 +2,9 @@
 #include "terrainmap/picture/picture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "format/facts.h"
 #include "terrainmap/picture/scene.h"
@@ -54,6 +56,24 @@ std::string Xml(std::string_view text) {
     }
   }
   return xml;
+}
+
+std::string PlainText(std::string_view xml) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string text;
+  for (size_t at = 0; at < xml.size();) {
+    const auto entity =
+        std::find_if(std::begin(kEntities), std::end(kEntities),
+                     [&](const auto& e) { return xml.substr(at, e.first.size()) == e.first; });
+    if (entity == std::end(kEntities)) {
+      text += xml[at++];
+    } else {
+      text += entity->second;
+      at += entity->first.size();
+    }
+  }
+  return text;
 }
 
 std::string ShownNumber(std::string_view text) {

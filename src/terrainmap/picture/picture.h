@@ -19,6 +19,8 @@ namespace terrainmap {
 
 // Text (UTF-8) for XML: its markup characters escaped.
 std::string Xml(std::string_view text);
+// The text of XML text as Xml writes it: its entities read back.
+std::string PlainText(std::string_view xml);
 
 // A number's text (ASCII, as the reader found it) as the picture shows it, for XML: as written
 // when it has at most kShownNumber characters, otherwise its first and last characters about

@@ -1,0 +1,15 @@
+// An RGB image as a PNG file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terrainmap::png {
+
+// The PNG file (8-bit RGB, not interlaced) of an image width by height pixels (both above 0),
+// rgb holding its rows from the top, three bytes a pixel: each row filtered as it compresses
+// best, the whole deflated by zlib. Runs out of memory as an allocation does (std::bad_alloc).
+std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb);
+
+}  // namespace terrainmap::png
