@@ -208,14 +208,19 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
   struct Row {
     std::vector<std::string> args;
     std::string last_line;  // what the terminal shows last
-    bool saved;             // width4.svg is written
+    std::string saved;      // the picture's file written, "" for none
   };
   const Row rows[] = {
-      {{"width4.txt"}, "To save the picture:\nterrainmap -o width4.svg width4.txt", false},
-      {{"-o", "width4.svg", "width4.txt"}, "The picture is saved in width4.svg", true},
+      {{"width4.txt"}, "To save the picture:\nterrainmap -o width4.png width4.txt", ""},
+      {{"--format", "svg", "width4.txt"},
+       "To save the picture:\nterrainmap -o width4.svg width4.txt",
+       ""},
+      {{"-o", "width4.svg", "width4.txt"}, "The picture is saved in width4.svg", "width4.svg"},
+      {{"-o", "width4.png", "width4.txt"}, "The picture is saved in width4.png", "width4.png"},
   };
   for (const Row& row : rows) {
     std::filesystem::remove(dir.path() / "width4.svg");
+    std::filesystem::remove(dir.path() / "width4.png");
     const ProcessResult shown =
         RunProgram("terrainmap", row.args, dir.path(), WithOutput(StandardOutput::Terminal()));
     EXPECT_EQ(shown.status, 0) << shown.err;
@@ -226,7 +231,9 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
               "  tiles:       52, of 10 elevation files\n"
               "  textures:    1 texture map, 16 placements\n" +
                   row.last_line + "\n");
-    EXPECT_EQ(std::filesystem::exists(dir.path() / "width4.svg"), row.saved);
+    for (const char* file : {"width4.svg", "width4.png"}) {
+      EXPECT_EQ(std::filesystem::exists(dir.path() / file), row.saved == file) << file;
+    }
   }
 }
 
@@ -242,8 +249,8 @@ TEST(Cli, TerrainmapBreaksNoPathOrCommandOnATerminal) {
   const Row rows[] = {
       {{long_name + ".txt"},
        long_name + ".txt",
-       "terrainmap -o '" + long_name + ".svg' '" + long_name + ".txt'"},
-      {{"--", "-dash.txt"}, "-dash.txt", "terrainmap -o -dash.svg -- -dash.txt"},
+       "terrainmap -o '" + long_name + ".png' '" + long_name + ".txt'"},
+      {{"--", "-dash.txt"}, "-dash.txt", "terrainmap -o -dash.png -- -dash.txt"},
   };
   for (const Row& row : rows) {
     WriteFile(dir.path() / row.description, RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out);

@@ -2,6 +2,7 @@
 // goes, and what a terminal is told instead of SVG text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,36 @@ TEST(Show, CommandLines) {
     bool help = false;
     const char* output = nullptr;
     std::vector<std::string> sources = {};  // "(standard input)" for "-"
+    std::optional<PictureFormat> format = std::nullopt;
   };
+  const auto png = PictureFormat::kPng;
+  const auto svg = PictureFormat::kSvg;
   const Row rows[] = {
       {{"tm", "--help"}, "", "", true},
       {{"tm", "/?"}, "/?", "", true},
       {{"tm", "/?"}, "", "", false, nullptr, {"/?"}},  // a file where /? asks nothing
-      {{"tm", "-o", "t.svg", "t.txt"}, "", "", false, "t.svg", {"t.txt"}},
-      {{"tm", "t.txt", "--output", "t.svg"}, "", "", false, "t.svg", {"t.txt"}},
       {{"tm", "-"}, "", "", false, nullptr, {"(standard input)"}},
+      {{"tm", "-o", "t.svg", "t.txt"}, "", "", false, "t.svg", {"t.txt"}, svg},
+      {{"tm", "t.txt", "--output", "t.svg"}, "", "", false, "t.svg", {"t.txt"}, svg},
+      {{"tm", "-o", "t.png", "t.txt"}, "", "", false, "t.png", {"t.txt"}, png},
+      {{"tm", "-o", "maps.d/T.PnG", "t.txt"}, "", "", false, "maps.d/T.PnG", {"t.txt"}, png},
+      {{"tm", "--format", "svg", "-o", "t.SVG", "t.txt"}, "", "", false, "t.SVG", {"t.txt"}, svg},
+      {{"tm", "-o", "t.pic", "--format", "png", "t.txt"}, "", "", false, "t.pic", {"t.txt"}, png},
+      {{"tm", "--format", "png", "t.txt"}, "", "", false, nullptr, {"t.txt"}, png},
+      {{"tm", "t.txt"}, "", "", false, nullptr, {"t.txt"}},
+      {{"tm", "-o", "png", "t.txt"},
+       "",
+       "cannot tell the picture's kind from png: name it .png or .svg, or give --format png or "
+       "--format svg"},
+      {{"tm", "-o", "maps.png/t", "t.txt"},
+       "",
+       "cannot tell the picture's kind from maps.png/t: name it .png or .svg, or give --format "
+       "png or --format svg"},
+      {{"tm", "-o", "t.svg", "--format", "png", "t.txt"},
+       "",
+       "t.svg names an SVG file, but --format asks for a PNG"},
+      {{"tm", "--format", "PNG", "t.txt"}, "", "--format is png or svg, not PNG"},
+      {{"tm", "--format"}, "", "--format names no kind"},
       // An option missing its value, or given an empty one, is said one way for all.
       {{"tm", "t.txt", "-o"}, "", "-o names no file"},
       {{"tm", "t.txt", "--output", ""}, "", "--output names no file"},
@@ -95,6 +118,7 @@ TEST(Show, CommandLines) {
       sources.push_back(source == nullptr ? "(standard input)" : source->text);
     }
     EXPECT_EQ(sources, row.sources);
+    EXPECT_EQ(options.format, row.format);
   }
 }
 

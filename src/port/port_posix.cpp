@@ -87,9 +87,10 @@ bool WriteLines(Stream stream, std::string_view lines, std::string* error) {
 const UsageParts& PlatformUsage() {
   static constexpr UsageParts kParts = {
       "",
-      "When it is whole, draws its layout as an SVG picture, written to FILE with\n"
-      "-o, or else to standard output; to a terminal it says what the description\n"
-      "holds instead, and how to save the picture.\n",
+      "When it is whole, draws its layout as a picture, PNG or SVG as FILE's name\n"
+      "ends (.png or .svg) or --format says, written to FILE with -o, or else to\n"
+      "standard output (SVG unless --format png); to a terminal it says what the\n"
+      "description holds instead, and how to save the picture.\n",
       "Names are read in the code page ENCODING (a number such as 1252, or a name\n"
       "such as CP932); by default as UTF-8 where they are UTF-8 and as Windows-1252\n"
       "where they are not.\n",

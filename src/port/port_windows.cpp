@@ -371,13 +371,14 @@ std::string ShellQuoted(std::string_view text) {
 const UsageParts& PlatformUsage() {
   static constexpr UsageParts kParts = {
       "/?",
-      "When it is whole, draws its layout as an SVG picture, written to FILE with\n"
-      "-o, as in  terrainmap -o terrain.svg terrain.txt; to the console it says\n"
-      "what the description holds instead, and how to save the picture.\n",
+      "When it is whole, draws its layout as a picture, PNG or SVG as FILE's name\n"
+      "ends (.png or .svg) or --format says, written to FILE with -o, as in\n"
+      "terrainmap -o terrain.png terrain.txt; to the console it says what the\n"
+      "description holds instead, and how to save the picture.\n",
       "Names are read in the ANSI code page, or in the code page ENCODING (a number\n"
       "such as 1251).\n",
-      "Descriptions dropped on terrainmap.exe are checked, each picture saved\n"
-      "beside its description (or, where that folder cannot be written, in My\n"
+      "Descriptions dropped on terrainmap.exe are checked, each picture saved as a\n"
+      "PNG beside its description (or, where that folder cannot be written, in My\n"
       "Documents).\n",
   };
   return kParts;

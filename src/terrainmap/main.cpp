@@ -1,6 +1,6 @@
 // terrainmap's entry: checks each terrain description named as it streams in, then draws it as
-// SVG (never into a terminal, which is told what the description holds instead) or lists the
-// files it names, looked for and checked; in a window of its own, a last line saying what
+// PNG or SVG (never into a terminal, which is told what the description holds instead) or lists
+// the files it names, looked for and checked; in a window of its own, a last line saying what
 // happened.
 #include <algorithm>
 #include <optional>
@@ -18,6 +18,9 @@
 #include "terrainmap/files/file_list_text.h"
 #include "terrainmap/options.h"
 #include "terrainmap/picture/picture.h"
+#include "terrainmap/picture/png/png_writer.h"
+#include "terrainmap/picture/scene.h"
+#include "terrainmap/picture/svg/svg_writer.h"
 #include "terrainmap/reader/description_reader.h"
 #include "terrainmap/summary.h"
 
@@ -115,50 +118,67 @@ int ListFiles(const Run& run, const terrainmap::FileList& list, const terrainmap
   return Done(written, error, checks.whole() ? exit_status::kWhole : exit_status::kFilesLacking);
 }
 
-// The picture's file beside the description NAME.txt: NAME and the picture's extension.
-port::NativeName PictureBeside(const port::Argument& source) {
-  constexpr std::string_view kSvg = ".svg";
-  return port::BesideWithExtension(source.path, port::NativeName(kSvg.begin(), kSvg.end()));
+// The extension of a picture of format.
+std::string_view Extension(terrainmap::PictureFormat format) {
+  return format == terrainmap::PictureFormat::kPng ? ".png" : ".svg";
 }
 
-// The command that saves the picture of the description source names (nullptr: standard input),
-// on a line of its own, whole, as the shell takes it back.
-std::string SaveCommand(const port::Argument* source) {
+// The picture's file beside the description NAME.txt: NAME and the picture's extension.
+port::NativeName PictureBeside(const port::Argument& source, terrainmap::PictureFormat format) {
+  const std::string_view extension = Extension(format);
+  return port::BesideWithExtension(source.path,
+                                   port::NativeName(extension.begin(), extension.end()));
+}
+
+// The command that saves the picture of the description source names (nullptr: standard input)
+// as format, on a line of its own, whole, as the shell takes it back.
+std::string SaveCommand(const port::Argument* source, terrainmap::PictureFormat format) {
   if (source == nullptr) {
-    return port::KeptWhole("terrainmap -o terrain.svg -") + "\n";
+    return port::KeptWhole("terrainmap -o terrain" + std::string(Extension(format)) + " -") + "\n";
   }
   const std::string description = port::NativeText(source->path);
-  return port::KeptWhole(
-             "terrainmap -o " + port::ShellQuoted(port::NativeText(PictureBeside(*source))) +
-             (description.starts_with('-') ? " -- " : " ") + port::ShellQuoted(description)) +
+  return port::KeptWhole("terrainmap -o " +
+                         port::ShellQuoted(port::NativeText(PictureBeside(*source, format))) +
+                         (description.starts_with('-') ? " -- " : " ") +
+                         port::ShellQuoted(description)) +
          "\n";
 }
 
-// Writes svg to path whole, or returns false with the cause in *error.
-bool WriteWhole(const port::NativeName& path, const std::string& svg, std::string* error) {
+// The picture of what picture collected, read from source (its name as text), as format.
+std::string Drawn(const terrainmap::Picture& picture, const std::string& source,
+                  terrainmap::PictureFormat format) {
+  const terrainmap::scene::Scene scene = terrainmap::scene::SceneOf(picture.Data(), source);
+  return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
+                                                   : terrainmap::svg::SvgOf(scene);
+}
+
+// Writes drawn to path whole, or returns false with the cause in *error.
+bool WriteWhole(const port::NativeName& path, const std::string& drawn, std::string* error) {
   port::Replacement file(path);
-  return file.Write(svg.data(), svg.size(), error) && file.Commit(error);
+  return file.Write(drawn.data(), drawn.size(), error) && file.Commit(error);
 }
 
 // Saves the picture beside the description source, or, when its folder cannot take it (a CD, a
 // read-only share), in the user's documents folder. Returns what is said of it, and into *status
-// whether it was saved.
-std::string SaveBeside(const Run& run, const port::Argument& source, const std::string& svg,
-                       int* status) {
+// whether it was saved. In a window of its own, a PNG is said to open with a double click.
+std::string SaveBeside(const Run& run, const port::Argument& source, const std::string& drawn,
+                       terrainmap::PictureFormat format, int* status) {
   const bool full = run.command_line.own_window;
-  const port::NativeName beside = PictureBeside(source);
+  const port::NativeName beside = PictureBeside(source, format);
+  const std::string open =
+      full && format == terrainmap::PictureFormat::kPng ? "; double-click it to see it.\n" : "\n";
   std::string error;
-  if (WriteWhole(beside, svg, &error)) {
-    return "The picture is saved in " + PathText(beside, full) + "\n";
+  if (WriteWhole(beside, drawn, &error)) {
+    return "The picture is saved in " + PathText(beside, full) + open;
   }
   const std::string not_beside = PathText(beside, full) + ": " + error;
   const std::optional<port::NativeName> documents = port::DocumentsFolder();
   std::string elsewhere;
   if (documents) {
     const port::NativeName there = port::InFolder(*documents, beside);
-    if (WriteWhole(there, svg, &error)) {
+    if (WriteWhole(there, drawn, &error)) {
       return "The picture cannot be saved beside the description (" + not_beside +
-             "), so it is saved in your documents folder: " + PathText(there, true) + "\n";
+             "), so it is saved in your documents folder: " + PathText(there, true) + open;
     }
     elsewhere = "; in your documents folder, " + PathText(there, true) + ": " + error;
   }
@@ -177,9 +197,11 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
                 const terrainmap::Picture& picture, const terrainmap::Summary* summary,
                 const std::string& source_text) {
   std::string error;
+  const terrainmap::PictureFormat format =
+      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
   if (goes == terrainmap::PictureGoes::kStandardOutput) {
-    const std::string svg = picture.Svg(source_text);
-    return Done(port::WriteAll(Stream::kOutput, svg.data(), svg.size(), &error), error,
+    const std::string drawn = Drawn(picture, source_text, format);
+    return Done(port::WriteAll(Stream::kOutput, drawn.data(), drawn.size(), &error), error,
                 exit_status::kWhole);
   }
   // The verdict first, whatever becomes of the picture.
@@ -195,10 +217,10 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
   if (goes == terrainmap::PictureGoes::kNowhere) {
     where = (source == nullptr ? "To save the picture, give a file for it:\n"
                                : "To save the picture:\n") +
-            SaveCommand(source);
+            SaveCommand(source, FormatOf(run.options, true));
   } else if (goes == terrainmap::PictureGoes::kBesideDescription) {
-    where = SaveBeside(run, *source, picture.Svg(source_text), &status);
-  } else if (!WriteWhole(run.options.output->path, picture.Svg(source_text), &error)) {
+    where = SaveBeside(run, *source, Drawn(picture, source_text, format), format, &status);
+  } else if (!WriteWhole(run.options.output->path, Drawn(picture, source_text, format), &error)) {
     where = "terrainmap: cannot write " +
             PathText(run.options.output->path, run.command_line.own_window) + ": " + error + "\n";
     status = exit_status::kFailed;
@@ -306,7 +328,7 @@ int ToolMain(const port::CommandLine& command_line) {
     return Fail(
         "terrainmap: -o names the description itself; give the picture a file of its own, "
         "such as " +
-        PathText(PictureBeside(*sources[0]), false) + "\n");
+        PathText(PictureBeside(*sources[0], FormatOf(options, true)), false) + "\n");
   }
   terrainmap::Folders given;
   if (!GivenFolder(options.texture_dir, &given.textures, &error) ||

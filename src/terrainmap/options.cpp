@@ -27,6 +27,51 @@ std::string SetOutput(Options* options, const port::Argument* file) {
   return "";
 }
 
+std::string SetFormat(Options* options, const port::Argument* kind) {
+  if (options->format) {
+    return "more than one --format";
+  }
+  if (kind->text != "png" && kind->text != "svg") {
+    return "--format is png or svg, not " + port::NativeText(kind->path);
+  }
+  options->format = kind->text == "png" ? PictureFormat::kPng : PictureFormat::kSvg;
+  return "";
+}
+
+// The picture's kind that a file's name ends in: .png or .svg, in any case.
+std::optional<PictureFormat> FormatOfName(std::string_view name) {
+  const size_t dot = name.find_last_of("./\\");
+  if (dot == std::string_view::npos || name[dot] != '.' || name.size() - dot != 4) {
+    return std::nullopt;
+  }
+  std::string extension(name.substr(dot + 1));
+  for (char& c : extension) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (extension == "png" || extension == "svg") {
+    return extension == "png" ? PictureFormat::kPng : PictureFormat::kSvg;
+  }
+  return std::nullopt;
+}
+
+// What is wrong with the picture's file and kind together: a name that says no kind when
+// --format does not either, or another kind than --format's; sets the kind from the name.
+std::string CheckFormat(Options* options) {
+  const std::string name = port::NativeText(options->output->path);
+  const std::optional<PictureFormat> named = FormatOfName(name);
+  if (!named && !options->format) {
+    return "cannot tell the picture's kind from " + name +
+           ": name it .png or .svg, or give --format png or --format svg";
+  }
+  if (named && options->format && named != options->format) {
+    return name + " names " + (*named == PictureFormat::kPng ? "a PNG" : "an SVG") +
+           " file, but --format asks for " +
+           (*options->format == PictureFormat::kPng ? "a PNG" : "an SVG");
+  }
+  options->format = options->format ? options->format : named;
+  return "";
+}
+
 std::string SetFiles(Options* options, const port::Argument*) {
   options->files = true;
   return "";
@@ -69,6 +114,8 @@ constexpr std::string_view kHelp = "--help";
 
 constexpr OptionRule kOptions[] = {
     {"--output", "-o", "FILE", "file", "write the picture to FILE, whole or not at all", SetOutput},
+    {"--format", "", "png|svg", "kind", "draw it as PNG or SVG (else as FILE ends: .png, .svg)",
+     SetFormat},
     {"--files", "", "", "", "list the files it names instead, looked for and checked", SetFiles},
     {"--dir", "", "DIR", "folder", "with --files: look for every file in DIR", SetDir},
     {"--texture-dir", "", "DIR", "folder", "look for the palette and texture maps in DIR",
@@ -159,8 +206,12 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
       (options.texture_dir != nullptr || options.elevation_dir != nullptr)) {
     options.error = "a folder goes with --files";
   }
-  if (options.error.empty() && options.files && options.output != nullptr) {
-    options.error = "-o is for the picture; --files writes its list where it is sent";
+  if (options.error.empty() && options.files && (options.output != nullptr || options.format)) {
+    options.error = std::string(options.output != nullptr ? "-o" : "--format") +
+                    " is for the picture; --files writes its list where it is sent";
+  }
+  if (options.error.empty() && options.output != nullptr) {
+    options.error = CheckFormat(&options);
   }
   const bool several = options.sources.size() > 1;
   if (options.error.empty() && several && options.output != nullptr) {
@@ -173,6 +224,10 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
     options.error = "standard input (-) can be the one description, not one of several";
   }
   return options;
+}
+
+PictureFormat FormatOf(const Options& options, bool beside_description) {
+  return options.format.value_or(beside_description ? PictureFormat::kPng : PictureFormat::kSvg);
 }
 
 PictureGoes WherePictureGoes(bool output_given, bool own_window, bool several, bool named_file,

@@ -2,6 +2,7 @@
 // usage and the messages; where the picture goes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "port/port.h"
 
 namespace terrainmap {
+
+// The kinds of picture terrainmap draws.
+enum class PictureFormat { kSvg, kPng };
 
 // What a command line asks of a run.
 struct Options {
@@ -22,6 +26,9 @@ struct Options {
   const port::Argument* elevation_dir = nullptr;
   // The picture's file, given with -o or --output; nullptr for none.
   const port::Argument* output = nullptr;
+  // The picture's kind, given with --format or by the extension of -o's file (.png or .svg, in
+  // any case); none when neither says.
+  std::optional<PictureFormat> format;
   std::string encoding;  // "" for the default
   std::string error;     // what is wrong with the command line, when something is
 };
@@ -38,12 +45,15 @@ std::string Usage(std::string_view help_switch = port::PlatformUsage().help_swit
 Options ReadOptions(const std::vector<port::Argument>& args,
                     std::string_view help_switch = port::PlatformUsage().help_switch);
 
+// The picture's kind when options name none: PNG beside the description, else SVG.
+PictureFormat FormatOf(const Options& options, bool beside_description);
+
 // Where the picture of a whole description goes.
 enum class PictureGoes {
   kOutputFile,         // the file given with -o
   kBesideDescription,  // the picture's file beside the description (PictureBeside)
   kStandardOutput,
-  kNowhere,  // standard output is a terminal, where SVG text is no use to anyone
+  kNowhere,  // standard output is a terminal, where a picture's bytes are no use to anyone
 };
 
 // Where the picture goes: to the file given with -o; else, in a window of its own (started with a

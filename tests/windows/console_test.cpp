@@ -331,7 +331,7 @@ TEST_F(Console, APictureThatCannotGoBesideItsDescriptionGoesToMyDocuments) {
   const TempDir dir;
   const std::wstring stem = Word() + L" " + std::to_wstring(GetCurrentProcessId());
   Whole(dir.path(), stem + L".txt");
-  std::filesystem::create_directory(dir.path() / (stem + L".svg"));
+  std::filesystem::create_directory(dir.path() / (stem + L".png"));
   ConsoleWindow window;
   ASSERT_TRUE(
       window.StartAndWait("terrainmap", {(dir.path() / (stem + L".txt")).wstring()}, dir.path()))
@@ -349,11 +349,11 @@ TEST_F(Console, APictureThatCannotGoBesideItsDescriptionGoesToMyDocuments) {
   const std::wstring there = L"your documents folder: ";
   ASSERT_NE(text.find(there), std::wstring::npos) << window.Text();
   const size_t from = text.find(there) + there.size();
-  const size_t end = text.find(stem + L".svg", from);
+  const size_t end = text.find(stem + L".png", from);
   ASSERT_NE(end, std::wstring::npos) << window.Text();
   const std::filesystem::path saved = text.substr(from, end + stem.size() + 4 - from);
   EXPECT_TRUE(Holds(rows, saved.wstring())) << window.Text();
-  EXPECT_NE(ReadFile(saved).find("</svg>"), std::string::npos) << Utf8(saved.wstring());
+  EXPECT_EQ(ReadFile(saved).substr(0, 4), "\x89PNG") << Utf8(saved.wstring());
   std::filesystem::remove(saved);
   window.Type(L"\r");
   EXPECT_TRUE(window.Ended(10000));
@@ -373,10 +373,10 @@ TEST_F(Console, SeveralDescriptionsDroppedAreEachChecked) {
   EXPECT_NE(text.find(whole + L" is whole: BAJA, 512 by 512 cells (2 by 2 blocks)"),
             std::wstring::npos)
       << window.Text();
-  EXPECT_TRUE(Holds(window.Rows(), (dir.path() / (Word() + L" a.svg")).wstring())) << window.Text();
+  EXPECT_TRUE(Holds(window.Rows(), (dir.path() / (Word() + L" a.png")).wstring())) << window.Text();
   EXPECT_NE(text.find(broken + L" is not whole, as the lines above say."), std::wstring::npos)
       << window.Text();
-  EXPECT_NE(ReadFile(dir.path() / (Word() + L" a.svg")).find("</svg>"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.path() / (Word() + L" a.png")).substr(0, 4), "\x89PNG");
   window.Type(L"\r");
   EXPECT_TRUE(window.Ended(10000));
   EXPECT_EQ(window.Status(), 2);  // the worst of the two
@@ -437,9 +437,9 @@ TEST_F(Console, TheSaveCommandStandsWholeOnARowOfItsOwn) {
   };
   const std::wstring word = Word();
   const Row rows[] = {
-      {word + L" 100% valley.txt", L"terrainmap -o \"" + word + L" 100\"^%\" valley.svg\" \"" +
+      {word + L" 100% valley.txt", L"terrainmap -o \"" + word + L" 100\"^%\" valley.png\" \"" +
                                        word + L" 100\"^%\" valley.txt\""},
-      {L"-" + word + L".txt", L"terrainmap -o -" + word + L".svg -- -" + word + L".txt"},
+      {L"-" + word + L".txt", L"terrainmap -o -" + word + L".png -- -" + word + L".txt"},
   };
   for (const Row& row : rows) {
     Whole(dir.path(), row.description);
