@@ -131,16 +131,15 @@ std::vector<Builder::LegendRow> Builder::LegendRows() const {
                     drawn_.centre ? WithSwatch(Paint::Colour(kCentreFill)) : NoSwatch(),
                     "the centre tile, its multiplier fixed at " + d_.centre->multiplier_text});
   }
-  if (d_.any_edges) {
-    rows.push_back(one_by_one_
-                       ? LegendRow{LegendRow::kEdge,
-                                   {},
-                                   std::string("ForceEdges: a line inside a tile along each edge "
-                                               "it names") +
-                                       (tile_pixels_ < Layout::kWholeEdges
-                                            ? ", on a small tile along its middle"
-                                            : "")}
-                       : LegendRow{LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
+  if (d_.any_edges && !one_by_one_) {
+    rows.push_back({LegendRow::kNote, {}, "ForceEdges are not drawn at this scale"});
+  } else if (d_.any_edges) {
+    rows.push_back(
+        {LegendRow::kEdge, {}, "ForceEdges: a line inside a tile along each edge it names"});
+    if (tile_pixels_ < Layout::kWholeEdges) {
+      rows.push_back(
+          {LegendRow::kNote, {}, "on a small tile along its middle, a dot for all four"});
+    }
   }
   MapRows(&rows);
   NoteRows(&rows);

@@ -193,8 +193,10 @@ void Builder::Tiles() {
 
 void Builder::ForceEdges() {
   // A line inside the tile along each edge it forces, so that the edges two tiles force on
-  // either side of their common edge show as two lines; on a tile under kWholeEdges pixels,
-  // along the middle half of the edge, so that the shading shows beside them.
+  // either side of their common edge show as two lines, and an outline inside a tile that forces
+  // all four. On a tile under kWholeEdges pixels, along the middle half of the edge, so that the
+  // shading shows beside them; and all four, which would tint the whole tile red, as a dot at
+  // its middle.
   Open("edges");
   for (const PictureData::Tile& t : d_.tiles) {
     if (t.force_edges == 0) {
@@ -209,13 +211,19 @@ void Builder::ForceEdges() {
       AddRect(left, top, right - left, bottom - top, StyleName::kEdge, std::nullopt);
       continue;
     }
-    const double along = whole ? 0 : (right - left) / 4, down = whole ? 0 : (bottom - top) / 4;
     Path path;
     path.style = StyleName::kEdge;
     const auto line = [&](double x, double y, char direction, double to) {
       path.steps.push_back({'M', ToTenths(x), ToTenths(y)});
       path.steps.push_back({direction, ToTenths(to)});
     };
+    if (t.force_edges == kAllEdges) {
+      const double x = (left + right) / 2;
+      line(x - edge_width_ / 2, (top + bottom) / 2, 'H', x + edge_width_ / 2);
+      Add(std::move(path));
+      continue;
+    }
+    const double along = whole ? 0 : (right - left) / 4, down = whole ? 0 : (bottom - top) / 4;
     if ((t.force_edges & kNorth) != 0)
       line(left + along, top, 'H', right - along);
     if ((t.force_edges & kSouth) != 0)
