@@ -143,7 +143,8 @@ start_display() {
 }
 if build windows build-win $toolchain -DBUILD_TESTING=OFF -DTERRAINDESC_WERROR=ON && zipped &&
   build windows-tests build-win-tests $toolchain -DMINGW_THREADS=posix -DBUILD_TESTING=ON \
-    -DTERRAINDESC_WERROR=ON -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win"; then
+    -DTERRAINDESC_WERROR=ON -DTERRAINDESC_PROGRAM_DIR="$PWD/build-win" \
+    -DTERRAINDESC_NATIVE_DIR="$PWD/build-tests"; then
   start_display
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks that terrainmap.exe under Wine paints the very picture the native terrainmap paints:
+# the same PNG bytes, or at most one level apart in any channel of any pixel (png_compare), for
+# widths 2, 4, 9 (NATIONAL), 40, 101, 200 (NATIONAL) and names in Cyrillic, Greek and Japanese
+# (read as UTF-8 by both). The descriptions come from the native terraindesc.
+#
+# Usage: png_native.sh NATIVE_DIR EXE
+#   NATIVE_DIR  a native build: terraindesc, terrainmap and png_compare
+#   EXE         terrainmap.exe
+set -uo pipefail
+native=$1
+exe=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+status=0
+make() {
+  "$native/terraindesc" "${@:2}" >"$1.txt"
+  [ $? -eq 1 ] || { echo "$1: terraindesc failed"; status=1; }
+}
+make w2 2 pal.tga ter.asc
+make w4 4 pal.tga ter.asc
+make n9 9 pal.tga ter.asc tile.tga
+make w40 40 pal.tga ter.asc
+make w101 101 pal.tga ter.asc
+make n200 200 pal.tga ter.asc tile.tga
+make cyrillic 40 "Карта.tga" "высота.asc"
+make greek 4 "χάρτης.tga" "ύψος.asc" "πλακάκι.tga"
+make japanese 9 "地形図.tga" "標高データ.asc" "タイル.tga"
+for name in w2 w4 n9 w40 w101 n200 cyrillic greek japanese; do
+  "$native/terrainmap" --encoding UTF-8 -o "$name.png" "$name.txt" || status=1
+  wine "$exe" --encoding 65001 -o "$name-windows.png" "$name.txt" </dev/null || status=1
+  if cmp -s "$name.png" "$name-windows.png"; then
+    echo "$name: the same bytes"
+  elif apart=$("$native/png_compare" "$name.png" "$name-windows.png"); then
+    echo "$name: other bytes, the same picture within a level: $apart"
+  else
+    echo "$name: not the same picture: $apart"
+    status=1
+  fi
+done
+exit $status
