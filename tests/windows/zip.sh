@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the zip a Windows user downloads: that it holds both executables, README.txt and
-# LICENSE.txt and nothing else, that the two texts are plain ASCII with every line ending in
-# CR LF, as Notepad on Windows XP shows them, and that README.txt's lines fit an 80-column
-# window.
+# Checks the zip a Windows user downloads: that it holds both executables, README.txt,
+# LICENSE.txt and the licences of the fonts in terrainmap.exe (LICENSE-DejaVu.txt,
+# LICENSE-DroidSansFallback.txt) and nothing else, that the texts are plain ASCII with every
+# line ending in CR LF, as Notepad on Windows XP shows them, and that README.txt's lines fit an
+# 80-column window.
 #
 # Usage: zip.sh ZIP
 set -uo pipefail
@@ -15,11 +16,12 @@ if ! (cd "$work" && cmake -E tar xf "$zip"); then
   exit 1
 fi
 listing=$(cd "$work" && find . -type f | sed 's|^\./[^/]*/||' | sort | tr '\n' ' ')
-if [ "$listing" != "LICENSE.txt README.txt terraindesc.exe terrainmap.exe " ]; then
+texts="LICENSE-DejaVu.txt LICENSE-DroidSansFallback.txt LICENSE.txt README.txt"
+if [ "$listing" != "$texts terraindesc.exe terrainmap.exe " ]; then
   echo "$(basename "$zip") holds: $listing"
   status=1
 fi
-for text in README.txt LICENSE.txt; do
+for text in $texts; do
   file=$(find "$work" -name "$text" | head -n 1)
   [ -n "$file" ] || continue
   if LC_ALL=C grep -q -P '[^\x00-\x7F]' "$file"; then
@@ -41,5 +43,5 @@ for text in README.txt LICENSE.txt; do
     fi
   fi
 done
-[ $status -eq 0 ] && echo "$(basename "$zip"): $listing; README.txt and LICENSE.txt in ASCII with CR LF, README.txt within 79 columns"
+[ $status -eq 0 ] && echo "$(basename "$zip"): $listing; the texts in ASCII with CR LF, README.txt within 79 columns"
 exit $status
