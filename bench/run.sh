@@ -3,17 +3,18 @@
 # from memory (Google Benchmark), then the whole process at width 2000 against a plain printf
 # writer and against `cat` of its own output from page cache, all to /dev/null, and the peak
 # memory at widths 20 and 2000. terrainmap: checking and drawing the width-2000 document against
-# `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture; its file list
-# of a width-1000 description with a file for each tile against its picture; its file list of a
-# width-500 description whose files are there, in one folder against a folder for each, with
-# their memory; and the peak memory of the file list of a width-2000 one (about four million
-# names). Installs what it needs when it
-# is missing; works in a temporary folder, which it removes.
+# `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture; the picture
+# as PNG against the same as SVG, and the PNG's memory and size at widths 20, 101 and 2000; its
+# file list of a width-1000 description with a file for each tile against its picture; its file
+# list of a width-500 description whose files are there, in one folder against a folder for
+# each, with their memory; and the peak memory of the file list of a width-2000 one (about four
+# million names). Installs what it needs when it is missing; works in a temporary folder, which
+# it removes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib.sh
-install_missing cmake cmake g++ g++ /usr/include/benchmark/benchmark.h libbenchmark-dev \
+install_missing "${build_needs[@]}" cmake cmake g++ g++ /usr/include/benchmark/benchmark.h libbenchmark-dev \
   hyperfine hyperfine /usr/bin/time time rsvg-convert librsvg2-bin
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTERRAINDESC_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
@@ -58,7 +59,18 @@ for document in small.txt document.txt; do
 done
 "$map" document.txt >picture.svg
 echo "picture.svg: $(stat -c %s picture.svg) bytes"
-/usr/bin/time -q -f "rsvg-convert picture.svg: %e s" rsvg-convert picture.svg -o picture.png
+/usr/bin/time -q -f "rsvg-convert picture.svg: %e s" rsvg-convert picture.svg -o rendered.png
+
+echo
+echo "== terrainmap: the width-2000 picture as PNG against the same as SVG (bound: 1.5 times)"
+hyperfine -N --warmup 1 --runs 10 --export-csv png.csv \
+  "$map -o picture.png document.txt" "$map -o picture.svg document.txt"
+awk -F, 'NR == 2 { png = $2 } NR == 3 { printf "PNG / SVG: %.2f times (bound 1.5)\n", png / $2 }' png.csv
+"$tool" 101 pal.tga ter.asc >width101.txt || [ $? -eq 1 ]
+for document in small.txt width101.txt document.txt; do
+  /usr/bin/time -q -o memory.txt -f "%M" "$map" -o picture.png "$document"
+  echo "$document as PNG: $(cat memory.txt) KiB at the most (bound: 65536), $(stat -c %s picture.png) bytes (bound: 5 MB)"
+done
 
 echo
 echo "== terrainmap --files: width 1000 with a file of its own for each tile, against its picture"

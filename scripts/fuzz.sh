@@ -10,7 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-install_missing clang++ clang dpkg:libclang-rt-14-dev libclang-rt-14-dev cmake cmake || exit 1
+install_missing "${build_needs[@]}" clang++ clang dpkg:libclang-rt-14-dev libclang-rt-14-dev \
+  cmake cmake || exit 1
 which=${1:-both}
 seconds=${2:-3600}
 configure_fuzz >/dev/null

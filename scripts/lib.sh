@@ -23,6 +23,12 @@ install_missing() {
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 }
 
+# What every build needs beyond a compiler and CMake, as install_missing's pairs: zlib's and
+# stb_truetype's headers, and the fonts (and their licences) that terrainmap embeds.
+build_needs=(/usr/include/zlib.h zlib1g-dev /usr/include/stb/stb_truetype.h libstb-dev
+  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts-dejavu-core
+  /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf fonts-droid-fallback)
+
 # Configures build-fuzz: clang, the sanitizers and libFuzzer (TERRAINDESC_FUZZ), no GoogleTest
 # suites. Further cmake arguments may follow.
 configure_fuzz() {

@@ -10,10 +10,11 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-install_missing cmake cmake g++ g++ clang++ clang clang-format clang-format \
+install_missing "${build_needs[@]}" cmake cmake g++ g++ clang++ clang clang-format clang-format \
   /usr/src/googletest libgtest-dev /usr/include/benchmark/benchmark.h libbenchmark-dev \
   rsvg-convert librsvg2-bin dpkg:libclang-rt-14-dev libclang-rt-14-dev \
-  i686-w64-mingw32-g++-win32 g++-mingw-w64-i686 wine wine dpkg:wine32:i386 wine32:i386 \
+  i686-w64-mingw32-g++-win32 g++-mingw-w64-i686 /usr/i686-w64-mingw32/lib/libz.a libz-mingw-w64-dev \
+  wine wine dpkg:wine32:i386 wine32:i386 \
   /usr/share/i18n/locales/ja_JP locales Xvfb xvfb || exit 1
 
 passed=0
