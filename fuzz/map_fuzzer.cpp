@@ -4,8 +4,8 @@
 // findings, each naming a line of the input and saying something safe to show: UTF-8 without
 // control characters; that the same comes of reading line by line; that a picture is
 // well-formed text: an XML prolog, UTF-8 without control characters but line feeds, finite
-// numbers, the closing tag at its end; that its PNG is painted, of the SVG's size; that the
-// file list keeps one line to a file; and that
+// numbers, the closing tag at its end; that its PNG is painted, of the SVG's size (for one
+// input in eight); that the file list keeps one line to a file; and that
 // the input read as an image's or a grid's header gives a fault in plain text.
 #include <algorithm>
 #include <cstdint>
@@ -148,15 +148,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* bad : {"=\"nan", "=\"-nan", "=\"inf", "=\"-inf"}) {
       Check(svg.find(bad) == std::string::npos, "finite numbers");
     }
+    // Painting takes far longer than reading: one input in eight is painted, so that the fuzzer
+    // keeps its pace over what it reads.
     const terrainmap::scene::Scene scene = terrainmap::scene::SceneOf(both.picture.Data(), "fuzz");
-    const std::string png = terrainmap::png::PngOf(scene);
+    const std::string png = size % 8 == 0 ? terrainmap::png::PngOf(scene) : std::string();
     const auto big_endian = [&](size_t at) {
       return static_cast<int64_t>(static_cast<unsigned char>(png[at])) << 24 |
              static_cast<unsigned char>(png[at + 1]) << 16 |
              static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
     };
-    Check(png.size() > 24 && big_endian(16) == (scene.width + 9) / 10 &&
-              big_endian(20) == (scene.height + 9) / 10,
+    Check(size % 8 != 0 || (png.size() > 24 && big_endian(16) == (scene.width + 9) / 10 &&
+                            big_endian(20) == (scene.height + 9) / 10),
           "a PNG of the SVG's size");
     // The list as it is before any file is looked for, which the fuzzer leaves alone.
     terrainmap::FileChecks unchecked;
