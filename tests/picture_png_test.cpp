@@ -1,12 +1,14 @@
 // terrainmap's picture as PNG, read back pixel by pixel against the scene it paints: fills in
 // the SVG's very colours, a line's width, dashes, the hatch, a ring's radius, each text's ink in
-// the face that has its characters, and the interior's shading left grey.
+// the face that has its characters; and the interior's small tiles, whose ForceEdges are a dot
+// in both pictures, left grey.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "terrainmap/picture/png/png_writer.h"
 #include "terrainmap/picture/png/text.h"
 #include "terrainmap/picture/scene.h"
+#include "terrainmap/picture/svg/svg_writer.h"
 #include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
@@ -26,6 +29,7 @@ using scene::Rgb;
 using test_support::DecodePng;
 using test_support::DocumentOf;
 using test_support::Image;
+using test_support::Occurrences;
 
 const Rgb kWhite{255, 255, 255};
 
@@ -441,6 +445,33 @@ TEST(PicturePng, BoldTextIsDrawnInTheBoldFace) {
              bold = ink(Painted(OneText("Elevation files", true)));
   EXPECT_GT(regular, 0);
   EXPECT_GT(bold * 10, regular * 13);
+}
+
+TEST(PicturePng, ASmallTileForcingAllFourEdgesIsADot) {
+  // Under 16 pixels a side (from width 51 on), the interior's tiles, which force all four edges,
+  // are each a dot as wide as a line at their middle, rather than four lines that would tint the
+  // whole interior red; larger ones are outlined, and strips keep their line.
+  struct Row {
+    std::string width;
+    size_t dots, outlines;
+  };
+  for (const Row& row : {Row{"50", 0, 48u * 48}, Row{"51", 49u * 49, 0}, Row{"101", 99u * 99, 0}}) {
+    const std::string svg = svg::SvgOf(SceneOfDocument(DocumentOf(row.width)));
+    const size_t group = svg.find("<g id=\"edges\">");
+    const std::string edges = svg.substr(group, svg.find("</g>", group) - group);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, std::regex("\\.f\\{[^}]*stroke-width:([0-9.]+)")));
+    const double line = std::stod(match[1]);
+    const std::regex path("<path class=\"f\" d=\"M([0-9.]+) ([0-9.]+)H([0-9.]+)\"/>");
+    size_t dots = 0;
+    for (std::sregex_iterator at(edges.begin(), edges.end(), path), end; at != end; ++at) {
+      dots += std::abs(std::stod((*at)[3]) - std::stod((*at)[1]) - line) < 0.15 ? 1u : 0u;
+    }
+    EXPECT_EQ(dots, row.dots) << row.width;
+    EXPECT_EQ(Occurrences(edges, "<rect "), row.outlines) << row.width;
+    // Each strip tile's one line: 4 strips of 2 × (width - 2) tiles.
+    EXPECT_EQ(Occurrences(edges, "<path ") - dots, 8 * (std::stoul(row.width) - 2)) << row.width;
+  }
 }
 
 TEST(PicturePng, TheInteriorsShadingStaysGrey) {

@@ -150,31 +150,6 @@ TEST(Picture, ForceEdgesInsideTheForcingTileAndSeen) {
   }
 }
 
-TEST(Picture, ASmallTileForcingAllFourEdgesIsADotThatLeavesItsShadeGrey) {
-  // Under 16 pixels a side (from width 51 on), the interior's tiles, which force all four edges,
-  // are each a dot as wide as a line at their middle, rather than four lines that would tint the
-  // whole interior red; larger ones are outlined, and strips keep their line.
-  struct Row {
-    std::string width;
-    size_t dots, outlines;
-  };
-  for (const Row& row : {Row{"50", 0, 48u * 48}, Row{"51", 49u * 49, 0}, Row{"101", 99u * 99, 0}}) {
-    const std::string svg = Draw(DocumentOf(row.width)), edges = Group(svg, "edges");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(svg, match, std::regex("\\.f\\{[^}]*stroke-width:([0-9.]+)")));
-    const double line = std::stod(match[1]);
-    const std::regex path("<path class=\"f\" d=\"M([0-9.]+) ([0-9.]+)H([0-9.]+)\"/>");
-    size_t dots = 0;
-    for (std::sregex_iterator at(edges.begin(), edges.end(), path), end; at != end; ++at) {
-      dots += std::abs(std::stod((*at)[3]) - std::stod((*at)[1]) - line) < 0.15 ? 1u : 0u;
-    }
-    EXPECT_EQ(dots, row.dots) << row.width;
-    EXPECT_EQ(Occurrences(edges, "<rect "), row.outlines) << row.width;
-    // Each strip tile's one line: 4 strips of 2 × (width - 2) tiles.
-    EXPECT_EQ(Occurrences(edges, "<path ") - dots, 8 * (std::stoul(row.width) - 2)) << row.width;
-  }
-}
-
 // The area of the rectangles of a group, in square pixels.
 double Area(const std::string& group) {
   const std::regex rect("width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
