@@ -27,7 +27,7 @@ install_missing() {
 # stb_truetype's headers, and the fonts (and their licences) that terrainmap embeds.
 build_needs=(/usr/include/zlib.h zlib1g-dev /usr/include/stb/stb_truetype.h libstb-dev
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts-dejavu-core
-  /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf fonts-droid-fallback)
+  /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf fonts-droid-fallback)
 
 # Configures build-fuzz: clang, the sanitizers and libFuzzer (TERRAINDESC_FUZZ), no GoogleTest
 # suites. Further cmake arguments may follow.

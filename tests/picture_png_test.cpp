@@ -373,20 +373,13 @@ TEST(PicturePng, EachCharacterFromTheFirstFaceThatHasIt) {
     bool bold;
     From from;
   };
-  const Row rows[] = {{U'A', false, From::kSans},
-                      {U'A', true, From::kSansBold},
-                      {U'Ж', false, From::kSans},
-                      {U'λ', true, From::kSansBold},
-                      {U'…', false, From::kSans},
-                      {U'地', false, From::kFallback},
-                      {U'地', true, From::kFallback},
-                      {U'か', false, From::kFallback},
-                      {U'ㄱ', false, From::kFallback},
-                      {U'\U0010FFFD', false, From::kBox},
-                      // Droid Sans Fallback as Debian ships it has Korean's jamo but not its
-                      // syllables.
-                      {U'한', false, From::kBox},
-                      {U'\U0001D11E', true, From::kBox}};
+  const Row rows[] = {{U'A', false, From::kSans},          {U'A', true, From::kSansBold},
+                      {U'Ж', false, From::kSans},          {U'λ', true, From::kSansBold},
+                      {U'…', false, From::kSans},          {U'地', false, From::kFallback},
+                      {U'地', true, From::kFallback},      {U'か', false, From::kFallback},
+                      {U'ㄱ', false, From::kFallback},     {U'한', false, From::kFallback},
+                      {U'\uD7A3', false, From::kFallback},  // the last Hangul syllable
+                      {U'\U0010FFFD', false, From::kBox},  {U'\U0001D11E', true, From::kBox}};
   png::Faces faces;
   png::Typesetter typesetter(&faces);
   for (const Row& row : rows) {

@@ -18,7 +18,7 @@
 
 asm(".section .rodata\n" TERRAINMAP_EMBED(terrainmap_sans, "DejaVuSans.ttf.gz")
         TERRAINMAP_EMBED(terrainmap_sans_bold, "DejaVuSans-Bold.ttf.gz")
-            TERRAINMAP_EMBED(terrainmap_fallback, "DroidSansFallbackFull.ttf.gz") ".text\n");
+            TERRAINMAP_EMBED(terrainmap_fallback, "DroidSansFallback.ttf.gz") ".text\n");
 
 extern "C" const unsigned char terrainmap_sans[], terrainmap_sans_end[];
 extern "C" const unsigned char terrainmap_sans_bold[], terrainmap_sans_bold_end[];
