@@ -364,6 +364,35 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
   }
 }
 
+TEST(PicturePng, EveryTextEndsInsideThePicture) {
+  // However wide its characters: names of 60 Latin letters, Chinese characters or Hangul
+  // syllables, as long as the legend shows them, end inside the picture.
+  std::string han, hangul;
+  for (int i = 0; i < 30; ++i) {
+    han += "標高";
+    hangul += "높이";
+  }
+  for (const std::string& name : {std::string(60, 'x'), han, hangul}) {
+    const scene::Scene scene = SceneOfDocument(DocumentOf("4", true, name + ".asc"));
+    png::Faces faces;
+    png::Typesetter typesetter(&faces);
+    for (const scene::Item& item : scene.items) {
+      const auto* text = std::get_if<scene::Text>(&item);
+      if (text != nullptr && text->anchor == scene::Anchor::kStart) {
+        const scene::Style& style = scene.StyleOf(text->style);
+        const int64_t advance =
+            typesetter
+                .Set(PlainText(text->text), style.font_size.value_or(scene.text_size),
+                     text->bold || style.bold)
+                .advance;
+        EXPECT_LE(static_cast<double>(text->x) / 10 + static_cast<double>(advance) / png::kOne,
+                  static_cast<double>(scene.width) / 10)
+            << PlainText(text->text);
+      }
+    }
+  }
+}
+
 TEST(PicturePng, EachCharacterFromTheFirstFaceThatHasIt) {
   // Latin, Greek and Cyrillic from DejaVu Sans (its Bold for bold text), Chinese, Japanese and
   // Korean from Droid Sans Fallback, in bold text too, and a character neither has as a box.

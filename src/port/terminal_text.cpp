@@ -4,30 +4,16 @@
 #include <vector>
 
 #include "port/port.h"
+#include "text/columns.h"
 
 namespace port {
 namespace {
 
-// How many columns the character from lead, the first byte of its UTF-8, takes: 2 for the wide
-// characters of East Asian scripts, 0 for a byte that only continues a character or marks a
-// piece kept whole, else 1.
+// How many columns the character at text[at] takes (see text::ColumnsAt); 0 for a mark of a
+// piece kept whole.
 size_t Columns(std::string_view text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
-  if ((lead & 0xC0) == 0x80 || lead == kWholeStart || lead == kWholeEnd) {
-    return 0;
-  }
-  if (lead < 0xE0 || at + 2 >= text.size()) {
-    return 1;
-  }
-  const char32_t c = lead >= 0xF0
-                         ? 0x20000  // beyond the Basic Multilingual Plane: wide ideographs
-                         : (char32_t{lead & 0x0Fu} << 12) |
-                               (char32_t{static_cast<unsigned char>(text[at + 1]) & 0x3Fu} << 6) |
-                               (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
-  const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                    (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                    (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
-  return wide ? 2 : 1;
+  return lead == kWholeStart || lead == kWholeEnd ? 0 : text::ColumnsAt(text, at);
 }
 
 // The columns line takes.

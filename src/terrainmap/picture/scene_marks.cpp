@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "terrainmap/picture/scene_builder.h"
+#include "text/columns.h"
 
 namespace terrainmap::scene {
 namespace {
@@ -226,7 +227,7 @@ void Builder::Size(const std::vector<LegendRow>& rows) {
   for (const LegendRow& row : rows) {
     const double swatches = static_cast<double>(row.fills.size()) * (Layout::kSwatch + 4) + 8;
     legend_width = std::max(
-        {legend_width, static_cast<double>(Characters(row.text)) * Layout::kCharWidth + swatches,
+        {legend_width, static_cast<double>(text::Columns(row.text)) * Layout::kCharWidth + swatches,
          row.kind == LegendRow::kScale ? ScaleWidth() : 0.0});
   }
   const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 4);
