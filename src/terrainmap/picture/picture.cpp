@@ -147,7 +147,7 @@ void Picture::Header(const HeaderInfo& header) {
   data_.columns = (header.width + data_.cell - 1) / data_.cell;
   data_.rows = (header.breadth + data_.cell - 1) / data_.cell;
   data_.grid.assign(static_cast<size_t>(data_.columns * data_.rows), PictureData::Square{});
-  scale_ = kSquare / static_cast<double>(std::max<int64_t>(longer, 1));
+  scale_ = Scale(longer);
 }
 
 void Picture::Map(const MapInfo& map) {
@@ -192,8 +192,7 @@ void Picture::Placement(const PlacementInfo& placement) {
   AddToMap(map, placement);
   // Kept while its map has few, or while the drawing may draw each of a map's this large.
   const bool few = map.placements <= kFewPlacements;
-  const bool separate = static_cast<double>(map.coverage) * scale_ >= kSeparatePixels;
-  if (few || (data_.one_by_one && separate)) {
+  if (EachDrawable(map, scale_) && (few || data_.one_by_one)) {
     Spend(kPlacementBytes);
     if (few || data_.one_by_one) {
       ++map.kept;

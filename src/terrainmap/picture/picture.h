@@ -3,6 +3,7 @@
 // writers draw.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -122,7 +123,7 @@ class Picture : public Listener {
   // Names are cut to this many characters in the drawing.
   static constexpr size_t kShownName = 60;
   // The drawing's longer side, in pixels.
-  static constexpr double kSquare = 800;
+  static constexpr double kLongerSide = 800;
   // Tiles are drawn one by one while each takes at least this many pixels a side ...
   static constexpr double kLeastTilePixels = 3.5;
   // ... and their layers stay below this many bytes; otherwise they are averaged onto a grid
@@ -138,6 +139,17 @@ class Picture : public Listener {
   // at least kSeparatePixels a side; otherwise as one outline around them all.
   static constexpr size_t kFewPlacements = 64;
   static constexpr double kSeparatePixels = 32;
+
+  // The drawing's pixels to a cell, for a terrain whose longer side is longer cells.
+  static double Scale(int64_t longer) {
+    return kLongerSide / static_cast<double>(std::max<int64_t>(longer, 1));
+  }
+  // Whether a map's placements may be drawn one by one at scale pixels a cell (see
+  // kFewPlacements).
+  static bool EachDrawable(const PictureData::Map& map, double scale) {
+    return map.placements <= kFewPlacements ||
+           static_cast<double>(map.coverage) * scale >= kSeparatePixels;
+  }
   // Texture maps kept by name; the rest are counted, and their placements outlined together.
   static constexpr size_t kKeptMaps = 64;
   // The grid's file for the centre tile, which is drawn on its own.

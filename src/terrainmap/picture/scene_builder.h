@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terrainmap/names/words.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/scene.h"
 
@@ -48,8 +49,6 @@ inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 double Rounded(double value);
 // A length in pixels as text, with one decimal, none when it is a whole number: "1.5", "3".
 std::string Pixels(double value);
-// A count of things: "1 tile", "28 tiles".
-std::string Count(uint64_t count, std::string_view thing);
 // The characters of UTF-8 text: its bytes, continuation bytes aside.
 size_t Characters(std::string_view text);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the

@@ -29,7 +29,7 @@ std::string Listed(const std::vector<std::string>& parts) {
 Builder::LegendRow Builder::FileRow(const PictureData::File& file) const {
   // The file's tiles in its colour (or the hatch), shaded, and the centre tile, each with its
   // swatch where the layers drew it.
-  LegendRow row{LegendRow::kSwatches, {}, file.drawn + ": " + Count(file.tiles, "tile")};
+  LegendRow row{LegendRow::kSwatches, {}, file.drawn + ": " + Counted(file.tiles, "tile")};
   std::vector<std::string> parts;
   const uint64_t coloured = file.tiles - file.shaded - file.centre;
   const size_t colour = std::min(static_cast<size_t>(std::max(file.colour, 0)), Picture::kColours);
@@ -93,7 +93,7 @@ void Builder::MapRows(std::vector<LegendRow>* rows) const {
   }
   rows->push_back({LegendRow::kHeading, {}, "Texture maps"});
   const auto placements = [&](const PictureData::Map& map) {
-    std::string text = Count(map.placements, "placement");
+    std::string text = Counted(map.placements, "placement");
     if (map.placements > 0) {
       text += ", " + std::to_string(map.coverage) + (map.coverage == 1 ? " cell" : " cells") +
               " a side";
@@ -110,7 +110,7 @@ void Builder::MapRows(std::vector<LegendRow>* rows) const {
     const PictureData::Map& others = d_.other_maps;
     rows->push_back(
         {LegendRow::kPlacement, others.placements > 0 ? WithSwatch() : NoSwatch(),
-         Count(d_.more_maps, "more map") + ": " + Count(others.placements, "placement") +
+         Counted(d_.more_maps, "more map") + ": " + Counted(others.placements, "placement") +
              (others.placements > 0 && !EachDrawn(others) ? ", outlined together" : "")});
   }
 }
@@ -156,7 +156,7 @@ void Builder::NoteRows(std::vector<LegendRow>* rows) const {
     rows->push_back(
         {LegendRow::kNote,
          {},
-         "squares of " + Count(static_cast<uint64_t>(GridSquareCells()), "cell") + " a side"});
+         "squares of " + Counted(static_cast<uint64_t>(GridSquareCells()), "cell") + " a side"});
   }
   if (drawn_.bands && ring_pixels_ < Layout::kThinnestBand) {
     rows->push_back(

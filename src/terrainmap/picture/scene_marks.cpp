@@ -27,9 +27,7 @@ const PictureData::Map& Builder::MapOf(size_t index) const {
 }
 
 bool Builder::EachDrawn(const PictureData::Map& map) const {
-  return !outlined_ && map.kept == map.placements &&
-         (map.placements <= Picture::kFewPlacements ||
-          static_cast<double>(map.coverage) * scale_ >= Picture::kSeparatePixels);
+  return !outlined_ && map.kept == map.placements && Picture::EachDrawable(map, scale_);
 }
 
 Builder::Box Builder::Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {

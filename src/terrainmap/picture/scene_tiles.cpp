@@ -32,10 +32,6 @@ std::string Pixels(double value) {
   return svg::Coordinate(ToTenths(value));
 }
 
-std::string Count(uint64_t count, std::string_view thing) {
-  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
-}
-
 size_t Characters(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -69,7 +65,7 @@ Paint Builder::PaintShade(double t) {
 Builder::Builder(const PictureData& data, std::string_view source)
     : d_(data), source_(Xml(Names(NextUtf8).Show(source, 200))) {
   longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
-  scale_ = Picture::kSquare / static_cast<double>(longer_);
+  scale_ = Picture::Scale(longer_);
   ox_ = Layout::kMargin + Layout::kLeftAxis;
   oy_ = Layout::kMargin + Layout::kCaption;
   sx_ = static_cast<double>(d_.width) * scale_;
@@ -138,7 +134,7 @@ void Builder::Caption() {
   const int64_t block = terrain::kBlockCells;
   const std::string blocks = d_.width % block == 0 && d_.breadth % block == 0
                                  ? std::to_string(d_.width / block) + " by " +
-                                       Count(static_cast<uint64_t>(d_.breadth / block), "block") +
+                                       Counted(static_cast<uint64_t>(d_.breadth / block), "block") +
                                        ", "
                                  : "";
   std::string maps;
@@ -151,7 +147,7 @@ void Builder::Caption() {
   Words(Layout::kMargin, Layout::kMargin + 4, source_, StyleName::kNone, Anchor::kStart, true);
   Words(Layout::kMargin, Layout::kMargin + 24,
         "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
-            Count(static_cast<uint64_t>(d_.breadth), "cell") +
+            Counted(static_cast<uint64_t>(d_.breadth), "cell") +
             "; texture maps: " + (maps.empty() ? "none" : maps));
   Close();
 }
@@ -327,8 +323,8 @@ void Builder::Grid() {
   const int64_t k = GridSquareCells() / d_.cell;
   const int64_t columns = (d_.columns + k - 1) / k, rows = (d_.rows + k - 1) / k;
   const double side = static_cast<double>(d_.cell * k) * scale_;
-  Open("grid", "tiles averaged on squares of " + Count(static_cast<uint64_t>(d_.cell * k), "cell") +
-                   " a side");
+  Open("grid", "tiles averaged on squares of " +
+                   Counted(static_cast<uint64_t>(d_.cell * k), "cell") + " a side");
   const std::vector<PictureData::Square> squares = GridSquares(k, columns, rows);
   std::vector<Paint> paints(static_cast<size_t>(columns));
   for (int64_t row = 0; row < rows; ++row) {
