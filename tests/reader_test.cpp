@@ -415,6 +415,55 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
   }
 }
 
+TEST(Cover, TwoPointsOfOneSquareOnTheEastOrNorthEdge) {
+  // Width 8: squares of 8 cells. A border tile two cells too long laps over the next along the
+  // east or the north edge, and the two corners of the overlap on that edge share a square: only
+  // reading again, the edge's points included, finds the place.
+  struct Row {
+    const char* what;
+    std::string from, to, findings;
+  };
+  const Row rows[] = {
+      {"the east edge", "Breadth=128\r\nBaseX=1920\r\nBaseY=128\r\n",
+       "Breadth=130\r\nBaseX=1920\r\nBaseY=128\r\n",
+       "583: cells 1920..2047 by 256..257 are covered twice, by the tiles on lines 565 and 583\n"},
+      {"the north edge", "Width=128\r\nBreadth=128\r\nBaseX=128\r\nBaseY=1920\r\n",
+       "Width=130\r\nBreadth=128\r\nBaseX=128\r\nBaseY=1920\r\n",
+       "826: cells 256..257 by 1920..2047 are covered twice, by the tiles on lines 817 and 826\n"},
+  };
+  for (const Row& row : rows) {
+    std::string text = DocumentOf("8");
+    text.replace(text.find(row.from), row.from.size(), row.to);
+    EXPECT_EQ(CheckDescription(text), row.findings) << row.what;
+  }
+}
+
+TEST(Cover, AWrongCoverIsAFindingWhereverTheSearchForPlacesEnds) {
+  // The check holds a cover with a gap whose corners share a square; reading the tiles again
+  // finds a whole cover (as a fault in that reading would): no place is found, and the check's
+  // verdict still stands.
+  using Tiles = std::vector<terraindesc::test::TileSpec>;
+  Tiles gap = Halving();
+  gap.pop_back();
+  CoverCheck check(1024, 1024);
+  for (const terraindesc::test::TileSpec& tile : gap) {
+    check.Add(tile.x, tile.y, tile.side, tile.side);
+  }
+  ASSERT_FALSE(check.Finish());
+  const TileScan whole = [](const std::function<void(const CoverTile&)>& visit) {
+    uint64_t line = 34;
+    for (const terraindesc::test::TileSpec& tile : Halving()) {
+      visit({tile.x, tile.y, tile.side, tile.side, line});
+      line += 9;
+    }
+    return true;
+  };
+  Findings findings;
+  ReportCoverFaults(check, {7, 8}, &whole, findings);
+  EXPECT_EQ(findings.Report(),
+            "7: the tiles do not cover the terrain exactly once, but where could not be found\n");
+}
+
 TEST(Cover, AFaultNotFoundAgainIsAChange) {
   // The file mended in place between readings, its size kept: what the first reading found is
   // not dropped, and the file is said to have changed.

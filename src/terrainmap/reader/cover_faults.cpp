@@ -326,13 +326,15 @@ void HoldAgainstReach(const CoverCheck& check, std::vector<WeightedPoint>* point
   PointsOf(weights, points);
 }
 
-}  // namespace
+// Findings kept and dropped so far: whether a step has said anything.
+uint64_t Said(const Findings& findings) {
+  return findings.kept().size() + findings.dropped();
+}
 
-void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const TileScan* scan,
-                       Findings& findings) {
-  if (ReportShortfall(check, lines, findings)) {
-    return;
-  }
+// Adds the places where the cover goes wrong (see ReportCoverFaults), past what the tiles reach
+// when they fall short of the terrain.
+void ReportPlaces(const CoverCheck& check, const SizeLines& lines, const TileScan* scan,
+                  Findings& findings) {
   const uint64_t line = lines.width;
   std::vector<WeightedPoint> points;
   bool read = true;
@@ -379,6 +381,22 @@ void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const Ti
     findings.Add(line, "read from a file rather than a pipe, terrainmap names the tiles there");
   } else if (!read) {
     findings.Add(line, "the description could not be read again to name the tiles there");
+  }
+}
+
+}  // namespace
+
+void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const TileScan* scan,
+                       Findings& findings) {
+  if (ReportShortfall(check, lines, findings)) {
+    return;
+  }
+  const uint64_t before = Said(findings);
+  ReportPlaces(check, lines, scan, findings);
+  if (Said(findings) == before) {
+    // The check found the cover wrong: that stands, whatever the search for places came to.
+    findings.Add(lines.width,
+                 "the tiles do not cover the terrain exactly once, but where could not be found");
   }
 }
 

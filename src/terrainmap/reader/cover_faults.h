@@ -50,7 +50,8 @@ struct SizeLines {
 // check's squares that hold one point each; with scan, the tiles are read again for the points
 // of the other squares, and once more for the tiles at each place, the one most likely out of
 // place named whatever their number; without scan (or when the places are too many to follow),
-// the squares of the grid where the cover goes wrong are named.
+// the squares of the grid where the cover goes wrong are named. Adds at least one finding: when
+// no place is found, that the tiles do not cover the terrain exactly once.
 void ReportCoverFaults(const CoverCheck& check, const SizeLines& lines, const TileScan* scan,
                        Findings& findings);
 
