@@ -365,6 +365,12 @@ TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
        "{[ElevationFile_1]}: cells 128..255 by 192..319 are covered twice, by the tiles on lines "
        "{[ElevationFile_1]}, {[ElevationFile_7]} and {[ElevationFile_11]}\n",
        ""},
+      {"a tile copied onto another beside a gap as wide as it but taller: not moved from it", 512,
+       with(without(without(Square(0, 0, 128, 4), 5), 1), 0, {0, 0, 128, "t.asc", "1.5", ""}),
+       "43: cells 0..127 by 0..127 are covered twice, by the tiles on lines 34 and 43\n"
+       "43: cells 128..255 by 0..255 are covered by no tile; the tiles around them are on lines "
+       "34, 43, 52, 70, 79 and 106\n",
+       ""},
       {"the declared size beyond what the tiles cover exactly", 512, Square(0, 0, 128, 3),
        "7: TotalTargetWidth is 512 but the tiles cover only 384 cells from west to east\n"
        "8: TotalTargetBreadth is 512 but the tiles cover only 384 cells from south to north\n",
@@ -462,6 +468,36 @@ TEST(Cover, AWrongCoverIsAFindingWhereverTheSearchForPlacesEnds) {
   ReportCoverFaults(check, {7, 8}, &whole, findings);
   EXPECT_EQ(findings.Report(),
             "7: the tiles do not cover the terrain exactly once, but where could not be found\n");
+}
+
+TEST(Cover, ATileMovedFromAGapOfItsSizeIsNamedFirst) {
+  // Width 5: the interior tile at 256,256 (line 778) typed elsewhere, over tiles of its own size
+  // and others, away from the gap it leaves: both findings name it first and stand on it.
+  struct Row {
+    const char* what;
+    std::string to, findings;
+  };
+  const Row rows[] = {
+      {"over eight tiles", "BaseX=20\r\nBaseY=600",
+       "778: cells 20..275 by 600..855 are covered twice, by the tile on line 778, most likely "
+       "moved there, and the tiles on lines 322, 340, 358, 678, 688, 698 and 2 more\n"
+       "778: cells 256..511 by 256..511 are covered by no tile, most likely left by the tile on "
+       "line 778, which lies over others; the tiles around them are on lines 538, 548, 658, 668, "
+       "788 and 808\n"},
+      {"over four tiles of its size", "BaseX=640\r\nBaseY=640",
+       "778: cells 256..511 by 256..511 are covered by no tile, most likely left by the tile on "
+       "line 778, which lies over others; the tiles around them are on lines 538, 548, 658, 668, "
+       "788 and 808\n"
+       "778: cells 640..895 by 640..895 are covered twice, by the tile on line 778, most likely "
+       "moved there, and the tiles on lines 818, 828, 848 and 858\n"},
+  };
+  const std::string kFrom = "BaseX=256\r\nBaseY=256\r\nName=ter.asc";
+  for (const Row& row : rows) {
+    std::string text = DocumentOf("5");
+    ASSERT_EQ(Occurrences(text, kFrom), 1u);
+    text.replace(text.find(kFrom), 20, row.to);
+    EXPECT_EQ(CheckDescription(text), row.findings) << row.what;
+  }
 }
 
 TEST(Cover, AFaultNotFoundAgainIsAChange) {

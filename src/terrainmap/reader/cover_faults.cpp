@@ -119,82 +119,195 @@ int SharedEdges(const CoverTile& tile, const CellRect& c) {
          (tile.y + tile.breadth == c.y1);
 }
 
+// How likely a tile is to be out of place at a place, as Named::Add takes it: one that lies over
+// others while a gap of its own size and shape is left elsewhere was moved there from that gap;
+// one that covers a place twice and borders a gap was moved by less than its size; either way the
+// more edges of the place it covers twice lie on its own, the likelier. One whose edges bound a
+// place it covers twice was laid there too.
+constexpr int kMovedFromAGapOfItsSize = 16, kMovedBesideAGap = 8;
+
+// A tile at a place, as Named takes it.
+struct Candidate {
+  uint64_t line;
+  int score;              // how likely it is to be out of place there; 0: no sign of it
+  bool moved_from_a_gap;  // of its size and shape: it is named first, apart from the others
+};
+
 // The tiles at one place: those that cover it, or for a gap those that border it; and among
 // them the one most likely out of place.
 struct Named {
   std::vector<uint64_t> lines;
   size_t more = 0;
-  uint64_t suspect = 0;  // its line; 0 for none
-  int score = 0;
+  Candidate suspect{0, 0, false};  // line 0 for none
+  bool suspect_at_place = false;   // the suspect is one of the tiles at the place
 
-  // Takes the tile on line; score says how likely it is to be out of place (0: no sign of it).
-  // Of tiles alike the last stands for the place, but for tiles around a gap with no sign of
-  // being out of place, of which the first does: so that when two tiles are alike in every way
-  // (one moved exactly onto another), the findings of the gap and of the overlap stand on one.
-  void Add(uint64_t line, int score_here, bool gap) {
+  // Takes a tile at the place. Of tiles alike the last stands for the place, but for tiles around
+  // a gap with no sign of being out of place, of which the first does: so that when two tiles
+  // are alike in every way (one moved exactly onto another), the findings of the gap and of the
+  // overlap stand on one.
+  void Add(const Candidate& tile, bool gap) {
     if (lines.size() < kMostNamed) {
-      lines.push_back(line);
+      lines.push_back(tile.line);
     } else {
       ++more;
     }
-    if (score_here > score || (score_here == score && (!gap || score > 0))) {
-      suspect = line;
-      score = score_here;
+    Suspect(tile, gap, true);
+  }
+  // Takes the tile as the one most likely out of place, when it is more likely than the one so
+  // far; at_place: it is one of the tiles at the place (Add), not one moved from a gap away from
+  // it.
+  void Suspect(const Candidate& tile, bool gap, bool at_place = false) {
+    if (tile.score > suspect.score ||
+        (tile.score == suspect.score && (!gap || suspect.score > 0))) {
+      suspect = tile;
+      suspect_at_place = at_place;
     }
   }
-  // The lines to name: the first kMostNamed, and the suspect among them whatever its place.
+  bool moved() const { return suspect.moved_from_a_gap; }
+  // The lines to name: the first kMostNamed, and the suspect among them whatever its place; when
+  // it was moved from a gap, the others alone, as it is named first.
   std::vector<uint64_t> LinesToName(size_t* not_named) const {
     std::vector<uint64_t> shown = lines;
     *not_named = more;
-    if (suspect != 0 && std::find(shown.begin(), shown.end(), suspect) == shown.end()) {
-      shown.insert(std::lower_bound(shown.begin(), shown.end(), suspect), suspect);
+    const auto at = std::find(shown.begin(), shown.end(), suspect.line);
+    if (moved() && at != shown.end()) {
+      shown.erase(at);
+    } else if (suspect_at_place && at == shown.end()) {
       --*not_named;
+      if (!moved()) {
+        shown.insert(std::lower_bound(shown.begin(), shown.end(), suspect.line), suspect.line);
+      }
     }
     return shown;
   }
 };
 
+// " on line 82", " on lines 82 and 91": the tile or tiles of lines, and more not named.
+std::string OnLines(const std::vector<uint64_t>& lines, size_t more) {
+  return lines.size() + more == 1 ? " on line " + LinesText(lines, 0)
+                                  : "s on lines " + LinesText(lines, more);
+}
+
 std::string FaultText(const CoverFault& fault, const Named& named) {
   const std::string cells = CellsText(fault.cells);
   size_t more = 0;
   const std::vector<uint64_t> lines = named.LinesToName(&more);
+  const bool others = !lines.empty();
+  const std::string suspect = std::to_string(named.suspect.line);
   if (fault.tiles == 0) {
+    std::string text = cells + " are covered by no tile";
+    if (named.moved()) {
+      text += ", most likely left by the tile on line " + suspect + ", which lies over others";
+    }
     const size_t around = lines.size() + more;
-    return cells + " are covered by no tile" +
-           (around == 0   ? std::string()
-            : around == 1 ? "; the tile beside them is on line " + LinesText(lines, 0)
-                          : "; the tiles around them are on lines " + LinesText(lines, more));
+    return text + (around == 0 ? std::string()
+                   : around == 1
+                       ? "; the tile beside them is on line " + LinesText(lines, 0)
+                       : "; the tiles around them are on lines " + LinesText(lines, more));
   }
   const std::string times = fault.tiles == 2 ? "twice" : std::to_string(fault.tiles) + " times";
+  if (named.moved()) {
+    return cells + " are covered " + times + ", by the tile on line " + suspect +
+           ", most likely moved there" + (others ? ", and the tile" + OnLines(lines, more) : "");
+  }
   return cells + " are covered " + times +
-         (lines.empty() ? std::string() : ", by the tiles on lines " + LinesText(lines, more));
+         (others ? ", by the tiles on lines " + LinesText(lines, more) : std::string());
 }
 
 // The line a finding about a place stands on: the tile most likely out of place there (see
 // Named::Add), else the first around a gap; line when there is none.
 uint64_t LineOf(const Named& named, uint64_t line) {
-  if (named.suspect != 0) {
-    return named.suspect;
+  if (named.suspect.line != 0) {
+    return named.suspect.line;
   }
   return named.lines.empty() ? line : named.lines.front();
 }
 
-// Reads the tiles once more and names the tiles at each place: a tile that both covers a place
-// twice and borders a gap has been moved, and one whose edges bound a place it covers twice has
-// been laid there too.
+// Whether two places share a stretch of an edge.
+bool Adjoin(const CellRect& a, const CellRect& b) {
+  const bool across_x = a.x0 < b.x1 && b.x0 < a.x1, across_y = a.y0 < b.y1 && b.y0 < a.y1;
+  return ((a.x1 == b.x0 || b.x1 == a.x0) && across_y) ||
+         ((a.y1 == b.y0 || b.y1 == a.y0) && across_x);
+}
+
+// For each fault, the whole gap it is part of, gaps that adjoin taken together, when that gap is
+// a rectangle; an empty rectangle for an overlap, or a gap of another shape.
+std::vector<CellRect> WholeGaps(const std::vector<CoverFault>& faults) {
+  const size_t n = faults.size();
+  std::vector<size_t> group(n);
+  for (size_t i = 0; i < n; ++i) {
+    group[i] = i;
+  }
+  // Few places (kMostCoverFaults): each pair is looked at, until no group grows.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = 0; j < n; ++j) {
+        if (faults[i].tiles == 0 && faults[j].tiles == 0 && group[j] < group[i] &&
+            Adjoin(faults[i].cells, faults[j].cells)) {
+          group[i] = group[j];
+          grew = true;
+        }
+      }
+    }
+  }
+  std::vector<CellRect> whole(n, CellRect{0, 0, 0, 0});
+  for (size_t i = 0; i < n; ++i) {
+    if (faults[i].tiles != 0) {
+      continue;
+    }
+    CellRect box = faults[i].cells;
+    int64_t area = 0;
+    for (size_t j = 0; j < n; ++j) {
+      if (faults[j].tiles == 0 && group[j] == group[i]) {
+        const CellRect& c = faults[j].cells;
+        box = {std::min(box.x0, c.x0), std::min(box.y0, c.y0), std::max(box.x1, c.x1),
+               std::max(box.y1, c.y1)};
+        area += (c.x1 - c.x0) * (c.y1 - c.y0);
+      }
+    }
+    if (area == (box.x1 - box.x0) * (box.y1 - box.y0)) {
+      whole[i] = box;
+    }
+  }
+  return whole;
+}
+
+// Whether a gap, whole (see WholeGaps), has the tile's own size and shape.
+bool OfItsSize(const CoverTile& tile, const CellRect& gap) {
+  return gap.x1 - gap.x0 == tile.width && gap.y1 - gap.y0 == tile.breadth;
+}
+
+// Reads the tiles once more and names the tiles at each place, each with how likely it is to be
+// out of place there (see kMovedFromAGapOfItsSize). A tile moved from a gap of its size is the
+// one most likely out of place at that gap too, though it lies elsewhere.
 bool NameTiles(const TileScan& scan, const std::vector<CoverFault>& faults,
                std::vector<Named>* named) {
+  const std::vector<CellRect> gaps = WholeGaps(faults);
   return scan([&](const CoverTile& tile) {
-    bool overlaps = false, borders_gap = false;
-    for (const CoverFault& fault : faults) {
-      overlaps = overlaps || (fault.tiles > 0 && Covers(tile, fault.cells));
-      borders_gap = borders_gap || (fault.tiles == 0 && Borders(tile, fault.cells));
-    }
-    const int moved = overlaps && borders_gap ? 8 : 0;
+    bool overlaps = false, borders_gap = false, gap_of_its_size = false;
+    int edges = 0;  // the most edges of a place it covers twice that lie on its own
     for (size_t i = 0; i < faults.size(); ++i) {
+      const CoverFault& fault = faults[i];
+      const bool over = fault.tiles > 0 && Covers(tile, fault.cells);
+      overlaps = overlaps || over;
+      edges = over ? std::max(edges, SharedEdges(tile, fault.cells)) : edges;
+      borders_gap = borders_gap || (fault.tiles == 0 && Borders(tile, fault.cells));
+      gap_of_its_size = gap_of_its_size || OfItsSize(tile, gaps[i]);
+    }
+    const bool moved_from_gap = overlaps && gap_of_its_size;
+    const int moved = moved_from_gap            ? kMovedFromAGapOfItsSize
+                      : overlaps && borders_gap ? kMovedBesideAGap
+                                                : 0;
+    for (size_t i = 0; i < faults.size(); ++i) {
+      const bool gap = faults[i].tiles == 0;
+      const int score = gap ? (moved_from_gap ? moved + edges : moved)
+                            : moved + SharedEdges(tile, faults[i].cells);
+      const Candidate candidate{tile.line, score, moved_from_gap};
       if (Touches(tile, faults[i])) {
-        const bool gap = faults[i].tiles == 0;
-        (*named)[i].Add(tile.line, moved + (gap ? 0 : SharedEdges(tile, faults[i].cells)), gap);
+        (*named)[i].Add(candidate, gap);
+      } else if (moved_from_gap && OfItsSize(tile, gaps[i])) {
+        (*named)[i].Suspect(candidate, gap);
       }
     }
   });
