@@ -442,10 +442,10 @@ TEST(FileChecks, NamesAsWindowsOpensThem) {
            "colours; the description names it \"pal.tga. .\", which Windows opens without the "
            "dots and spaces at its end\n"},
       {"a control byte, shown escaped, not taken for a separator",
-       "a\x01"
+       "a\x7f"
        "b.tga",
        Text(dir.path()) + std::string(1, std::filesystem::path::preferred_separator) +
-           "a\\x01b.tga: palette; texture map 1 (16 cells a side), 1 placement [missing]\n"},
+           "a\\x7fb.tga: palette; texture map 1 (16 cells a side), 1 placement [missing]\n"},
   };
   for (const Row& row : rows) {
     std::string description = Description(folder, folder);

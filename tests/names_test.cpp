@@ -106,6 +106,8 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       "names a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9), not a "
       "file";
   const std::string kDrive = "is a drive alone (C:), which names a folder, not a file";
+  const std::string kControl =
+      "holds a control character (\\x01 to \\x1f), which no Windows file name can hold";
   const Row rows[] = {
       {"", "ter.asc", ""},
       {"", "", "is empty"},
@@ -123,6 +125,18 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
       {"", "ter.", ""},
       {"", "ab:c.tga", kHolds},
       {"", "a:b.tga", ""},  // b.tga on drive A:
+      {"", "z:b.tga", ""},
+      {"", "A:b.tga", ""},
+      {"", "Z:b.tga", ""},
+      {"", "1:pal.tga", kHolds},  // a drive is a letter
+      {"", "@:pal.tga", kHolds},  // the characters on either side of the letters
+      {"", "[:pal.tga", kHolds},
+      {"", "`:pal.tga", kHolds},
+      {"", "{:pal.tga", kHolds},
+      {"", "a\x01b.asc", kControl},
+      {"", "a\x1f", kControl},
+      {"", "a\tb.asc", kControl},
+      {"", "a\x7f.asc", ""},  // DEL is no control character to Windows' names
       {"", "C:\\maps\\ter.asc", ""},
       {"", "c:ter.asc", ""},
       {"", "nul.tga", kDevice},

@@ -579,14 +579,14 @@ TEST(Picture, TheShadingsLabelsLieApart) {
 
 TEST(Picture, NamesAreTextInXml) {
   const std::string document =
-      test_support::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x01\xe9.asc"}).out;
+      test_support::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x7f\xe9.asc"}).out;
   const std::string svg = Draw(document, "x<c>\x1b.txt");
-  EXPECT_NE(svg.find("a&apos;b&amp;d\\x01\xc3\xa9"
+  EXPECT_NE(svg.find("a&apos;b&amp;d\\x7f\xc3\xa9"
                      "F.asc: 12 tiles"),
             std::string::npos);
   EXPECT_NE(svg.find(">x&lt;c&gt;\\x1b.txt</text>"), std::string::npos);
   EXPECT_EQ(svg.find("<c>"), std::string::npos);
-  EXPECT_EQ(svg.find('\x01'), std::string::npos);
+  EXPECT_EQ(svg.find('\x7f'), std::string::npos);
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ TEST(Run, NamesThatCanNeverNameAFile) {
        "terraindesc: argument 2, the texture name, names a device (CON, CONIN$, CONOUT$, PRN, AUX, "
        "NUL, COM1 to COM9 or LPT1 to LPT9), not a file\n"},
       {{"td", "4", "pal.tga", "ab:c.asc"}, "terraindesc: argument 3, the base name," + kHolds},
+      {{"td", "4", "1:pal.tga", "ter.asc"}, "terraindesc: argument 2, the texture name," + kHolds},
+      {{"td", "4", "pal\x01.tga", "ter.asc"},
+       "terraindesc: argument 2, the texture name, holds a control character (\\x01 to \\x1f), "
+       "which no Windows file name can hold\n"},
+      {{"td", "4", "pal.tga", "ter.asc", "a\tb.tga"},
+       "terraindesc: argument 4, the tileable name, holds a control character (\\x01 to \\x1f), "
+       "which no Windows file name can hold\n"},
       {{"td", "4", "pal.tga", "C:"},
        "terraindesc: argument 3, the base name, is a drive alone (C:), which names a folder, not a "
        "file\n"},

@@ -14,11 +14,15 @@ namespace terrain {
 inline constexpr std::string_view kNotInFileNames = "\"<>|*?:";
 
 // What an ASCII character is to a file's name, as bits: one that no file name holds (of
-// kNotInFileNames), a separator, a dot or a space, NUL.
-inline constexpr uint8_t kNotInName = 1, kSeparator = 2, kDotOrSpace = 4, kNul = 8;
+// kNotInFileNames), a separator, a dot or a space, NUL, a control character (1 to 31), which no
+// Windows file name holds either.
+inline constexpr uint8_t kNotInName = 1, kSeparator = 2, kDotOrSpace = 4, kNul = 8, kControl = 16;
 inline constexpr std::array<uint8_t, 128> kNameCharacters = [] {
   std::array<uint8_t, 128> kinds{};
   kinds[0] |= kNul;
+  for (size_t c = 1; c < 0x20; ++c) {
+    kinds[c] |= kControl;
+  }
   for (const char c : kNotInFileNames) {
     kinds[static_cast<unsigned char>(c)] |= kNotInName;
   }
@@ -102,7 +106,7 @@ class DeviceStem {
 // that of an ASCII character it is not.
 template <typename Step>
 constexpr std::string_view FileNameFault(std::string_view name, Step step) {
-  bool nul = false, forbidden = false, separator_last = false, drive_last = false;
+  bool nul = false, control = false, forbidden = false, separator_last = false, drive_last = false;
   bool only_dots = true;  // of its last part
   DeviceStem stem;        // of its last part
   for (size_t at = 0; at < name.size();) {
@@ -111,6 +115,7 @@ constexpr std::string_view FileNameFault(std::string_view name, Step step) {
     const bool drive =
         at == 1 && c.ascii == ':' && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z');
     nul = nul || (kind & kNul) != 0;
+    control = control || (kind & kControl) != 0;
     forbidden = forbidden || ((kind & kNotInName) != 0 && !drive);
     separator_last = (kind & kSeparator) != 0;
     drive_last = drive;
@@ -127,6 +132,9 @@ constexpr std::string_view FileNameFault(std::string_view name, Step step) {
   }
   if (nul) {
     return "holds a NUL byte";
+  }
+  if (control) {
+    return "holds a control character (\\x01 to \\x1f), which no Windows file name can hold";
   }
   if (forbidden) {
     return "holds a character that no Windows file name can hold (\" < > | * ? :)";
