@@ -128,6 +128,7 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
   // whole on its line.
   const char* const at = next + kKey.size();
   Value& value = section_.values[kIndex];
+  value = Value();  // a value never outlives its section
   const char* cr = nullptr;
   if constexpr (IsWhole(kRule.type)) {
     const Scanned scanned = ScanWhole(at, end, &value.whole);

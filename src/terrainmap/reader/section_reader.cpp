@@ -251,6 +251,7 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
     Add(line_, "a carriage return inside the line");
     return;
   }
+  section_.values[index] = Value();  // a value never outlives its section
   const std::string_view fault = ValueFault(key.type, value, names_, &section_.values[index]);
   if (!fault.empty()) {
     Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + names_.Quoted(value));

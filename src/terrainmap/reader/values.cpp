@@ -9,16 +9,20 @@
 namespace terrainmap {
 
 Scanned LongFraction(const char* start, const char* point, const char* end, double* value) {
-  const char* whole = start + (*start == '-' ? 1 : 0);
-  if (point - whole > 308) {  // 1e308 is about the largest double: no more digits before the point
-    while (whole < point && *whole == '0') {  // leading zeros aside
-      ++whole;
-    }
-    if (point - whole > 308) {
-      return {*start == '-' ? Number::kTooSmall : Number::kTooLarge, end};
-    }
+  const bool negative = *start == '-';
+  const Number too_far = negative ? Number::kTooSmall : Number::kTooLarge;
+  const char* whole = start + (negative ? 1 : 0);
+  while (point - whole > 1 && *whole == '0') {  // leading zeros aside
+    ++whole;
   }
-  std::from_chars(start, end, *value);
+  // The largest double, about 1.8e308, has 309 digits before its point: no more digits will do.
+  if (point - whole > 309) {
+    return {too_far, end};
+  }
+  if (std::from_chars(start, end, *value).ec == std::errc::result_out_of_range) {
+    // Past the largest double, or nearer 0 than the least: a whole part other than 0 tells which.
+    return {point - whole > 1 || *whole != '0' ? too_far : Number::kTooNearZero, end};
+  }
   return {Number::kOk, end};
 }
 

@@ -20,7 +20,9 @@ struct Value {
   unsigned edges = 0;   // kForceEdges
 };
 
-enum class Number { kOk, kNotPlain, kTooLarge, kTooSmall };
+// A number's verdict: sound, not written as its type is, past the most its type holds (too large
+// or, negative, too small), or a fraction nearer 0 than any double but 0.
+enum class Number { kOk, kNotPlain, kTooLarge, kTooSmall, kTooNearZero };
 
 // A number read from the start of some bytes: the verdict on it, and where it ends (the first
 // byte that can be no part of it).
@@ -56,11 +58,12 @@ inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // ScanFraction for a fraction of more digits than a double holds exactly, written from start
-// (its minus, or its first digit) to end, its point at point: read as a full conversion reads it.
+// (its minus, or its first digit) to end, its point at point: read as a full conversion reads it,
+// into *value when a double holds it.
 Scanned LongFraction(const char* start, const char* point, const char* end, double* value);
 
 // Reads the fraction that starts at at, no further than end: digits, a point and digits, with an
-// optional minus; finite as a double, into *value when it is.
+// optional minus; a double, finite and not 0 unless its digits are, into *value when it is.
 inline Scanned ScanFraction(const char* at, const char* end, double* value) {
   // The digits before the point and after it, each run in one loop, and the digits as one
   // integer while they fit.
@@ -113,10 +116,11 @@ bool IsWord(std::string_view text);
 // What is wrong with a number, in words that follow the key's name; not_plain when it is not
 // written as its type is; "" when it is sound.
 constexpr std::string_view NumberFault(Number number, std::string_view not_plain) {
-  return number == Number::kOk         ? ""
-         : number == Number::kTooLarge ? "is too large"
-         : number == Number::kTooSmall ? "is too small"
-                                       : not_plain;
+  return number == Number::kOk            ? ""
+         : number == Number::kTooLarge    ? "is too large"
+         : number == Number::kTooSmall    ? "is too small"
+         : number == Number::kTooNearZero ? "is too near 0 to be a double"
+                                          : not_plain;
 }
 
 // Whether values of type are whole numbers (ScanWhole), or fractions (ScanFraction).
