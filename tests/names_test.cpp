@@ -170,6 +170,21 @@ TEST(Names, FileNameFaultsAsTheCodePageReadsThem) {
   }
 }
 
+TEST(Names, LookAlikesAsTheCodePageReadsThem) {
+  // ＝ is 0x81 0x81 in code page 932 and EF BC 9D in UTF-8; Windows-1252 has no look-alike.
+  port::Decoder cp932;
+  std::string error;
+  ASSERT_TRUE(cp932.Open("CP932", &error)) << error;
+  const Names japanese([&](std::string_view bytes, char32_t* c) { return cp932.Next(bytes, c); });
+  const std::string kEquals = "; it holds U+FF1D, which looks like = but is not one";
+  EXPECT_EQ(japanese.LookAlikeNote("Name\x81\x81pal.tga"), kEquals);
+  EXPECT_EQ(Names().LookAlikeNote("Name\xef\xbc\x9dpal.tga"), kEquals);
+  EXPECT_EQ(Names().LookAlikeNote("\xe3\x80\x90x\xe3\x80\x91"),
+            "; it holds U+3010, which looks like [ but is not one");
+  EXPECT_EQ(Names().LookAlikeNote("Name\x81\x81pal.tga"), "");
+  EXPECT_EQ(Names().LookAlikeNote("Name pal.tga"), "");
+}
+
 TEST(Names, SeparatorsAsTheCodePageReadsThem) {
   // 表 in code page 932 is 0x95 0x5C: its second byte is that of a backslash, which it is not.
   port::Decoder cp932;

@@ -85,13 +85,23 @@ TEST(Reader, WhatATableCannotHold) {
   ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
   ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
                  "carriage returns alone, the first line longer than a line may be");
-  ExpectFindings(std::string(LineSource::kMaxLine + 1, 'x') + "\r\n",
-                 "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n",
-                 "a line too long");
-  ExpectFindings(std::string(LineSource::kMaxLine - 1, 'x') + "\r\n",
-                 "1: not a terrain description: it starts with \"" + std::string(40, 'x') +
-                     "...\", not with [ElevationData]\n",
-                 "a line as long as a line may be, its CR included");
+  // 1 MiB before the line's end, whether that is CR LF or LF alone, fed whole or cut after the
+  // CR.
+  const std::string kTooLong =
+      "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n";
+  const std::string kLongest = "1: not a terrain description: it starts with \"" +
+                               std::string(40, 'x') + "...\", not with [ElevationData]\n";
+  const std::string longest(LineSource::kMaxLine, 'x');
+  ExpectFindings(longest + "x\r\n", kTooLong, "a line too long, ending in CR LF");
+  ExpectFindings(longest + "x\n", kTooLong, "a line too long, ending in LF");
+  ExpectFindings(longest + "\r\n", kLongest, "a line as long as a line may be, ending in CR LF");
+  ExpectFindings(longest + "\n", kLongest, "a line as long as a line may be, ending in LF");
+  for (const bool fast : {true, false}) {
+    DescriptionReader reader(nullptr, {.fast_sections = fast});
+    reader.Feed(longest + "\r");
+    reader.Feed("\n");
+    EXPECT_EQ(reader.Finish().Report(), kLongest) << "cut after the CR";
+  }
   std::string after_long = Width3();
   after_long.insert(after_long.find("MapId=1\r\n"),
                     std::string(LineSource::kMaxLine + 1, 'x') + "\r\n");
@@ -441,6 +451,26 @@ TEST(Cover, TwoPointsOfOneSquareOnTheEastOrNorthEdge) {
     std::string text = DocumentOf("8");
     text.replace(text.find(row.from), row.from.size(), row.to);
     EXPECT_EQ(CheckDescription(text), row.findings) << row.what;
+  }
+}
+
+TEST(Reader, NoSectionOfAKind) {
+  // The tiles, or the placements, none at all; the counts as the sections are.
+  struct Row {
+    const char* what;
+    std::vector<terraindesc::test::TileSpec> tiles;
+    std::vector<std::pair<int64_t, int64_t>> placements;
+    std::string findings;
+  };
+  const Row rows[] = {
+      {"no tiles", {}, {{0, 0}},
+       "4: there are no tiles: no [ElevationFile_n] section covers the terrain\n"},
+      {"no placements, which will do", Square(0, 0, 256, 2), {}, ""},
+  };
+  for (const Row& row : rows) {
+    const std::string text = terraindesc::test::DescriptionOf(512, row.tiles, row.placements, 1);
+    EXPECT_EQ(CheckDescription(text), row.findings) << row.what;
+    EXPECT_EQ(FromPipe(text), row.findings) << row.what;
   }
 }
 

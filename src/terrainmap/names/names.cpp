@@ -212,6 +212,44 @@ std::string Names::WithSeparators(std::string_view bytes, char separator) const 
 
 namespace {
 
+// Characters that look like the = and the brackets of the format, and what each looks like.
+struct LookAlike {
+  char32_t c;
+  char ascii;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {0xFF1D, '='}, {0xFE66, '='}, {0x207C, '='}, {0x208C, '='}, {0xA78A, '='}, {0x1400, '='},
+    {0x30A0, '='}, {0xFF3B, '['}, {0x3010, '['}, {0x3014, '['}, {0x3016, '['}, {0x301A, '['},
+    {0x27E6, '['}, {0x2045, '['}, {0xFF3D, ']'}, {0x3011, ']'}, {0x3015, ']'}, {0x3017, ']'},
+    {0x301B, ']'}, {0x27E7, ']'}, {0x2046, ']'}};
+
+}  // namespace
+
+std::string Names::LookAlikeNote(std::string_view bytes) const {
+  if (IsAscii(bytes)) {
+    return "";
+  }
+  const CharDecoder& next = DecoderFor(bytes);
+  for (size_t at = 0; at < bytes.size();) {
+    char32_t c = 0;
+    const size_t length = next(bytes.substr(at), &c);
+    for (const LookAlike& look : kLookAlikes) {
+      if (length > 0 && c == look.c) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string code = "U+";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+          code += kHex[(c >> shift) & 0xF];
+        }
+        return "; it holds " + code + ", which looks like " + look.ascii + " but is not one";
+      }
+    }
+    at += length == 0 ? 1 : length;
+  }
+  return "";
+}
+
+namespace {
+
 // Shown text in double quotes, a quote inside as \".
 std::string Quote(std::string_view shown) {
   std::string quoted = "\"";

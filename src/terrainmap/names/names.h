@@ -42,6 +42,10 @@ class Names {
   // The bytes of a path with each \ and / that the code page reads as one (not the second byte
   // of a double-byte character) made separator.
   std::string WithSeparators(std::string_view bytes, char separator) const;
+  // What a line that is neither a section header nor key=value says at its end when it holds a
+  // character of another script that looks like the = or the brackets the format is made of:
+  // "; it holds U+FF1D, which looks like = but is not one"; "" when it holds none.
+  std::string LookAlikeNote(std::string_view bytes) const;
 
  private:
   // The decoder bytes are read with: the one given, else UTF-8 when they are valid UTF-8 and

@@ -150,7 +150,11 @@ void DocumentChecks::Finish(const SectionCounts& sections) {
                                            ", and tiles reach " + std::to_string(reach_y_) +
                                            " cells from south to north");
   }
-  if (cover_ && cover_sound_) {
+  if (sections[static_cast<size_t>(SectionKind::kTile)] == 0) {
+    // Nothing to add up: the cover's places would be the whole terrain.
+    findings_.Add(lines_.counts[static_cast<size_t>(SectionKind::kTile)],
+                  "there are no tiles: no [ElevationFile_n] section covers the terrain");
+  } else if (cover_ && cover_sound_) {
     cover_wrong_ = !cover_->Finish();
   }
 }

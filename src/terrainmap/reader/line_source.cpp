@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether the start of a description is UTF-16: a byte-order mark, or a NUL in every other byte.
+// Whether bytes, the start of a description or a line of it, are UTF-16: a byte-order mark, or
+// NULs in every other byte (or, past ASCII, in a third of them at least) and in no byte between.
 bool IsUtf16(std::string_view bytes) {
   if (bytes.size() >= 2 &&
       ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
@@ -22,8 +23,10 @@ bool IsUtf16(std::string_view bytes) {
       ++(i % 2 == 0 ? even_nuls : odd_nuls);
     }
   }
-  return sample >= 8 && std::max(even_nuls, odd_nuls) * 3 >= sample &&
-         std::min(even_nuls, odd_nuls) == 0;
+  const size_t most = std::max(even_nuls, odd_nuls), every_other = (sample + 1) / 2;
+  return sample >= 2 && std::min(even_nuls, odd_nuls) == 0 &&
+         ((sample >= 8 && most * 3 >= sample) || odd_nuls == sample / 2 ||
+          even_nuls == every_other);
 }
 
 // The first line feed in [at, end), or end: eight bytes at a time, as lines are short and a call
@@ -91,8 +94,9 @@ void LineSource::Feed(std::string_view bytes) {
     }
     const char* feed = FindLineFeed(bytes.data(), bytes.data() + bytes.size());
     const size_t length = static_cast<size_t>(feed - bytes.data());
-    if (!too_long_ && pending_.size() + length > kMaxLine) {
-      pending_.append(bytes.substr(0, std::min(length, kMaxLine)));
+    // A line of kMaxLine bytes may be followed by its CR, then its LF.
+    if (!too_long_ && pending_.size() + length > kMaxLine + 1) {
+      pending_.append(bytes.substr(0, std::min(length, kMaxLine + 1)));
       if (EndsInCrAlone(pending_)) {
         return;
       }
@@ -139,6 +143,22 @@ void LineSource::DeliverTooLong() {
 
 void LineSource::Deliver(std::string_view line, bool ended) {
   if (EndsInCrAlone(line)) {
+    return;
+  }
+  if (!line.empty() &&
+      (std::memchr(line.data(), '\0', line.size()) != nullptr ||
+       static_cast<unsigned char>(line[0]) >= 0xFE) &&
+      IsUtf16(line)) {
+    // Text in UTF-16 after 8-bit text, as when sections are appended by another program.
+    findings_.Add(line_ + 1,
+                  "the description goes on in UTF-16 text, not 8-bit text; it was not read "
+                  "further");
+    stopped_ = true;
+    return;
+  }
+  const bool cr_end = ended && !line.empty() && line.back() == '\r';
+  if (line.size() - (cr_end ? 1 : 0) > kMaxLine) {  // kMaxLine and a byte that is no CR
+    DeliverTooLong();
     return;
   }
   ++line_;

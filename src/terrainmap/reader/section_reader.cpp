@@ -82,7 +82,7 @@ void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
   if (!any_section_ && whole && !text.empty() && !IsSectionHeader(text)) {
     // Another kind of file altogether (a picture, a list, a grid): one finding says so.
     Add(line_, "not a terrain description: it starts with " + QuoteAscii(text, 40) +
-                   ", not with [ElevationData]");
+                   ", not with [ElevationData]" + names_.LookAlikeNote(text));
     not_a_description_ = true;
     return;
   }
@@ -111,7 +111,9 @@ void SectionReader::EmptyLine() {
 
 void SectionReader::SectionHeader(std::string_view line) {
   if (!IsSectionHeader(line)) {
-    Add(line_, "not a section header: " + QuoteAscii(line) + NotAscii(line));
+    const std::string look_alike = names_.LookAlikeNote(line);
+    Add(line_, "not a section header: " + QuoteAscii(line) +
+                   (look_alike.empty() ? NotAscii(line) : look_alike));
     return;
   }
   if (any_section_ && !after_empty_) {
@@ -209,8 +211,11 @@ void SectionReader::KeyValue(std::string_view line) {
   }
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    Add(line_, Holds(line, '\r') ? "a carriage return inside the line"
-                                 : "not a key=value line: " + names_.Quoted(line));
+    // A character that looks like = or a bracket is shown as its bytes, for what it is.
+    const std::string look_alike = names_.LookAlikeNote(line);
+    Add(line_, Holds(line, '\r')    ? "a carriage return inside the line"
+               : look_alike.empty() ? "not a key=value line: " + names_.Quoted(line)
+                                    : "not a key=value line: " + QuoteAscii(line) + look_alike);
     return;
   }
   if (!any_section_) {
