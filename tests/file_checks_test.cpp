@@ -176,6 +176,16 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        "pal.tga",
        ": palette; texture map 1 (16 cells a side), 1 placement [present] 32x32, 8-bit, 256 "
        "colours, but texture map 1 wants 64x64 (CoverageInGrids=16 x PixelsPerGrid=4)"},
+      {"an image of another height alone",
+       {{"pal.tga", Targa(64, 63)}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x63, 8-bit, 256 "
+       "colours, but texture map 1 wants 64x64 (CoverageInGrids=16 x PixelsPerGrid=4)"},
+      {"an image of another width alone",
+       {{"pal.tga", Targa(65, 64)}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] 65x64, 8-bit, 256 "
+       "colours, but texture map 1 wants 64x64 (CoverageInGrids=16 x PixelsPerGrid=4)"},
       {"an image of true colour",
        {{"pal.tga", Targa(64, 64, 24, 0)}},
        "pal.tga",

@@ -463,7 +463,9 @@ TEST(Reader, NoSectionOfAKind) {
     std::string findings;
   };
   const Row rows[] = {
-      {"no tiles", {}, {{0, 0}},
+      {"no tiles",
+       {},
+       {{0, 0}},
        "4: there are no tiles: no [ElevationFile_n] section covers the terrain\n"},
       {"no placements, which will do", Square(0, 0, 256, 2), {}, ""},
   };
@@ -471,6 +473,22 @@ TEST(Reader, NoSectionOfAKind) {
     const std::string text = terraindesc::test::DescriptionOf(512, row.tiles, row.placements, 1);
     EXPECT_EQ(CheckDescription(text), row.findings) << row.what;
     EXPECT_EQ(FromPipe(text), row.findings) << row.what;
+  }
+}
+
+TEST(Cover, EightPlacesAreNamedAndTheNinthCounted) {
+  // Tiles missing apart from each other, each a place of its own: eight are each a finding, and
+  // a ninth makes them more than eight.
+  const std::string kMore = "7: ... and the cover goes wrong in more places than these\n";
+  for (const size_t missing : {kMostCoverFaults, kMostCoverFaults + 1}) {
+    std::vector<terraindesc::test::TileSpec> tiles = Square(0, 0, 128, 8);
+    for (size_t i = missing; i-- > 0;) {  // every other tile of every other row, from the last
+      tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i / 4 * 16 + i % 4 * 2));
+    }
+    const std::string findings =
+        CheckDescription(terraindesc::test::DescriptionOf(1024, tiles, {{0, 0}}, 1));
+    EXPECT_EQ(Occurrences(findings, "are covered by no tile"), kMostCoverFaults) << findings;
+    EXPECT_EQ(findings.find(kMore) != std::string::npos, missing > kMostCoverFaults) << findings;
   }
 }
 

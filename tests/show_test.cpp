@@ -101,6 +101,24 @@ TEST(Show, CommandLines) {
       {{"tm", "a.txt", "-"},
        "",
        "standard input (-) can be the one description, not one of several"},
+      // The folders: each once, and only with --files.
+      {{"tm", "--files", "--texture-dir", "a", "--elevation-dir", "b", "t.txt"},
+       "",
+       "",
+       false,
+       nullptr,
+       {"t.txt"}},
+      {{"tm", "--files", "--dir", "a", "--texture-dir", "b", "t.txt"},
+       "",
+       "a folder is given twice"},
+      {{"tm", "--files", "--elevation-dir", "a", "--dir", "b", "t.txt"},
+       "",
+       "a folder is given twice"},
+      {{"tm", "--files", "--texture-dir", "a", "--texture-dir", "b"},
+       "",
+       "a folder is given twice"},
+      {{"tm", "--texture-dir", "a", "t.txt"}, "", "a folder goes with --files"},
+      {{"tm", "--elevation-dir", "a", "t.txt"}, "", "a folder goes with --files"},
   };
   for (const Row& row : rows) {
     const port::CommandLine command_line = CommandLineOf(row.args);
