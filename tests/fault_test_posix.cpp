@@ -2,7 +2,9 @@
 // a pipe whose reader goes away or one left non-blocking; too little memory; a working directory
 // deeper than PATH_MAX or holding a line feed; names as long as a command line allows.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,106 @@ TEST(Faults, StandardOutputThatCannotTakeTheDocument) {
         RunTool({"40", "pal.tga", "ter.asc"}, dir.path(), WithOutput(row.output));
     EXPECT_EQ(result.status, kFailed);
     EXPECT_EQ(result.err, row.message);
+  }
+}
+
+TEST(Faults, AFailedWriteEndsTheRunAtOnce) {
+  // The widest terrain, about 526 GB, to a device that takes no byte, or to a file that may not
+  // grow past 1 MiB: only stopping at the first failed write ends it within the processor time
+  // given, which the whole document would take many times over. The file given with -o is left
+  // as it was, and nothing beside it.
+  const std::vector<std::string> widest = {"46334", "pal.tga", "ter.asc"};
+  struct Row {
+    const char* what;
+    std::vector<std::string> before;  // the arguments before the width
+    StandardOutput output;
+    size_t file_size_limit;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"standard output on a full device",
+       {},
+       StandardOutput::File("/dev/full"),
+       0,
+       "terraindesc: cannot write the document: No space left on device\n"},
+      {"-o a full device",
+       {"-o", "/dev/full"},
+       {},
+       0,
+       "terraindesc: cannot write the document: /dev/full: No space left on device\n"},
+      {"-o a file that cannot grow",
+       {"-o", "big.txt"},
+       {},
+       size_t{1} << 20,
+       "terraindesc: cannot write the document: big.txt: File too large\n"},
+  };
+  for (const Row& row : rows) {
+    const TempDir dir;
+    WriteFile(dir.path() / "big.txt", "old");
+    std::vector<std::string> args = row.before;
+    args.insert(args.end(), widest.begin(), widest.end());
+    ProcessSetup setup = WithOutput(row.output);
+    setup.cpu_seconds_limit = 5;
+    setup.file_size_limit = row.file_size_limit;
+    const ProcessResult result = RunTool(args, dir.path(), setup);
+    EXPECT_EQ(result.status, kFailed) << row.what << ", ended by signal " << result.signal;
+    EXPECT_EQ(result.err, row.message) << row.what;
+    EXPECT_EQ(ReadFile(dir.path() / "big.txt"), "old") << row.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << row.what;
+  }
+}
+
+// Starts terraindesc with args in dir, its standard output thrown away; returns its process id.
+pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  const std::string tool = ProgramPath("terraindesc").string();
+  std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    // Should the test not stop it in time, the file beside big.txt stops at 4 GB.
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (chdir(dir.c_str()) == 0) {
+      execv(argv[0], argv.data());
+    }
+    _exit(127);
+  }
+  return pid;
+}
+
+TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
+  // terraindesc -o big.txt for the widest terrain, stopped by each signal that stops a run once
+  // it is writing the file beside big.txt: that file is gone, big.txt is as it was, and the run
+  // ends as the signal ends a program.
+  namespace fs = std::filesystem;
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    const TempDir dir;
+    WriteFile(dir.path() / "big.txt", "old");
+    const pid_t pid = StartTool({"-o", "big.txt", "46334", "pal.tga", "ter.asc"}, dir.path());
+    ASSERT_GT(pid, 0);
+    bool writing = false;
+    for (int wait = 0; wait < 10000 && !writing; ++wait) {
+      for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::error_code error;
+        writing = writing || (entry.path().filename() != "big.txt" &&
+                              fs::file_size(entry.path(), error) > 0 && !error);
+      }
+      usleep(1000);
+    }
+    EXPECT_TRUE(writing) << stop;
+    kill(pid, stop);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << stop << " " << status;
+    EXPECT_EQ(ReadFile(dir.path() / "big.txt"), "old") << stop;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << stop;
   }
 }
 

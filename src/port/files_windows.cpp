@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "port/files.h"
 #include "port/windows_port.h"
@@ -22,7 +23,77 @@ std::string RuntimeError() {
   return _doserrno != 0 ? ErrorText(_doserrno) : std::strerror(errno);
 }
 
+// The root of an absolute path with backslashes ("C:", or \\server\share for a server's
+// share), its length in *length; "" for a path that is not absolute.
+std::wstring RootOf(const std::wstring& path, size_t* length) {
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') {
+    *length = 2;
+    return path.substr(0, 2);
+  }
+  if (path.starts_with(L"\\\\")) {
+    const size_t server = path.find(L'\\', 2);
+    const size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+    *length = share == std::wstring::npos ? path.size() : share;
+    return path.substr(0, *length);
+  }
+  *length = 0;
+  return L"";
+}
+
 }  // namespace
+
+std::wstring LongPath(const std::wstring& path) {
+  if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) {
+    return path;
+  }
+  std::wstring full = path;
+  std::replace(full.begin(), full.end(), L'/', L'\\');
+  size_t root_length = 0;
+  std::wstring root = RootOf(full, &root_length);
+  if (root.empty()) {
+    // Relative: to the current folder, or to its drive's root (\maps).
+    std::wstring current(MAX_PATH, L'\0');
+    for (DWORD size = 0;;) {
+      size = GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
+      if (size == 0) {
+        return path;
+      }
+      if (size < current.size()) {
+        current.resize(size);
+        break;
+      }
+      current.resize(size);
+    }
+    size_t current_root = 0;
+    const std::wstring drive = RootOf(current + L"\\", &current_root);
+    if (drive.empty() || (full.size() >= 2 && full[1] == L':')) {
+      return path;  // C:maps, relative to a drive's own current folder: as it is
+    }
+    full = full.starts_with(L'\\') ? drive + full : current + L"\\" + full;
+    root = RootOf(full, &root_length);
+  }
+  // The parts after the root, . and .. resolved, as Windows resolves them for a short path.
+  std::vector<std::wstring> parts;
+  for (size_t at = root_length; at < full.size();) {
+    const size_t end = std::min(full.find(L'\\', at), full.size());
+    const std::wstring part = full.substr(at, end - at);
+    if (part == L".." && !parts.empty()) {
+      parts.pop_back();
+    } else if (!part.empty() && part != L"." && part != L"..") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::wstring long_path =
+      root.starts_with(L"\\\\") ? L"\\\\?\\UNC" + root.substr(1) : L"\\\\?\\" + root;
+  for (const std::wstring& part : parts) {
+    long_path += L"\\" + part;
+  }
+  if (parts.empty() || full.ends_with(L'\\')) {
+    long_path += L"\\";
+  }
+  return long_path;
+}
 
 Input::~Input() {
   if (owned_) {
@@ -53,7 +124,7 @@ bool Input::Open(const NativeName& path, std::string* error) {
       return false;
     }
     _doserrno = 0;
-    fd_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+    fd_ = _wopen(LongPath(path).c_str(), _O_RDONLY | _O_BINARY);
     if (fd_ < 0) {
       *error = RuntimeError();
       return false;
@@ -91,12 +162,12 @@ bool Input::SeekToStart(std::string* error) {
 }
 
 bool IsFolder(const NativeName& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool IsFile(const NativeName& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -105,8 +176,8 @@ namespace {
 // The volume and index of the file at path, into *info; false when it cannot be told.
 bool FileIdentity(const NativeName& path, BY_HANDLE_FILE_INFORMATION* info) {
   const HANDLE file =
-      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
   }
@@ -141,7 +212,7 @@ std::wstring Upper(std::wstring name) {
 FolderIndex::FolderIndex(const NativeName& folder) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern =
-      folder.empty() ? L"*" : folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");
+      folder.empty() ? L"*" : LongPath(folder + (folder.ends_with(L'\\') ? L"" : L"\\")) + L"*";
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     return;
@@ -160,7 +231,7 @@ bool FolderIndex::Holds(const NativeName& name) const {
 
 bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
                std::string* error) {
-  const int fd = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+  const int fd = _wopen(LongPath(path).c_str(), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
     *error = std::strerror(errno);
     return false;

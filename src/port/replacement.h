@@ -39,6 +39,8 @@ class Replacement {
   NativeName target_;
   NativeName written_;    // the file beside target while it is written; empty before and after
   intptr_t handle_ = -1;  // POSIX: its file descriptor; Windows: its HANDLE
+  intptr_t folder_ = -1;  // POSIX: the descriptor of target's folder, which written_ is named in
+  NativeName name_;       // POSIX: target's name in that folder
 };
 
 // The file beside path named as path is but with its extension (from the last dot of the file's

@@ -49,4 +49,10 @@ void WaitForEnter(std::wstring_view prompt);
 // The ANSI code page as NameEncoding: "code page N" and its lead bytes.
 NameEncoding AnsiEncoding();
 
+// path as Windows opens a path of any length: one of MAX_PATH - 12 characters or more made
+// absolute from the current folder, its . and .. parts resolved and its separators backslashes,
+// behind \\?\ (\\?\UNC\ for a server's share), which lifts the limit to 32,767 characters. A
+// shorter path, and one already of that form or of a device (\\.\), as it is.
+std::wstring LongPath(const std::wstring& path);
+
 }  // namespace port

@@ -39,6 +39,11 @@ struct ProcessSetup {
   StandardOutput output;
   std::filesystem::path input;     // standard input read from this file, when one is named
   size_t address_space_limit = 0;  // POSIX: the program's RLIMIT_AS in bytes; 0 for none
+  // POSIX: the processor time the program may take (RLIMIT_CPU), in seconds; 0 for no limit.
+  unsigned cpu_seconds_limit = 0;
+  // POSIX: the largest file the program may write (RLIMIT_FSIZE), a write past it failing with
+  // "File too large"; 0 for no limit.
+  size_t file_size_limit = 0;
 };
 inline ProcessSetup WithOutput(const StandardOutput& output) {
   ProcessSetup setup;

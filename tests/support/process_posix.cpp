@@ -96,6 +96,15 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       const rlimit limit{setup.address_space_limit, setup.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (setup.cpu_seconds_limit > 0) {
+      const rlimit limit{setup.cpu_seconds_limit, setup.cpu_seconds_limit};
+      setrlimit(RLIMIT_CPU, &limit);
+    }
+    if (setup.file_size_limit > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails rather than ends the program
+      const rlimit limit{setup.file_size_limit, setup.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
