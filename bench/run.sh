@@ -5,11 +5,12 @@
 # memory at widths 20 and 2000. terrainmap: checking and drawing the width-2000 document against
 # `wc -l` on it, its peak memory at widths 20 and 2000, and rendering its picture; the picture
 # as PNG against the same as SVG, and the PNG's memory and size at widths 20, 101 and 2000; its
-# file list of a width-1000 description with a file for each tile against its picture; its file
-# list of a width-500 description whose files are there, in one folder against a folder for
-# each, with their memory; and the peak memory of the file list of a width-2000 one (about four
-# million names). Installs what it needs when it is missing; works in a temporary folder, which
-# it removes.
+# file list of a width-1000 description with a file for each tile against its picture; the same
+# list with each file in a folder of its own, files and folders absent, against one folder for
+# all; its file list of a width-500 description whose files are there, in one folder against a
+# folder for each, with their memory; and the peak memory of the file list of a width-2000 one
+# (about four million names). Installs what it needs when it is missing; works in a temporary
+# folder, which it removes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -82,6 +83,15 @@ unique() {
 unique width1000.txt >unique1000.txt
 # The files are not there: the list exits 1.
 hyperfine -N -i --warmup 1 --runs 10 --output=null "$map unique1000.txt" "$map --files unique1000.txt"
+
+echo
+echo "== terrainmap --files: width 1000, the files absent, a folder for each against one folder for all"
+# d1\e.asc, d2\e.asc ... each in a folder of its own, neither folder nor file there, against
+# e1.asc, e2.asc ... in the description's folder, which is there.
+awk '/^Name=.*\.asc\r$/ { printf "Name=d%d\\e.asc\r\n", ++n; next } { print }' width1000.txt \
+  >folders1000.txt
+hyperfine -N -i --warmup 1 --runs 10 --output=null "$map --files unique1000.txt" \
+  "$map --files folders1000.txt"
 
 echo
 echo "== terrainmap --files: width 500, the files there, all in one folder or each in a folder of its own"

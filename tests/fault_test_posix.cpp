@@ -143,6 +143,107 @@ TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
   }
 }
 
+// Runs program with args in dir as a user whom permissions hold (nobody, when the tests run as
+// root, whom they do not), its standard output and error caught.
+ProcessResult RunHeldByPermissions(const std::filesystem::path& program,
+                                   const std::vector<std::string>& args,
+                                   const std::filesystem::path& dir) {
+  const TempDir scratch;
+  const std::filesystem::path out = scratch.path() / "out", err = scratch.path() / "err";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0 ||
+        chdir(dir.c_str()) != 0 || (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))) {
+      _exit(127);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProcessResult result;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  }
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  return result;
+}
+
+TEST(Faults, FoldersThatMayNotBeListedOrEntered) {
+  // --files with the tiles' grids in folders that may be entered but not listed (each name
+  // asked, and found), listed but not entered (each file named in the listing and unreadable,
+  // told alike), and neither (its files not looked for, and the folder named once).
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  const fs::path base = PlatformName(dir.path());
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path program = base / "terrainmap";
+  fs::copy_file(ProgramPath("terrainmap"), program);
+  const std::string grid = "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n";
+  struct Folder {
+    const char* name;
+    fs::perms perms;
+    int files;
+  };
+  const Folder folders[] = {{"unlisted", fs::perms::owner_all | fs::perms::others_exec, 6},
+                            {"unentered", fs::perms::owner_read | fs::perms::others_read, 6},
+                            {"closed", fs::perms::none, 4}};
+  std::vector<TileSpec> tiles;
+  for (const Folder& folder : folders) {
+    fs::create_directory(base / folder.name);
+    for (int i = 1; i <= folder.files; ++i) {
+      const std::string name = folder.name + std::to_string(i) + ".asc";
+      WriteFile(base / folder.name / name, grid);
+      const int64_t n = static_cast<int64_t>(tiles.size());
+      tiles.push_back(
+          {n % 4 * 128, n / 4 * 128, 128, std::string(folder.name) + "\\" + name, "1.5", ""});
+    }
+  }
+  std::string description = DescriptionOf(512, tiles, {{0, 0}}, 1);
+  const std::string kPath = "ElevationPath=C:\\X\\\r\nTextureMapPath=C:\\X\\";
+  description.replace(description.find(kPath), kPath.size(),
+                      "ElevationPath=" + base.string() + "\r\nTextureMapPath=" + base.string());
+  WriteFile(base / "d.txt", description);
+  for (const Folder& folder : folders) {
+    fs::permissions(base / folder.name, folder.perms);
+  }
+  const ProcessResult result = RunHeldByPermissions(program, {"--files", "d.txt"}, base);
+  for (const Folder& folder : folders) {
+    fs::permissions(base / folder.name, fs::perms::owner_all);
+  }
+  EXPECT_EQ(result.status, 1) << result.err;
+  std::string expected = base.string() +
+                         "/pal.tga: palette; texture map 1 (1 cells a side), 1 "
+                         "placement [missing]\n";
+  for (int i = 1; i <= 6; ++i) {
+    expected += base.string() + "/unlisted/unlisted" + std::to_string(i) +
+                ".asc: elevation, 128-cell tiles, 1 tile [present] 3x3 grid\n";
+  }
+  for (int i = 1; i <= 6; ++i) {
+    expected += base.string() + "/unentered/unentered" + std::to_string(i) +
+                ".asc: elevation, 128-cell tiles, 1 tile [present] but it cannot be read: "
+                "Permission denied\n";
+  }
+  for (int i = 1; i <= 4; ++i) {
+    expected += "closed\\closed" + std::to_string(i) +
+                ".asc: elevation, 128-cell tiles, 1 tile [not looked for]\n";
+  }
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, "terrainmap: " + base.string() +
+                            "/closed cannot be looked in: Permission denied; the files named in it "
+                            "were not looked for\n"
+                            "terrainmap: of 17 files, 1 missing, 6 not as the description expects "
+                            "and 4 not looked for\n");
+}
+
 TEST(Faults, ReaderThatGoesAwayEndsTheRun) {
   // The widest terrain, about 526 GB: only stopping at the broken pipe ends it in good time.
   const TempDir dir;

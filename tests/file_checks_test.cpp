@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/description.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
@@ -307,7 +308,8 @@ TEST(FileChecks, AFolderAskedByNameAndListedTellsAlike) {
   for (uint32_t asks = 0; asks < 2 * FolderLookup::kListAfter; asks += 3) {
     for (const auto& row : rows) {
       const port::NamePlace place{port::NativeName(), std::filesystem::path(row.name).native()};
-      EXPECT_EQ(lookup.Holds(folder, place), row.there) << row.name << " after " << asks;
+      EXPECT_EQ(lookup.Find(folder, place).presence == port::Presence::kFile, row.there)
+          << row.name << " after " << asks;
     }
   }
 }
@@ -465,6 +467,97 @@ TEST(FileChecks, NamesAsWindowsOpensThem) {
     }
     const std::string list = List(description);
     EXPECT_EQ(list.substr(0, list.find('\n') + 1), row.line) << row.what;
+  }
+}
+
+TEST(FileChecks, AFolderPastThePathLimit) {
+  // Files in a folder whose path is longer than Windows' MAX_PATH (260): found, and read.
+  const TempDir dir;
+  std::filesystem::path deep = dir.path();
+  for (const char part : {'a', 'b', 'c'}) {
+    deep /= std::string(100, part);
+  }
+  std::filesystem::create_directories(deep);
+  ASSERT_GT(Text(deep).size(), 300u);
+  WriteFile(deep / "pal.tga", Targa(64, 64));
+  for (const char* name : {"a.asc", "b.asc"}) {
+    WriteFile(deep / name, Grid(129, 129));
+  }
+  WriteFile(deep / "c.asc", Grid(257, 257));
+  FileChecks checks;
+  const std::string folder = Text(deep) + "\\";
+  const std::string list = List(Description(folder, folder), {}, &checks);
+  EXPECT_TRUE(checks.whole()) << list;
+  EXPECT_NE(list.find(Text(deep / "c.asc") +
+                      ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid\n"),
+            std::string::npos)
+      << list;
+}
+
+TEST(FileChecks, FoundWhateverTheLetterCase) {
+  // The reading program, on Windows, opens a file whatever the letter case of its name: where
+  // names differ by it, the file is found by the letters alone when one file matches, and the list
+  // says so; where several do, which one Windows would open cannot be told.
+  const TempDir dir;
+  WriteFile(dir.path() / "pal.tga", Targa(64, 64));
+  std::filesystem::create_directories(dir.path() / "Maps");
+  WriteFile(dir.path() / "Maps" / "a.asc", Grid(129, 129));
+  const auto utf8 = terraindesc::test::PathFromUtf8;
+  WriteFile(dir.path() / utf8("\xd0\xb1.asc"), Grid(129, 129));  // б.asc
+  WriteFile(dir.path() / "c.asc", Grid(257, 257));
+  WriteFile(dir.path() / "C.ASC", Grid(257, 257));
+  const std::string folder = Text(dir.path()) + "\\";
+  const bool tells_case = port::NamesTellCase();
+  const std::string kPal =
+      ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 256 colours";
+  struct Row {
+    const char* what;
+    std::string from, to;  // the name in the description, and what it becomes
+    std::string line;      // the line of the list, on a system that tells names apart by case
+    std::string windows;   // ... on Windows
+  };
+  const Row rows[] = {
+      {"a name in capitals", "pal.tga", "PAL.TGA",
+       Text(dir.path() / "pal.tga") + kPal +
+           "; the description names it \"PAL.TGA\", which Windows opens whatever the letter case",
+       Text(dir.path() / "PAL.TGA") + kPal},
+      {"... with a dot at its end", "pal.tga", "PAL.TGA.",
+       Text(dir.path() / "pal.tga") + kPal +
+           "; the description names it \"PAL.TGA.\", which Windows opens without the dots and "
+           "spaces at its end and whatever the letter case",
+       Text(dir.path() / "PAL.TGA") + kPal +
+           "; the description names it \"PAL.TGA.\", which Windows opens without the dots and "
+           "spaces at its end"},
+      {"a folder in another case", "a.asc", "maps\\a.asc",
+       Text(dir.path() / "Maps" / "a.asc") +
+           ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid; the description names it "
+           "\"maps\\a.asc\", which Windows opens whatever the letter case",
+       Text(dir.path() / "maps" / "a.asc") +
+           ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid"},
+      {"a letter past ASCII", "b.asc", "\xd0\x91.asc",  // Б.asc
+       Text(dir.path() / utf8("\xd0\xb1.asc")) +
+           ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid; the description names it "
+           "\"\xd0\x91.asc\", which Windows opens whatever the letter case",
+       Text(dir.path() / utf8("\xd0\x91.asc")) +
+           ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid"},
+      {"two files that match", "c.asc", "c.Asc",
+       Text(dir.path() / "c.Asc") +
+           ": elevation, 256-cell tiles, 3 tiles [missing]; 2 files there are called so but for "
+           "the letter case, and which of them Windows would open cannot be told",
+       ""},
+  };
+  for (const Row& row : rows) {
+    if (!tells_case && row.windows.empty()) {
+      continue;  // no such folder on Windows
+    }
+    std::string description = Description(folder, folder);
+    for (size_t at = description.find("=" + row.from); at != std::string::npos;
+         at = description.find("=" + row.from, at + 1)) {
+      description.replace(at + 1, row.from.size(), row.to);
+    }
+    const std::string list = List(description);
+    const std::string line = (tells_case ? row.line : row.windows) + "\n";
+    EXPECT_NE(list.find(line), std::string::npos) << row.what << "\n" << line << list;
   }
 }
 

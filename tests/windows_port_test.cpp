@@ -1,7 +1,9 @@
-// The Windows port's errors in words (every way the reader of a pipe goes away is told alike), and
-// names for programs in a code page.
+// The Windows port's errors in words (every way the reader of a pipe goes away is told alike),
+// names for programs in a code page, and paths past MAX_PATH as Windows opens them.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <string>
 
 #include "port/decoder.h"
 #include "port/windows_port.h"
@@ -39,6 +41,38 @@ TEST(WindowsPort, NamesForProgramsInTheirCodePageNeverAQuestionMark) {
     std::string error;
     ASSERT_TRUE(decoder.Open(row.encoding, &error)) << error;
     EXPECT_EQ(decoder.Encode(row.name), row.bytes) << row.encoding;
+  }
+}
+
+TEST(WindowsPort, LongPathsBehindTheirPrefix) {
+  // Windows itself (unlike Wine) refuses a path of MAX_PATH or more without \\?\: such a path
+  // made whole, shorter ones as they are.
+  const std::wstring a(100, L'a'), b(100, L'b'), c(100, L'c');
+  std::wstring current(MAX_PATH, L'\0');
+  current.resize(GetCurrentDirectoryW(MAX_PATH, current.data()));
+  const std::wstring drive = current.substr(0, 2);
+  struct Row {
+    std::wstring path, opened;
+  };
+  const Row rows[] = {
+      {L"C:\\short\\pal.tga", L"C:\\short\\pal.tga"},
+      {L"C:\\" + std::wstring(MAX_PATH - 16, L'x'), L"C:\\" + std::wstring(MAX_PATH - 16, L'x')},
+      {L"C:\\" + std::wstring(MAX_PATH - 15, L'x'),
+       L"\\\\?\\C:\\" + std::wstring(MAX_PATH - 15, L'x')},
+      {L"C:\\" + a + L"/" + b + L"\\.\\x\\..\\" + c + L"\\pal.tga",
+       L"\\\\?\\C:\\" + a + L"\\" + b + L"\\" + c + L"\\pal.tga"},
+      {L"C:\\" + a + L"\\" + b + L"\\" + c + L"\\",
+       L"\\\\?\\C:\\" + a + L"\\" + b + L"\\" + c + L"\\"},
+      {L"\\\\server\\share\\" + a + L"\\" + b + L"\\" + c,
+       L"\\\\?\\UNC\\server\\share\\" + a + L"\\" + b + L"\\" + c},
+      {L"\\\\?\\C:\\" + a + L"\\" + b + L"\\" + c, L"\\\\?\\C:\\" + a + L"\\" + b + L"\\" + c},
+      {a + L"\\" + b + L"\\" + c, L"\\\\?\\" + drive + current.substr(2) +
+                                      (current.ends_with(L'\\') ? L"" : L"\\") + a + L"\\" + b +
+                                      L"\\" + c},
+      {L"\\" + a + L"\\" + b + L"\\" + c, L"\\\\?\\" + drive + L"\\" + a + L"\\" + b + L"\\" + c},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(port::LongPath(row.path) == row.opened) << port::ToUtf8(row.path);
   }
 }
 

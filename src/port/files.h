@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -72,22 +73,53 @@ bool IsFolder(const NativeName& path);
 // folder), named as the platform's file system compares names.
 bool IsFile(const NativeName& path);
 
+// What a path names, asked of the system: a file (as IsFile), something else or nothing, or what
+// cannot be told, as when the folder it is in may not be entered (the system's reason in *error).
+enum class Presence { kFile, kFolder, kNone, kUnknown };
+Presence PresenceOf(const NativeName& path, std::string* error);
+
+// Whether the platform's file systems tell names apart by nothing but their letter case, as
+// Windows' do not: true on POSIX.
+bool NamesTellCase();
+
 // Whether a and b name one and the same file that is there (by its device and number on POSIX,
 // its volume and index on Windows), however they name it.
 bool SameFile(const NativeName& a, const NativeName& b);
 
-// The files of one folder (regular files, and links to them), listed once, so that whether the
-// folder holds a name is told without asking the system for each name. Names compare as the
-// platform's file system compares them: exactly on POSIX, ignoring case on Windows.
+// The files and folders of one folder (regular files and links to them; folders and links to
+// them), listed once, so that whether the folder holds a name is told without asking the system
+// for each name. Names compare as the platform's file system compares them: exactly on POSIX,
+// ignoring case on Windows.
 class FolderIndex {
  public:
-  // Lists folder; a folder that does not exist or cannot be read holds nothing.
+  // Lists folder; one that cannot be listed holds nothing, and says so (listed(), error()).
   explicit FolderIndex(const NativeName& folder);
-  // Whether the folder holds a file called name (a name without folders).
+  bool listed() const { return listed_; }
+  const std::string& error() const { return error_; }
+  // Whether the folder holds a file (a folder: HoldsFolder) called name, a name without folders.
+  // An entry whose kind cannot be told (the folder may be listed but not entered) counts as a
+  // file.
   bool Holds(const NativeName& name) const;
+  bool HoldsFolder(const NativeName& name) const;
+  // How many files (folders) the folder holds that are called name but for the letter case, as
+  // Windows compares names, when none is called name exactly; the one in *actual when there is
+  // one. Always 0 on Windows, whose file systems compare names so already.
+  size_t OtherCase(const NativeName& name, NativeName* actual) const;
+  size_t OtherCaseFolder(const NativeName& name, NativeName* actual) const;
 
  private:
-  std::unordered_set<NativeName> names_;
+  // The names of one kind, and, made when first asked, each name but for the letter case with
+  // the names that fold to it.
+  struct Names {
+    std::unordered_set<NativeName> exact;
+    mutable std::unordered_multimap<NativeName, NativeName> folded;
+    mutable bool folded_made = false;
+    mutable NativeName key;  // room for a name folded
+    size_t OtherCase(const NativeName& name, NativeName* actual) const;
+  };
+  Names files_, folders_;
+  bool listed_ = false;
+  std::string error_;
 };
 
 // Reads up to max bytes from the start of the file at path into *bytes, and its size into

@@ -2,8 +2,10 @@
 // separators, as on the Windows machine that reads it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +97,25 @@ bool IsFile(const NativeName& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+Presence PresenceOf(const NativeName& path, std::string* error) {
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0) {
+    return S_ISREG(status.st_mode)   ? Presence::kFile
+           : S_ISDIR(status.st_mode) ? Presence::kFolder
+                                     : Presence::kNone;
+  }
+  // Nothing there, or a name no file can have here (too long, a loop of links).
+  if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP) {
+    return Presence::kNone;
+  }
+  *error = std::strerror(errno);
+  return Presence::kUnknown;
+}
+
+bool NamesTellCase() {
+  return true;
+}
+
 bool SameFile(const NativeName& a, const NativeName& b) {
   struct stat first, second;
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
@@ -104,23 +125,140 @@ bool SameFile(const NativeName& a, const NativeName& b) {
 FolderIndex::FolderIndex(const NativeName& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) {
+    error_ = std::strerror(errno);
     return;
   }
-  while (const dirent* entry = readdir(dir)) {
-    bool file = entry->d_type == DT_REG;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    bool file = entry->d_type == DT_REG, is_folder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       struct stat status;
-      file = fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+      const bool told = fstatat(dirfd(dir), entry->d_name, &status, 0) == 0;
+      // An entry whose kind cannot be told (a folder listed but not entered) may be a file.
+      file = !told || S_ISREG(status.st_mode);
+      is_folder = told && S_ISDIR(status.st_mode);
     }
     if (file) {
-      names_.insert(entry->d_name);
+      files_.exact.emplace(name);
+    } else if (is_folder && name != "." && name != "..") {
+      folders_.exact.emplace(name);
     }
+  }
+  listed_ = errno == 0;
+  if (!listed_) {
+    error_ = std::strerror(errno);
   }
   closedir(dir);
 }
 
 bool FolderIndex::Holds(const NativeName& name) const {
-  return names_.count(name) != 0;
+  return files_.exact.count(name) != 0;
+}
+
+bool FolderIndex::HoldsFolder(const NativeName& name) const {
+  return folders_.exact.count(name) != 0;
+}
+
+namespace {
+
+// The code point of the UTF-8 character at the start of bytes, its length in *length; *length 0
+// when the bytes there are no UTF-8.
+char32_t NextUtf8(std::string_view bytes, size_t* length) {
+  const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  const size_t size = first < 0x80                     ? 1
+                      : first >= 0xF0 && first <= 0xF4 ? 4
+                      : first >= 0xE0                  ? 3
+                      : first >= 0xC2                  ? 2
+                                                       : 0;
+  *length = 0;
+  if (size == 0 || bytes.size() < size) {
+    return 0;
+  }
+  char32_t c = size == 1 ? first : first & (0x7F >> size);
+  for (size_t i = 1; i < size; ++i) {
+    const unsigned char next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0) != 0x80) {
+      return 0;
+    }
+    c = c << 6 | (next & 0x3F);
+  }
+  *length = size;
+  return c;
+}
+
+void AppendUtf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    *out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out += static_cast<char>(0xC0 | (c >> 6));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out += static_cast<char>(0xE0 | (c >> 12));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (c >> 18));
+    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A name in capitals, as Windows compares names, into *folded: each UTF-8 character made a
+// capital by Unicode's rule, each other byte as it is but for ASCII letters.
+void Fold(std::string_view name, std::string* out) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  std::string& folded = *out;
+  folded.clear();
+  for (size_t at = 0; at < name.size();) {
+    size_t length = 0;
+    const char32_t c = NextUtf8(name.substr(at), &length);
+    if (length == 0) {
+      folded += name[at++];
+    } else if (c < 0x80 || utf8 == locale_t{}) {
+      const unsigned char byte = static_cast<unsigned char>(name[at]);
+      folded.append(name.substr(at, length));
+      if (length == 1 && byte >= 'a' && byte <= 'z') {
+        folded.back() = static_cast<char>(byte - 'a' + 'A');
+      }
+      at += length;
+    } else {
+      AppendUtf8(static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8)), &folded);
+      at += length;
+    }
+  }
+}
+
+}  // namespace
+
+size_t FolderIndex::Names::OtherCase(const NativeName& name, NativeName* actual) const {
+  if (!folded_made) {
+    for (const NativeName& each : exact) {
+      Fold(each, &key);
+      folded.emplace(key, each);
+    }
+    folded_made = true;
+  }
+  Fold(name, &key);
+  const auto [first, last] = folded.equal_range(key);
+  const size_t count = static_cast<size_t>(std::distance(first, last));
+  if (count == 1) {
+    *actual = first->second;
+  }
+  return count;
+}
+
+size_t FolderIndex::OtherCase(const NativeName& name, NativeName* actual) const {
+  return files_.OtherCase(name, actual);
+}
+
+size_t FolderIndex::OtherCaseFolder(const NativeName& name, NativeName* actual) const {
+  return folders_.OtherCase(name, actual);
 }
 
 bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,

@@ -171,6 +171,25 @@ bool IsFile(const NativeName& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+Presence PresenceOf(const NativeName& path, std::string* error) {
+  const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Presence::kFolder : Presence::kFile;
+  }
+  const DWORD code = GetLastError();
+  // Nothing there, or a name no file can have.
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+      code == ERROR_BAD_PATHNAME || code == ERROR_FILENAME_EXCED_RANGE || code == ERROR_DIRECTORY) {
+    return Presence::kNone;
+  }
+  *error = ErrorText(code);
+  return Presence::kUnknown;
+}
+
+bool NamesTellCase() {
+  return false;
+}
+
 namespace {
 
 // The volume and index of the file at path, into *info; false when it cannot be told.
@@ -215,18 +234,42 @@ FolderIndex::FolderIndex(const NativeName& folder) {
       folder.empty() ? L"*" : LongPath(folder + (folder.ends_with(L'\\') ? L"" : L"\\")) + L"*";
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
+    error_ = ErrorText(GetLastError());
     return;
   }
   do {
+    const std::wstring_view name = found.cFileName;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      names_.insert(Upper(found.cFileName));
+      files_.exact.insert(Upper(found.cFileName));
+    } else if (name != L"." && name != L"..") {
+      folders_.exact.insert(Upper(found.cFileName));
     }
   } while (FindNextFileW(search, &found));
+  listed_ = GetLastError() == ERROR_NO_MORE_FILES;
+  if (!listed_) {
+    error_ = ErrorText(GetLastError());
+  }
   FindClose(search);
 }
 
 bool FolderIndex::Holds(const NativeName& name) const {
-  return names_.count(Upper(name)) != 0;
+  return files_.exact.count(Upper(name)) != 0;
+}
+
+bool FolderIndex::HoldsFolder(const NativeName& name) const {
+  return folders_.exact.count(Upper(name)) != 0;
+}
+
+size_t FolderIndex::Names::OtherCase(const NativeName&, NativeName*) const {
+  return 0;
+}
+
+size_t FolderIndex::OtherCase(const NativeName& name, NativeName* actual) const {
+  return files_.OtherCase(name, actual);
+}
+
+size_t FolderIndex::OtherCaseFolder(const NativeName& name, NativeName* actual) const {
+  return folders_.OtherCase(name, actual);
 }
 
 bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,

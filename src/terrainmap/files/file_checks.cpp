@@ -197,11 +197,48 @@ void ChooseFolders(const FileList& list, const Folders& given, const Names& name
   }
 }
 
+// The folders that could not be looked in, each told once, the first few by name and the files
+// in the others counted.
+class Unreadable {
+ public:
+  static constexpr size_t kMostNamed = 8;
+
+  void Add(const Found& found) {
+    if (named_.count(found.folder) != 0) {
+      return;
+    }
+    if (named_.size() < kMostNamed) {
+      named_.emplace(found.folder, found.error);
+      order_.push_back(found.folder);
+    } else {
+      ++more_files_;
+    }
+  }
+  // The notes that tell them.
+  void Notes(std::vector<std::string>* notes) const {
+    for (const port::NativeName& folder : order_) {
+      notes->push_back(Names().Show(port::NativeText(folder), 200) + " cannot be looked in: " +
+                       named_.at(folder) + "; the files named in it were not looked for");
+    }
+    if (more_files_ > 0) {
+      notes->push_back("... and " + std::to_string(more_files_) +
+                       (more_files_ == 1 ? " more file is" : " more files are") +
+                       " in folders that cannot be looked in");
+    }
+  }
+
+ private:
+  std::map<port::NativeName, std::string> named_;
+  std::vector<port::NativeName> order_;
+  size_t more_files_ = 0;
+};
+
 // Looks for the file named in folder (the list's file named), into *file; when it is there,
 // reads its header and returns what was found of it. start is room for the header's bytes.
 std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, const Names& names,
                                  const std::optional<port::NativeName>& folder,
-                                 FolderLookup& lookup, std::string& start, CheckedFile* file) {
+                                 FolderLookup& lookup, std::string& start, Unreadable& unreadable,
+                                 CheckedFile* file) {
   const std::string_view name = AsWindowsOpens(list.NameOf(named));
   file->trimmed = name.size() != named.name_size;
   const bool ascii = IsAscii(name);
@@ -211,29 +248,47 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   if (count == 0) {
     return std::nullopt;  // not looked for
   }
-  file->state = FileState::kMissing;
-  for (size_t place = 0; place < count && file->state == FileState::kMissing; ++place) {
-    if (lookup.Holds(*folder, places[place])) {
-      file->state = FileState::kPresent;
+  Found found;
+  size_t others = 0;
+  bool cannot_tell = false;
+  for (size_t place = 0; place < count && found.presence != port::Presence::kFile; ++place) {
+    found = lookup.Find(*folder, places[place]);
+    if (found.presence == port::Presence::kFile) {
       file->place = static_cast<uint8_t>(place);
     }
+    others = std::max(others, found.others);
+    if (found.presence == port::Presence::kUnknown) {
+      cannot_tell = true;
+      unreadable.Add(found);
+    }
   }
-  if (file->state == FileState::kMissing) {
+  FoundFile there;
+  if (found.presence != port::Presence::kFile) {
+    // Missing, unless where it would be cannot be looked in.
+    file->state = cannot_tell ? FileState::kNotLookedFor : FileState::kMissing;
+    if (others > 1 && !cannot_tell) {
+      there.fault = std::to_string(others) +
+                    " files there are called so but for the letter case, and which of them "
+                    "Windows would open cannot be told";
+      return there;
+    }
     return std::nullopt;
   }
-  FoundFile found;
+  file->other_case = !found.path.empty();
+  const port::NativeName path =
+      file->other_case ? found.path : port::PathOf(*folder, places[file->place]);
+  there.path = found.path;
   uint64_t size = 0;
   std::string error;
-  if (!port::ReadStart(port::PathOf(*folder, places[file->place]), kHeaderBytes, &start, &size,
-                       &error)) {
-    AddFault(&found, "it cannot be read: " + error);
+  if (!port::ReadStart(path, kHeaderBytes, &start, &size, &error)) {
+    AddFault(&there, "it cannot be read: " + error);
   } else if (named.folder == Folder::kTextures) {
-    CheckTexture(list, named, start, size, &found);
+    CheckTexture(list, named, start, size, &there);
   } else {
-    CheckGrid(named, start, size, &found);
+    CheckGrid(named, start, size, &there);
   }
-  file->state = found.fault.empty() ? FileState::kPresent : FileState::kWrong;
-  return found;
+  file->state = there.fault.empty() ? FileState::kPresent : FileState::kWrong;
+  return there;
 }
 
 }  // namespace
@@ -304,6 +359,7 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
   FileChecks checks;
   ChooseFolders(list, given, names, &checks);
   FolderLookup lookup;
+  Unreadable unreadable;
   std::string start;
   checks.files.resize(list.files().size());
   for (size_t i = 0; i < list.files().size(); ++i) {
@@ -311,12 +367,13 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     CheckedFile& file = checks.files[i];
     std::optional<FoundFile> found = LookFor(
         list, named, names, named.folder == Folder::kTextures ? checks.textures : checks.elevation,
-        lookup, start, &file);
+        lookup, start, unreadable, &file);
     if (found) {
       file.found = static_cast<uint32_t>(checks.found.size());
       checks.found.push_back(std::move(*found));
     }
   }
+  unreadable.Notes(&checks.notes);
   CheckGridSizes(list, names, &checks);
   bool guessed = false;  // a file is missing whose name is not UTF-8, read as Windows-1252
   for (size_t i = 0; i < checks.files.size(); ++i) {

@@ -27,17 +27,21 @@ struct Folders {
 };
 
 enum class FileState : uint8_t {
-  kNotLookedFor,  // its folder is not one this machine has, or its name one it cannot have
+  kNotLookedFor,  // its folder is not one this machine has or cannot be looked in, or its name
+                  // one this machine cannot have
   kMissing,
   kPresent,  // there, and as the description expects
   kWrong,    // there, but not as the description expects, or unreadable
 };
 
-// What was found of a file that is there.
+// What was found of a file that is there (or, missing, what is there instead).
 struct FoundFile {
   std::string what;   // what it is: "1024x1024, 8-bit, 256 colours", "129x129 grid"
   std::string fault;  // what the description expects of it that it is not
   int64_t grid = 0;   // the columns of a grid that reads cleanly
+  // Where it is when that is not where it was looked for: its name, or a folder's on the way,
+  // in another letter case, which Windows opens as the name (CheckedFile::other_case).
+  port::NativeName path;
 };
 
 // What was found of one file: 8 bytes, as a list may hold millions of files that are not there.
@@ -45,6 +49,7 @@ struct CheckedFile {
   FileState state = FileState::kNotLookedFor;
   uint8_t place = 0;           // which of its name's places (port::NamePlaces) it was found at
   bool trimmed = false;        // looked for without the trailing dots and spaces of its name
+  bool other_case = false;     // found by its name in another letter case (FoundFile::path)
   uint32_t found = kNotFound;  // in FileChecks::found, for a file that is there
 
   static constexpr uint32_t kNotFound = UINT32_MAX;

@@ -94,11 +94,16 @@ void AppendName(std::string_view bytes, const Names& names, bool for_people, std
 // absolute), then the name as written, its parts apart as this platform parts them. A file found
 // by the text of its name is given by that text; one not looked for, by its name alone.
 void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile& file,
-                const Names& names, const std::string (&prefixes)[2], bool for_people,
-                std::string* text) {
+                const FileChecks& checks, const Names& names, const std::string (&prefixes)[2],
+                bool for_people, std::string* text) {
   const std::string_view name = list.NameOf(named);
   if (file.state == FileState::kNotLookedFor) {
     AppendName(name, names, for_people, text);
+    return;
+  }
+  if (file.other_case) {  // found where it is, as the system names it
+    const std::string path = port::NativeText(checks.found[file.found].path);
+    AppendName(path, for_people ? Names(NextUtf8) : names, for_people, text);
     return;
   }
   const std::string_view opened = AsWindowsOpens(name);
@@ -117,9 +122,10 @@ void AppendPath(const FileList& list, const NamedFile& named, const CheckedFile&
   }
 }
 
-// What is said of a file looked for without the dots and spaces at the end of its name,
-// appended to *text.
-void AppendTrimmed(std::string_view name, const Names& names, bool for_people, std::string* text) {
+// What is said of a file looked for without the dots and spaces at the end of its name, or found
+// by its name in another letter case, appended to *text.
+void AppendAsWindowsOpens(std::string_view name, const CheckedFile& file, const Names& names,
+                          bool for_people, std::string* text) {
   *text += "; the description names it ";
   if (for_people) {
     *text += names.Quoted(name, SIZE_MAX);
@@ -128,7 +134,10 @@ void AppendTrimmed(std::string_view name, const Names& names, bool for_people, s
     AppendForPrograms(name, text);
     *text += '"';
   }
-  *text += ", which Windows opens without the dots and spaces at its end";
+  *text += ", which Windows opens";
+  *text += file.trimmed ? " without the dots and spaces at its end" : "";
+  *text += file.trimmed && file.other_case ? " and" : "";
+  *text += file.other_case ? " whatever the letter case" : "";
 }
 
 // What was found, appended to *text: " [present]" with what the file is and how it is not as
@@ -140,6 +149,9 @@ void AppendFound(const FileChecks& checks, const CheckedFile& file, std::string*
       return;
     case FileState::kMissing:
       *text += " [missing]";
+      if (file.found != CheckedFile::kNotFound) {
+        *text += "; " + checks.found[file.found].fault;
+      }
       return;
     case FileState::kPresent:
     case FileState::kWrong:
@@ -176,12 +188,13 @@ bool WriteFileList(const FileList& list, const FileChecks& checks, const Names& 
   Roles roles;
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
-    AppendPath(list, named, checks.files[i], names, prefixes, for_people, &text);
+    const CheckedFile& file = checks.files[i];
+    AppendPath(list, named, file, checks, names, prefixes, for_people, &text);
     text += ": ";
     text += roles.Of(list, named);
-    AppendFound(checks, checks.files[i], &text);
-    if (checks.files[i].trimmed) {
-      AppendTrimmed(list.NameOf(named), names, for_people, &text);
+    AppendFound(checks, file, &text);
+    if (file.trimmed || file.other_case) {
+      AppendAsWindowsOpens(list.NameOf(named), file, names, for_people, &text);
     }
     text += "\n";
     if (text.size() >= kChunk) {
