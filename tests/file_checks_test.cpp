@@ -502,7 +502,7 @@ TEST(FileChecks, FoundWhateverTheLetterCase) {
   WriteFile(dir.path() / "pal.tga", Targa(64, 64));
   std::filesystem::create_directories(dir.path() / "Maps");
   WriteFile(dir.path() / "Maps" / "a.asc", Grid(129, 129));
-  const auto utf8 = terraindesc::test::PathFromUtf8;
+  const auto utf8 = test_support::PathFromUtf8;
   WriteFile(dir.path() / utf8("\xd0\xb1.asc"), Grid(129, 129));  // б.asc
   WriteFile(dir.path() / "c.asc", Grid(257, 257));
   WriteFile(dir.path() / "C.ASC", Grid(257, 257));

@@ -458,7 +458,7 @@ TEST(Reader, NoSectionOfAKind) {
   // The tiles, or the placements, none at all; the counts as the sections are.
   struct Row {
     const char* what;
-    std::vector<terraindesc::test::TileSpec> tiles;
+    std::vector<test_support::TileSpec> tiles;
     std::vector<std::pair<int64_t, int64_t>> placements;
     std::string findings;
   };
@@ -470,7 +470,7 @@ TEST(Reader, NoSectionOfAKind) {
       {"no placements, which will do", Square(0, 0, 256, 2), {}, ""},
   };
   for (const Row& row : rows) {
-    const std::string text = terraindesc::test::DescriptionOf(512, row.tiles, row.placements, 1);
+    const std::string text = test_support::DescriptionOf(512, row.tiles, row.placements, 1);
     EXPECT_EQ(CheckDescription(text), row.findings) << row.what;
     EXPECT_EQ(FromPipe(text), row.findings) << row.what;
   }
@@ -481,12 +481,12 @@ TEST(Cover, EightPlacesAreNamedAndTheNinthCounted) {
   // a ninth makes them more than eight.
   const std::string kMore = "7: ... and the cover goes wrong in more places than these\n";
   for (const size_t missing : {kMostCoverFaults, kMostCoverFaults + 1}) {
-    std::vector<terraindesc::test::TileSpec> tiles = Square(0, 0, 128, 8);
+    std::vector<test_support::TileSpec> tiles = Square(0, 0, 128, 8);
     for (size_t i = missing; i-- > 0;) {  // every other tile of every other row, from the last
       tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i / 4 * 16 + i % 4 * 2));
     }
     const std::string findings =
-        CheckDescription(terraindesc::test::DescriptionOf(1024, tiles, {{0, 0}}, 1));
+        CheckDescription(test_support::DescriptionOf(1024, tiles, {{0, 0}}, 1));
     EXPECT_EQ(Occurrences(findings, "are covered by no tile"), kMostCoverFaults) << findings;
     EXPECT_EQ(findings.find(kMore) != std::string::npos, missing > kMostCoverFaults) << findings;
   }
@@ -496,17 +496,17 @@ TEST(Cover, AWrongCoverIsAFindingWhereverTheSearchForPlacesEnds) {
   // The check holds a cover with a gap whose corners share a square; reading the tiles again
   // finds a whole cover (as a fault in that reading would): no place is found, and the check's
   // verdict still stands.
-  using Tiles = std::vector<terraindesc::test::TileSpec>;
+  using Tiles = std::vector<test_support::TileSpec>;
   Tiles gap = Halving();
   gap.pop_back();
   CoverCheck check(1024, 1024);
-  for (const terraindesc::test::TileSpec& tile : gap) {
+  for (const test_support::TileSpec& tile : gap) {
     check.Add(tile.x, tile.y, tile.side, tile.side);
   }
   ASSERT_FALSE(check.Finish());
   const TileScan whole = [](const std::function<void(const CoverTile&)>& visit) {
     uint64_t line = 34;
-    for (const terraindesc::test::TileSpec& tile : Halving()) {
+    for (const test_support::TileSpec& tile : Halving()) {
       visit({tile.x, tile.y, tile.side, tile.side, line});
       line += 9;
     }
