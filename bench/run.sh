@@ -105,7 +105,7 @@ files=$(grep -c '^Name=d' folders500.txt)
 mkdir one
 seq "$files" | sed 's/^/d/' | xargs mkdir
 awk -v n="$files" 'BEGIN {
-  grid = "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3\r\n1 1 1\r"
+  grid = "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3\r\n1 1 1\r\n1 1 1\r\n1 1 1\r"
   for (i = 1; i <= n; i++) {
     print grid >("d" i "/e.asc"); close("d" i "/e.asc")
     print grid >("one/e" i ".asc"); close("one/e" i ".asc")

@@ -110,8 +110,8 @@ void CheckHeaders(std::string_view text) {
   terrainmap::TargaHeader targa;
   Check(ascii_line(terrainmap::ReadTarga(text, &targa)), "an image's fault is plain text");
   terrainmap::GridHeader grid;
-  for (const bool whole : {false, true}) {
-    Check(ascii_line(terrainmap::ReadGrid(text, whole, &grid)), "a grid's fault is plain text");
+  for (const uint64_t size : {uint64_t{text.size()}, uint64_t{text.size()} + 1}) {
+    Check(ascii_line(terrainmap::ReadGrid(text, size, &grid)), "a grid's fault is plain text");
   }
 }
 

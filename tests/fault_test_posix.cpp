@@ -187,7 +187,8 @@ TEST(Faults, FoldersThatMayNotBeListedOrEntered) {
                             fs::perms::others_read | fs::perms::others_exec);
   const fs::path program = base / "terrainmap";
   fs::copy_file(ProgramPath("terrainmap"), program);
-  const std::string grid = "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n";
+  const std::string grid =
+      "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n1 1 1\n1 1 1\n";
   struct Folder {
     const char* name;
     fs::perms perms;

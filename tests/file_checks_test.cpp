@@ -21,6 +21,7 @@ namespace terrainmap {
 namespace {
 
 using test_support::TempDir;
+const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
 using test_support::WriteFile;
 
 // A Targa image's bytes: colour-mapped with colours entries of 24 bits unless colours is 0,
@@ -152,6 +153,18 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        "c.asc",
        ": elevation, 256-cell tiles, 3 tiles [present] 300x300 grid, but the 129x129 grids of "
        "128-cell tiles want 258x258 or 257x257 for 256-cell tiles"},
+      {"every grid of one size, the larger tiles' among them: each is said to be so",
+       {{"c.asc", Grid(129, 129)}},
+       "a.asc",
+       ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid, but every grid is 129x129, "
+       "for 128-cell and 256-cell tiles alike, but 256-cell tiles want grids of 2 times the cells "
+       "or points of 128-cell tiles' (257x257 or 258x258 beside 129x129)"},
+      {"... the larger tiles' own too",
+       {{"c.asc", Grid(129, 129)}},
+       "c.asc",
+       ": elevation, 256-cell tiles, 3 tiles [present] 129x129 grid, but every grid is 129x129, "
+       "for 128-cell and 256-cell tiles alike, but 256-cell tiles want grids of 2 times the cells "
+       "or points of 128-cell tiles' (257x257 or 258x258 beside 129x129)"},
       {"two sizes for one tile size",
        {{"b.asc", Grid(131, 131)}},
        "b.asc",
@@ -192,22 +205,30 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        "pal.tga",
        ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 24-bit, no "
        "colour map, but TextureFormat=8 wants 8 bits a pixel; the palette wants a colour-mapped "
-       "image for every texture"},
+       "image for every texture (netpbm makes one of true colour or grey: pnmquant 256 IN | "
+       "ppmtotga -cmap > OUT.tga)"},
       {"a colour map of another size",
        {{"pal.tga", Targa(64, 64, 8, 128)}},
        "pal.tga",
        ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 128 "
-       "colours, but NumberOfColors=256 wants a colour map of 256 entries"},
+       "colours, but NumberOfColors=256 wants a colour map of 256 entries: save it with a colour "
+       "map of that many, used or not (the reading program takes the map's length for the "
+       "palette's size)"},
       {"an image cut short",
        {{"pal.tga", Targa(64, 64, 8, 256, 2000)}},
        "pal.tga",
        ": palette; texture map 1 (16 cells a side), 1 placement [present] 64x64, 8-bit, 256 "
        "colours, but the file is 2000 bytes, too short for its pixels"},
       {"no image at all",
-       {{"pal.tga", "GIF89a"}},
+       {{"pal.tga", "abcdef"}},
        "pal.tga",
        ": palette; texture map 1 (16 cells a side), 1 placement [present] but not a Targa image: "
        "6 bytes, less than a header"},
+      {"an image of another kind",
+       {{"pal.tga", "GIF89a"}},
+       "pal.tga",
+       ": palette; texture map 1 (16 cells a side), 1 placement [present] but a GIF image, not a "
+       "Targa image"},
       {"a file missing",
        {{"b.asc", ""}},
        "b.asc",
@@ -230,6 +251,179 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
     const std::string line = Text(dir.path() / row.file) + row.line + "\n";
     EXPECT_NE(list.find(line), std::string::npos) << row.what << "\n" << line << list;
     EXPECT_EQ(checks.missing + checks.wrong == 0, row.whole) << row.what;
+  }
+}
+
+TEST(FileChecks, TilesOfOneSizeHoldTheirGridsToNoOther) {
+  // Every tile 128 cells, each with a grid of its own, all of one size: whole.
+  const TempDir dir;
+  std::vector<test_support::TileSpec> tiles;
+  for (int64_t i = 0; i < 4; ++i) {
+    const std::string name = std::string(1, static_cast<char>('a' + i)) + ".asc";
+    WriteFile(dir.path() / name, Grid(129, 129));
+    tiles.push_back({i % 2 * 128, i / 2 * 128, 128, name, "1.5", ""});
+  }
+  WriteFile(dir.path() / "pal.tga", Targa(1024, 1024));
+  std::string description = test_support::DescriptionOf(256, tiles, {{0, 0}}, 256);
+  const std::string folder = Text(dir.path()) + "\\";
+  for (const char* key : {"ElevationPath=", "TextureMapPath="}) {
+    const size_t at = description.find(std::string(key) + "C:\\X\\");
+    description.replace(at, std::string(key).size() + 5, key + folder);
+  }
+  FileChecks checks;
+  const std::string list = List(description, {}, &checks);
+  EXPECT_TRUE(checks.whole()) << list;
+}
+
+TEST(FileChecks, FilesAsExportersWriteThem) {
+  // Files that common programs write, in tests/data/exporters, each made as its row says, in a
+  // description whose texture map is 16 pixels a side; each finding says what the reading program
+  // wants and, where a program makes it, how.
+  const std::filesystem::path exporters = kData / "exporters";
+  const std::map<std::string, std::string> sound = {{"pal.tga", Targa(16, 16, 8, 16)},
+                                                    {"a.asc", Grid(3, 3)},
+                                                    {"b.asc", Grid(3, 3)},
+                                                    {"c.asc", Grid(5, 5)}};
+  const std::string kColourMapped =
+      "the palette wants a colour-mapped image for every texture (netpbm makes one of true colour "
+      "or grey: pnmquant 256 IN | ppmtotga -cmap > OUT.tga)";
+  const std::string kNaN =
+      ", which the reading program may not read as a number: write a number "
+      "for the cells without data (GDAL: gdal_translate -a_nodata -9999)";
+  struct Row {
+    const char* file;  // in tests/data/exporters, and how it was made
+    const char* as;    // the file it stands in for
+    int colours;       // NumberOfColors
+    std::string line;  // what the list says of it, after its path
+  };
+  const Row rows[] = {
+      // gdal_translate -ot Float32 -a_nodata nan -of AAIGrid
+      {"gdal-nodata-nan.asc", "a.asc", 16,
+       ": elevation, 128-cell tiles, 2 tiles [present] but NODATA_value is \"nan\"" + kNaN},
+      // gdalwarp -dstnodata nan past the grid's west edge, then gdal_translate -a_nodata -9999
+      // -of AAIGrid: the no-data value a number, the cells still NaN
+      {"gdal-first-value-nan.asc", "a.asc", 16,
+       ": elevation, 128-cell tiles, 2 tiles [present] but its first value is \"nan\"" + kNaN},
+      // gdal_translate -tr 3 2 -of AAIGrid
+      {"gdal-dx-dy.asc", "a.asc", 16,
+       ": elevation, 128-cell tiles, 2 tiles [present] but its cells are not square (dx and dy, "
+       "not cellsize), which the reading program may not read: write square cells (GDAL: "
+       "gdal_translate -of AAIGrid -co FORCE_CELLSIZE=YES)"},
+      // gdal_translate -of GTiff, named .asc
+      {"gdal-geotiff.asc", "a.asc", 16,
+       ": elevation, 128-cell tiles, 2 tiles [present] but a TIFF image, not an ASCII grid (GDAL "
+       "writes one: gdal_translate -of AAIGrid IN OUT.asc)"},
+      // gdal_translate -of AAIGrid, its last 8 bytes cut off
+      {"gdal-cut-short.asc", "a.asc", 16,
+       ": elevation, 128-cell tiles, 2 tiles [present] but the file is 150 bytes, too short for "
+       "its 3x3 values, which take 2 bytes each at least: it is cut short"},
+      // pgmramp -lr 16 16 | ppmtotga -mono
+      {"ppmtotga-grey.tga", "pal.tga", 16,
+       ": palette; texture map 1 (4 cells a side), 1 placement [present] 16x16, 8-bit, no colour "
+       "map, compressed, but " +
+           kColourMapped},
+      // ... | ppmtotga -rgb
+      {"ppmtotga-rgb.tga", "pal.tga", 16,
+       ": palette; texture map 1 (4 cells a side), 1 placement [present] 16x16, 24-bit, no colour "
+       "map, compressed, but TextureFormat=8 wants 8 bits a pixel; " +
+           kColourMapped},
+      // ... | ppmtotga -cmap: 16 colours
+      {"ppmtotga-cmap.tga", "pal.tga", 256,
+       ": palette; texture map 1 (4 cells a side), 1 placement [present] 16x16, 8-bit, 16 colours, "
+       "compressed, but NumberOfColors=256 wants a colour map of 256 entries: save it with a "
+       "colour map of that many, used or not (the reading program takes the map's length for the "
+       "palette's size)"},
+      {"ppmtotga-cmap.tga", "pal.tga", 16,
+       ": palette; texture map 1 (4 cells a side), 1 placement [present] 16x16, 8-bit, 16 colours, "
+       "compressed"},
+      // convert -size 16x16 plasma:fractal -colors 16 -type Palette -compress RLE, its last 20
+      // bytes cut off
+      {"imagemagick-rle-cut-short.tga", "pal.tga", 15,
+       ": palette; texture map 1 (4 cells a side), 1 placement [present] 16x16, 8-bit, 15 colours, "
+       "compressed, but the file is 278 bytes, and its run-length packets end after 220 of its "
+       "256 pixels: it is cut short"},
+      // ppmtotga -cmap -norle, its last 26 bytes of pixels a TGA 2.0 footer
+      {"footer-in-place-of-pixels.tga", "pal.tga", 16,
+       ": palette; texture map 1 (4 cells a side), 1 placement [present] 16x16, 8-bit, 16 colours, "
+       "but the file is 328 bytes, of which its TGA 2.0 footer and the areas it points to take "
+       "26, too short for its pixels"},
+  };
+  for (const Row& row : rows) {
+    const TempDir dir;
+    for (const auto& [name, bytes] : sound) {
+      WriteFile(dir.path() / name, bytes);
+    }
+    WriteFile(dir.path() / row.as, test_support::ReadFile(exporters / row.file));
+    const std::string folder = Text(dir.path()) + "\\";
+    std::string description = Description(folder, folder);
+    description.replace(description.find("CoverageInGrids=16"), 18, "CoverageInGrids=4");
+    description.replace(description.find("NumberOfColors=256"), 18,
+                        "NumberOfColors=" + std::to_string(row.colours));
+    const std::string list = List(description);
+    const std::string line = Text(dir.path() / row.as) + row.line + "\n";
+    EXPECT_NE(list.find(line), std::string::npos) << row.file << "\n" << line << list;
+  }
+}
+
+TEST(FileChecks, TargaPixelsToTheirEnd) {
+  // A 4x4 image of 8 bits and 2 colours: 18 + 6 bytes before its 16 pixels, uncompressed or in
+  // run-length packets, and a TGA 2.0 footer after them or in their place.
+  std::string header = Targa(4, 4, 8, 2).substr(0, 24);
+  const std::string footer = std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18);
+  const auto footer_at = [&](uint32_t extension) {
+    std::string bytes = footer;
+    for (size_t i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<char>(extension >> (8 * i));
+    }
+    return bytes;
+  };
+  std::string rle = header;
+  rle[2] = 9;
+  const std::string kShort = "the file is ";
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::string fault;
+  };
+  const Row rows[] = {
+      {"every pixel", header + std::string(16, '\1'), ""},
+      {"a pixel short", header + std::string(15, '\1'),
+       "the file is 39 bytes, too short for its pixels"},
+      {"every pixel, then the footer", header + std::string(16, '\1') + footer, ""},
+      {"the footer in place of the pixels", header + footer,
+       "the file is 50 bytes, of which its TGA 2.0 footer and the areas it points to take 26, too "
+       "short for its pixels"},
+      {"an extension area among the pixels", header + std::string(16, '\1') + footer_at(30),
+       "the file is 66 bytes, of which its TGA 2.0 footer and the areas it points to take 36, too "
+       "short for its pixels"},
+      {"an extension area right after them", header + std::string(16, '\1') + "ext" + footer_at(40),
+       ""},
+      {"an extension area at the header's end, which no image has",
+       header + std::string(16, '\1') + footer_at(18),
+       "the file is 66 bytes, of which its TGA 2.0 footer and the areas it points to take 48, too "
+       "short for its pixels"},
+      {"runs: 16 pixels of one, then every other", rle + "\x8f\x01", ""},
+      {"runs and raw pixels", rle + std::string("\x87\x01\x07\x00\x01\x00\x01\x00\x01\x00\x01", 11),
+       ""},
+      {"runs a pixel short", rle + "\x8e\x01",
+       "the file is 26 bytes, and its run-length packets end after 15 of its 16 pixels: it is cut "
+       "short"},
+      {"raw pixels cut off within their packet", rle + std::string("\x87\x01\x07\x00\x01\x00", 6),
+       "the file is 30 bytes, and its run-length packets end after 8 of its 16 pixels: it is cut "
+       "short"},
+      {"runs, then the footer", rle + "\x8f\x01" + footer, ""},
+      {"runs cut short, the footer after them", rle + "\x8e\x01" + footer,
+       "the file is 52 bytes, of which its TGA 2.0 footer and the areas it points to take 26, and "
+       "its run-length packets end after 15 of its 16 pixels: it is cut short"},
+  };
+  for (const Row& row : rows) {
+    TargaHeader targa;
+    ASSERT_EQ(ReadTarga(row.bytes, &targa), "") << row.what;
+    const ReadAt read = [&](uint64_t offset, size_t max, std::string* bytes) {
+      *bytes = offset < row.bytes.size() ? row.bytes.substr(static_cast<size_t>(offset), max) : "";
+      return true;
+    };
+    EXPECT_EQ(TargaPixelsFault(targa, row.bytes.size(), read), row.fault) << row.what;
   }
 }
 
@@ -315,30 +509,53 @@ TEST(FileChecks, AFolderAskedByNameAndListedTellsAlike) {
 }
 
 TEST(FileChecks, GridHeadersThatAreNone) {
-  // What the pre-flight says of the start of a file that is no ASCII grid, or an odd one.
+  // What the pre-flight says of the start of a file that is no ASCII grid, or an odd one; the
+  // start read is the whole file unless the file is longer.
   struct Row {
     const char* what;
     std::string start;
     std::string fault;
+    uint64_t size = 0;  // of the file; 0 for the start's
   };
   const std::string kHeader = "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 3\r\n";
+  const std::string kRows = "1 1 1\r\n1 1 1\r\n1 1 1\r\n";
+  const std::string kNaN =
+      ", which the reading program may not read as a number: write a number "
+      "for the cells without data (GDAL: gdal_translate -a_nodata -9999)";
   const Row rows[] = {
       {"an empty file", "", "the file is empty"},
-      {"a byte-order mark", "\xEF\xBB\xBF" + kHeader + "1 1 1\r\n",
+      {"a byte-order mark", "\xEF\xBB\xBF" + kHeader + kRows,
        "not an ASCII grid: it starts with a UTF-8 byte-order mark"},
       {"lines ended by CR alone", "ncols 3\rnrows 3\rxllcorner 0\r",
        "not an ASCII grid: its lines end in a carriage return alone"},
       {"an image", Targa(2, 2),
        "not an ASCII grid: an unknown key in its header: "
        "\"\\x00\\x01\\x01\\x00\\x00\\x00\\x01\\x18\\x00\\x00\\x00\\x00\\x02\\x00\\x02\\x00...\""},
-      {"LF alone, which will do", "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n",
-       ""},
-      {"values that start with a sign or a point", kHeader + "+1 .5 -2\r\n", ""},
-      {"values that start with a point", kHeader + ".5 1 1\r\n", ""},
+      {"LF alone, which will do",
+       "ncols 3\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 3\n1 1 1\n1 1 1\n1 1 1\n", ""},
+      {"values that start with a sign or a point", kHeader + "+1 .5 -2\r\n", "", 1000},
+      {"values that start with a point", kHeader + ".5 1 1\r\n", "", 1000},
+      {"a key as written, and the value", kHeader + "NODATA_Value none\r\n" + kRows,
+       "not an ASCII grid: NODATA_Value is not a number: \"none\""},
+      {"a no-data value that is no number", kHeader + "NODATA_value -NaN\r\n" + kRows,
+       "NODATA_value is \"-NaN\"" + kNaN},
+      {"a first value that is no number", kHeader + "inf 1 1\r\n1 1 1\r\n1 1 1\r\n",
+       "its first value is \"inf\"" + kNaN},
+      {"... before the header has ended",
+       "ncols 3\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\nnan 1 1\r\n",
+       "not an ASCII grid: its header has no cellsize"},
+      {"a TIFF image, big-endian", std::string("MM\0*\0\0\0\x08", 8),
+       "a TIFF image, not an ASCII grid (GDAL writes one: gdal_translate -of AAIGrid IN OUT.asc)"},
+      // Nine values take 17 bytes at least: a digit each, and a blank between.
+      {"the values at their fewest bytes", kHeader + "1 1 1 1 1 1 1 1 1", ""},
+      {"a byte short of them", kHeader + "1 1 1 1 1 1 1 1 ",
+       "the file is 72 bytes, too short for its 3x3 values, which take 2 bytes each at least: it "
+       "is cut short"},
   };
   for (const Row& row : rows) {
     GridHeader header;
-    EXPECT_EQ(ReadGrid(row.start, true, &header), row.fault) << row.what;
+    EXPECT_EQ(ReadGrid(row.start, row.size == 0 ? row.start.size() : row.size, &header), row.fault)
+        << row.what;
   }
 }
 

@@ -127,6 +127,11 @@ class FolderIndex {
 bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
                std::string* error);
 
+// Reads up to max bytes of the file at path from offset into *bytes (fewer at its end). Returns
+// false with the cause in *error when it cannot be read.
+bool ReadPart(const NativeName& path, uint64_t offset, size_t max, std::string* bytes,
+              std::string* error);
+
 // The folder that a description's ElevationPath or TextureMapPath names, given as its bytes and
 // as its text in UTF-8 (empty when the bytes are no text of their code page): on POSIX the
 // bytes, on Windows the text, every backslash in it a separator, the one terraindesc writes

@@ -298,6 +298,35 @@ bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t*
   return ok;
 }
 
+bool ReadPart(const NativeName& path, uint64_t offset, size_t max, std::string* bytes,
+              std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bytes->resize(max);
+  size_t got = 0;
+  bool ok = true;
+  while (got < max) {
+    const ssize_t n = pread(fd, bytes->data() + got, max - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    ok = n >= 0;
+    if (n <= 0) {
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  if (!ok) {
+    *error = std::strerror(errno);
+  }
+  bytes->resize(got);
+  close(fd);
+  return ok;
+}
+
 namespace {
 
 // A drive letter or a server's share: a Windows path this machine cannot have.

@@ -291,6 +291,25 @@ bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t*
   return got >= 0;
 }
 
+bool ReadPart(const NativeName& path, uint64_t offset, size_t max, std::string* bytes,
+              std::string* error) {
+  const int fd = _wopen(LongPath(path).c_str(), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bytes->resize(max);
+  const bool placed = _lseeki64(fd, static_cast<int64_t>(offset), SEEK_SET) >= 0;
+  const int got =
+      placed ? _read(fd, bytes->data(), static_cast<unsigned>(std::min<size_t>(max, INT_MAX))) : -1;
+  if (got < 0) {
+    *error = std::strerror(errno);
+  }
+  bytes->resize(got < 0 ? 0 : static_cast<size_t>(got));
+  _close(fd);
+  return got >= 0;
+}
+
 std::optional<NativeName> FolderOf(std::string_view bytes, std::string_view text,
                                    const NativeName& base) {
   if (text.empty() && !bytes.empty()) {

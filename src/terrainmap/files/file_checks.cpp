@@ -69,9 +69,15 @@ void AddFault(FoundFile* file, const std::string& fault) {
   file->fault += (file->fault.empty() ? "" : "; ") + fault;
 }
 
-// Checks a texture file's header against the palette's colours, TextureFormat and its map.
+// How to make a texture the colour-mapped image the reading program wants, said after a finding
+// that it is not.
+constexpr std::string_view kHowColourMapped =
+    " (netpbm makes one of true colour or grey: pnmquant 256 IN | ppmtotga -cmap > OUT.tga)";
+
+// Checks a texture file's header against the palette's colours, TextureFormat and its map, and
+// that its pixels are all there (read reads the file).
 void CheckTexture(const FileList& list, const NamedFile& named, std::string_view start,
-                  uint64_t size, FoundFile* file) {
+                  uint64_t size, const ReadAt& read, FoundFile* file) {
   TargaHeader header;
   const std::string fault = ReadTarga(start, &header);
   if (!fault.empty()) {
@@ -79,15 +85,20 @@ void CheckTexture(const FileList& list, const NamedFile& named, std::string_view
     return;
   }
   file->what = DescribeTarga(header);
-  if (header.bits != list.texture_format()) {
+  const bool bits = header.bits != list.texture_format();
+  if (bits) {
     AddFault(file, "TextureFormat=" + std::to_string(list.texture_format()) + " wants " +
-                       std::to_string(list.texture_format()) + " bits a pixel");
+                       std::to_string(list.texture_format()) + " bits a pixel" +
+                       (header.colour_mapped ? std::string(kHowColourMapped) : ""));
   }
   if (!header.colour_mapped) {
-    AddFault(file, "the palette wants a colour-mapped image for every texture");
+    AddFault(file, "the palette wants a colour-mapped image for every texture" +
+                       std::string(kHowColourMapped));
   } else if (list.colours() > 0 && header.colours != list.colours()) {
     AddFault(file, "NumberOfColors=" + std::to_string(list.colours()) + " wants a colour map of " +
-                       std::to_string(list.colours()) + " entries");
+                       std::to_string(list.colours()) +
+                       " entries: save it with a colour map of that many, used or not (the "
+                       "reading program takes the map's length for the palette's size)");
   }
   if (named.map != NamedFile::kNoMap) {
     const ListedMap& map = list.maps()[named.map];
@@ -101,15 +112,15 @@ void CheckTexture(const FileList& list, const NamedFile& named, std::string_view
       AddFault(file, "texture maps of other sizes use it too");
     }
   }
-  if (size < header.least_size) {
-    AddFault(file, "the file is " + std::to_string(size) + " bytes, too short for its pixels");
+  if (const std::string pixels = TargaPixelsFault(header, size, read); !pixels.empty()) {
+    AddFault(file, pixels);
   }
 }
 
 // Checks an elevation file's header: a grid that reads cleanly and is square.
 void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, FoundFile* file) {
   GridHeader header;
-  const std::string fault = ReadGrid(start, size <= start.size(), &header);
+  const std::string fault = ReadGrid(start, size, &header);
   if (!fault.empty()) {
     AddFault(file, fault);
     return;
@@ -123,6 +134,28 @@ void CheckGrid(const NamedFile& named, std::string_view start, uint64_t size, Fo
   if (named.tile_sides_differ) {
     AddFault(file, "its tiles are not all squares of one size");
   }
+}
+
+// Whether every sound grid (grid(i), 0 for none) is of one size, for tiles of more than one size,
+// the larger a multiple of the smallest (first: each tile size's first file with a sound grid),
+// where that size cannot be right for all of them.
+template <typename Grid>
+bool OneSizeForAll(const FileList& list, const FileChecks& checks,
+                   const std::map<int64_t, size_t>& first, const Grid& grid) {
+  if (first.size() < 2) {
+    return false;
+  }
+  const int64_t least_side = first.begin()->first, n = grid(first.begin()->second);
+  const int64_t side = std::next(first.begin())->first, k = side / least_side;
+  if (side % least_side != 0 || n == k * n || n == k * (n - 1) + 1) {
+    return false;
+  }
+  for (size_t i = 0; i < checks.files.size(); ++i) {
+    if (grid(i) != 0 && (grid(i) != n || list.files()[i].tile_side % least_side != 0)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Holds the grids against each other: every file of one tile size the same size as the first,
@@ -155,6 +188,23 @@ void CheckGridSizes(const FileList& list, const Names& names, FileChecks* checks
   }
   const auto [least_side, least] = *first.begin();
   const int64_t n = grid(least);
+  if (OneSizeForAll(list, *checks, first, grid)) {
+    // Every grid the same size for tiles of sizes that want different ones: which of them is
+    // right cannot be told, so each is said to be so.
+    const int64_t side = std::next(first.begin())->first, k = side / least_side;
+    const std::string text =
+        "every grid is " + Size(n, n) + ", for " + std::to_string(least_side) + "-cell and " +
+        std::to_string(side) + "-cell tiles alike, but " + std::to_string(side) +
+        "-cell tiles want grids of " + std::to_string(k) + " times the cells or points of " +
+        std::to_string(least_side) + "-cell tiles' (" + Size(k * (n - 1) + 1, k * (n - 1) + 1) +
+        " or " + Size(k * n, k * n) + " beside " + Size(n, n) + ")";
+    for (size_t i = 0; i < checks->files.size(); ++i) {
+      if (grid(i) != 0) {
+        fault(i, text);
+      }
+    }
+    return;
+  }
   for (size_t i = 0; i < checks->files.size(); ++i) {
     const int64_t side = list.files()[i].tile_side;
     if (grid(i) == 0 || side == least_side || side % least_side != 0) {
@@ -283,7 +333,11 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   if (!port::ReadStart(path, kHeaderBytes, &start, &size, &error)) {
     AddFault(&there, "it cannot be read: " + error);
   } else if (named.folder == Folder::kTextures) {
-    CheckTexture(list, named, start, size, &there);
+    const ReadAt read = [&](uint64_t offset, size_t max, std::string* bytes) {
+      std::string ignored;
+      return port::ReadPart(path, offset, max, bytes, &ignored);
+    };
+    CheckTexture(list, named, start, size, read, &there);
   } else {
     CheckGrid(named, start, size, &there);
   }

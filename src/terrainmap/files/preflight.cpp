@@ -1,13 +1,9 @@
-// Reading the headers of Targa images and ASCII grids.
+// Reading the headers of Targa images, where their pixels end, and what other kinds of file
+// start as.
 #include "terrainmap/files/preflight.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <charconv>
-#include <cmath>
-
-#include "terrainmap/names/names.h"
 
 namespace terrainmap {
 namespace {
@@ -22,30 +18,39 @@ int Word(std::string_view bytes, size_t at) {
   return Byte(bytes, at) | Byte(bytes, at + 1) << 8;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
+uint64_t Long(std::string_view bytes, size_t at) {
+  return static_cast<uint64_t>(Word(bytes, at)) | static_cast<uint64_t>(Word(bytes, at + 2)) << 16;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// A number of the grid's header: an optional sign, digits, an optional point and digits, an
-// optional exponent.
-bool ReadNumber(std::string_view text, double* value) {
-  if (!text.empty() && text[0] == '+') {
-    text.remove_prefix(1);
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
-}
+// The TGA 2.0 footer at a file's end: where the extension and developer areas start (0 for
+// none), then its signature.
+constexpr size_t kFooter = 26;
+constexpr std::string_view kFooterSignature("TRUEVISION-XFILE.\0", 18);
 
 }  // namespace
 
+std::string_view OtherKind(std::string_view start) {
+  struct Kind {
+    std::string_view signature, kind;
+  };
+  static constexpr Kind kKinds[] = {{std::string_view("II*\0", 4), "a TIFF image"},
+                                    {std::string_view("MM\0*", 4), "a TIFF image"},
+                                    {"\x89PNG\r\n\x1a\n", "a PNG image"},
+                                    {"\xFF\xD8\xFF", "a JPEG image"},
+                                    {"GIF87a", "a GIF image"},
+                                    {"GIF89a", "a GIF image"}};
+  for (const Kind& kind : kKinds) {
+    if (start.starts_with(kind.signature)) {
+      return kind.kind;
+    }
+  }
+  return "";
+}
+
 std::string ReadTarga(std::string_view start, TargaHeader* header) {
+  if (const std::string_view kind = OtherKind(start); !kind.empty()) {
+    return std::string(kind) + ", not a Targa image";
+  }
   if (start.size() < kTargaHeader) {
     return "not a Targa image: " + std::to_string(start.size()) + " bytes, less than a header";
   }
@@ -67,13 +72,85 @@ std::string ReadTarga(std::string_view start, TargaHeader* header) {
   if (map_type == 0) {
     header->colours = 0;
   }
-  header->least_size = kTargaHeader + static_cast<uint64_t>(Byte(start, 0)) +
-                       static_cast<uint64_t>(map_type == 1 ? Word(start, 5) : 0) *
-                           static_cast<uint64_t>((entry_bits + 7) / 8) +
-                       (header->compressed ? 0
-                                           : static_cast<uint64_t>(header->width) *
-                                                 static_cast<uint64_t>(header->height) *
-                                                 static_cast<uint64_t>((header->bits + 7) / 8));
+  header->pixels_at = kTargaHeader + static_cast<uint64_t>(Byte(start, 0)) +
+                      static_cast<uint64_t>(map_type == 1 ? Word(start, 5) : 0) *
+                          static_cast<uint64_t>((entry_bits + 7) / 8);
+  header->least_size =
+      header->pixels_at + (header->compressed ? 0
+                                              : static_cast<uint64_t>(header->width) *
+                                                    static_cast<uint64_t>(header->height) *
+                                                    static_cast<uint64_t>((header->bits + 7) / 8));
+  return "";
+}
+
+namespace {
+
+// Where the pixels of a file of size bytes must end: its end, or where its TGA 2.0 footer, or
+// an area the footer points to, starts; *footer tells whether it has one.
+uint64_t PixelsEnd(uint64_t size, const ReadAt& read, bool* footer) {
+  std::string end;
+  *footer = size >= kTargaHeader + kFooter && read(size - kFooter, kFooter, &end) &&
+            end.size() == kFooter && end.ends_with(kFooterSignature);
+  if (!*footer) {
+    return size;
+  }
+  uint64_t limit = size - kFooter;
+  for (const uint64_t area : {Long(end, 0), Long(end, 4)}) {
+    if (area >= kTargaHeader && area < limit) {
+      limit = area;
+    }
+  }
+  return limit;
+}
+
+// How many of its pixels the run-length packets of an image hold before end: each packet a
+// byte, then one pixel for as many as it says (its high bit set) or each of them.
+uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& read) {
+  const uint64_t pixels =
+      static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+  const uint64_t pixel_bytes = static_cast<uint64_t>((header.bits + 7) / 8);
+  uint64_t at = header.pixels_at, found = 0;
+  std::string chunk;
+  uint64_t chunk_at = 0;
+  while (found < pixels && at < end) {
+    if (at < chunk_at || at >= chunk_at + chunk.size()) {
+      chunk_at = at;
+      if (!read(at, static_cast<size_t>(std::min<uint64_t>(end - at, 1 << 16)), &chunk) ||
+          chunk.empty()) {
+        break;
+      }
+    }
+    const int packet = Byte(chunk, static_cast<size_t>(at - chunk_at));
+    const uint64_t count = static_cast<uint64_t>(packet & 0x7F) + 1;
+    at += 1 + ((packet & 0x80) != 0 ? pixel_bytes : count * pixel_bytes);
+    if (at > end) {
+      break;  // the packet's pixels run past the end
+    }
+    found += count;
+  }
+  return std::min(found, pixels);
+}
+
+}  // namespace
+
+std::string TargaPixelsFault(const TargaHeader& header, uint64_t size, const ReadAt& read) {
+  bool footer = false;
+  const uint64_t end = PixelsEnd(size, read, &footer);
+  const std::string file =
+      "the file is " + std::to_string(size) + " bytes" +
+      (footer ? ", of which its TGA 2.0 footer and the areas it points to take " +
+                    std::to_string(size - end) + ","
+              : std::string(","));
+  if (!header.compressed) {
+    return end < header.least_size ? file + " too short for its pixels" : "";
+  }
+  const uint64_t pixels =
+      static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+  const uint64_t packed = PixelsPacked(header, end, read);
+  if (packed < pixels) {
+    return file + " and its run-length packets end after " + std::to_string(packed) + " of its " +
+           std::to_string(pixels) + " pixels: it is cut short";
+  }
   return "";
 }
 
@@ -82,125 +159,6 @@ std::string DescribeTarga(const TargaHeader& header) {
                      std::to_string(header.bits) + "-bit, ";
   text += header.colour_mapped ? std::to_string(header.colours) + " colours" : "no colour map";
   return header.compressed ? text + ", compressed" : text;
-}
-
-namespace {
-
-// The keys of a grid's header in the order a grid writes them; x and y each of two kinds.
-constexpr std::array<std::string_view, 6> kGridKeys = {"ncols", "nrows",    "xll",
-                                                       "yll",   "cellsize", "nodata_value"};
-constexpr size_t kX = 2, kY = 3, kCellSize = 4, kNoData = 5;
-
-// The place of key among kGridKeys (xllcorner and xllcenter both at xll's), or their number.
-size_t GridKeyIndex(const std::string& key) {
-  for (size_t i = 0; i < kGridKeys.size(); ++i) {
-    const bool corner_or_centre = (i == kX || i == kY) && key.size() == 9 &&
-                                  key.starts_with(kGridKeys[i]) &&
-                                  (key.ends_with("corner") || key.ends_with("center"));
-    if (key == kGridKeys[i] || corner_or_centre) {
-      return i;
-    }
-  }
-  return kGridKeys.size();
-}
-
-// Reads the value of the header's key at index; what is wrong with it, or "".
-std::string ReadGridValue(size_t index, const std::string& key, std::string_view value,
-                          GridHeader* header) {
-  double number = 0;
-  if (!ReadNumber(value, &number)) {
-    return "not an ASCII grid: " + key + " is not a number";
-  }
-  if (index == 0 || index == 1) {
-    if (number < 1 || number != std::floor(number) || number > 1e9) {
-      return "not an ASCII grid: " + key + " is not a whole number above 0";
-    }
-    (index == 0 ? header->columns : header->rows) = static_cast<int64_t>(number);
-  }
-  if (index == kCellSize && number <= 0) {
-    return "not an ASCII grid: cellsize is not above 0";
-  }
-  return "";
-}
-
-// Blanks at either end taken off, and a carriage return at its end.
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-}  // namespace
-
-std::string ReadGrid(std::string_view start, bool whole, GridHeader* header) {
-  if (start.empty()) {
-    return "the file is empty";
-  }
-  if (start.starts_with("\xEF\xBB\xBF")) {
-    return "not an ASCII grid: it starts with a UTF-8 byte-order mark";
-  }
-  const size_t cr = start.find('\r');
-  if (cr != std::string_view::npos && cr < std::min(start.find('\n'), start.size() - 1) &&
-      start[cr + 1] != '\n') {
-    return "not an ASCII grid: its lines end in a carriage return alone";
-  }
-  std::array<bool, kGridKeys.size()> seen{};
-  std::string kinds[2];  // of x and of y: "corner" or "center"
-  for (;;) {
-    while (!start.empty() && (IsBlank(start[0]) || start[0] == '\r' || start[0] == '\n')) {
-      start.remove_prefix(1);
-    }
-    if (start.empty()) {
-      return "an ASCII grid with no values";
-    }
-    // A line of the header, or the start of the first row of values, which may go on well
-    // past the bytes read.
-    const size_t end = std::min(start.find('\n'), start.size());
-    const std::string_view line = Trimmed(start.substr(0, end));
-    const size_t blank = std::min(line.find_first_of(" \t"), line.size());
-    const std::string key = Lower(line.substr(0, blank));
-    if (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' || key[0] == '.' ||
-        key[0] == '+') {
-      break;  // the first value of the grid
-    }
-    if (end == start.size() && !whole) {
-      return "a line of the header is not whole within its first 4 KiB";
-    }
-    start.remove_prefix(std::min(end + 1, start.size()));
-    const size_t index = GridKeyIndex(key);
-    if (index == kGridKeys.size()) {
-      return "not an ASCII grid: an unknown key in its header: " +
-             QuoteAscii(line.substr(0, blank), 16);
-    }
-    if (seen[index]) {
-      return "not an ASCII grid: " + key + " given twice";
-    }
-    seen[index] = true;
-    if (index == kX || index == kY) {
-      kinds[index - kX] = key.substr(3);
-    }
-    const std::string fault = ReadGridValue(index, key, Trimmed(line.substr(blank)), header);
-    if (!fault.empty()) {
-      return fault;
-    }
-  }
-  for (size_t i = 0; i < kNoData; ++i) {
-    if (!seen[i]) {
-      return i == 0 ? "not an ASCII grid: no ncols"
-                    : "not an ASCII grid: its header has no " +
-                          std::string(i == kX   ? "xllcorner or xllcenter"
-                                      : i == kY ? "yllcorner or yllcenter"
-                                                : kGridKeys[i]);
-    }
-  }
-  if (kinds[0] != kinds[1]) {
-    return "not an ASCII grid: xll" + kinds[0] + " with yll" + kinds[1];
-  }
-  return "";
 }
 
 }  // namespace terrainmap
