@@ -648,6 +648,31 @@ TEST(FileChecks, LookedForWhereTheReadingProgramLooks) {
   }
 }
 
+#ifndef _WIN32
+TEST(FileChecks, NamesOfPathsThisMachineCannotHave) {
+  // A name with a drive (C:\\maps\\a.asc) is a path of a Windows machine: not looked for, and
+  // said so once.
+  const TempDir dir;
+  const std::string folder = Text(dir.path()) + "\\";
+  std::string description = Description(folder, folder);
+  for (size_t at = description.find("Name=a.asc"); at != std::string::npos;
+       at = description.find("Name=a.asc", at + 1)) {
+    description.replace(at, 10, "Name=C:\\maps\\a.asc");
+  }
+  FileChecks checks;
+  const std::string list = List(description, {}, &checks);
+  EXPECT_NE(list.find("\nC:\\maps\\a.asc: elevation, 128-cell tiles, 2 tiles [not looked for]\n"),
+            std::string::npos)
+      << list;
+  EXPECT_EQ(checks.not_looked_for, 1u);
+  EXPECT_TRUE(
+      list.ends_with("note: 1 file is named by a path this machine cannot have "
+                     "(\"C:\\maps\\a.asc\", a drive or a server's share, or no text of its "
+                     "code page): not looked for\n"))
+      << list;
+}
+#endif
+
 TEST(FileChecks, NamesAsWindowsOpensThem) {
   // Windows opens a name without the dots and spaces at its end; a name's bytes are looked for,
   // and only shown escaped.

@@ -9,6 +9,7 @@
 #include "port/files.h"
 #include "terrainmap/files/folder_lookup.h"
 #include "terrainmap/files/preflight.h"
+#include "terrainmap/names/words.h"
 
 namespace terrainmap {
 
@@ -271,8 +272,7 @@ class Unreadable {
                        named_.at(folder) + "; the files named in it were not looked for");
     }
     if (more_files_ > 0) {
-      notes->push_back("... and " + std::to_string(more_files_) +
-                       (more_files_ == 1 ? " more file is" : " more files are") +
+      notes->push_back("... and " + Counted(more_files_, "more file is", "more files are") +
                        " in folders that cannot be looked in");
     }
   }
@@ -288,7 +288,7 @@ class Unreadable {
 std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, const Names& names,
                                  const std::optional<port::NativeName>& folder,
                                  FolderLookup& lookup, std::string& start, Unreadable& unreadable,
-                                 CheckedFile* file) {
+                                 std::vector<std::string_view>* foreign, CheckedFile* file) {
   const std::string_view name = AsWindowsOpens(list.NameOf(named));
   file->trimmed = name.size() != named.name_size;
   const bool ascii = IsAscii(name);
@@ -296,6 +296,9 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   port::NamePlace places[2];
   const size_t count = folder ? port::NamePlaces(*folder, name, ascii ? name : decoded, places) : 0;
   if (count == 0) {
+    if (folder) {
+      foreign->push_back(list.NameOf(named));  // a name of a path this machine cannot have
+    }
     return std::nullopt;  // not looked for
   }
   Found found;
@@ -414,6 +417,7 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
   ChooseFolders(list, given, names, &checks);
   FolderLookup lookup;
   Unreadable unreadable;
+  std::vector<std::string_view> foreign;  // names of paths this machine cannot have
   std::string start;
   checks.files.resize(list.files().size());
   for (size_t i = 0; i < list.files().size(); ++i) {
@@ -421,13 +425,20 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     CheckedFile& file = checks.files[i];
     std::optional<FoundFile> found = LookFor(
         list, named, names, named.folder == Folder::kTextures ? checks.textures : checks.elevation,
-        lookup, start, unreadable, &file);
+        lookup, start, unreadable, &foreign, &file);
     if (found) {
       file.found = static_cast<uint32_t>(checks.found.size());
       checks.found.push_back(std::move(*found));
     }
   }
   unreadable.Notes(&checks.notes);
+  if (!foreign.empty()) {
+    checks.notes.push_back(Counted(foreign.size(), "file is", "files are") +
+                           " named by a path this machine cannot have (" +
+                           names.Quoted(foreign.front()) + (foreign.size() > 1 ? " and more" : "") +
+                           ", a drive or a server's share, or no text of its code page): not "
+                           "looked for");
+  }
   CheckGridSizes(list, names, &checks);
   bool guessed = false;  // a file is missing whose name is not UTF-8, read as Windows-1252
   for (size_t i = 0; i < checks.files.size(); ++i) {
