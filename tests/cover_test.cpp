@@ -355,6 +355,27 @@ TEST(Cover, ATileMovedFromAGapOfItsSizeIsNamedFirst) {
   }
 }
 
+TEST(Cover, AGapOfAnotherSizeBesideTheTileMovedIsNotTheOneItLeft) {
+  // A 1024-cell square of 256-cell tiles: the one at 256,256 (line 79) laid onto the one at
+  // 512,512 (line 124, the later of the two alike, which the findings stand on), and the one at
+  // 768,512 cut to 128 cells wide at its east end, leaving a gap of another size along the east
+  // edge of the two. The gap of their size names one as moved from there; the other, which they
+  // border, names none so.
+  std::vector<test_support::TileSpec> tiles = Square(0, 0, 256, 4);
+  tiles[5].x = tiles[5].y = 512;
+  tiles[11].x = 896;
+  tiles[11].side = 128;
+  tiles[11].breadth = 256;
+  EXPECT_EQ(CheckDescription(test_support::DescriptionOf(1024, tiles, {{0, 0}}, 1)),
+            "124: cells 256..511 by 256..511 are covered by no tile, most likely left by the tile "
+            "on line 124, which lies over others; the tiles around them are on lines 43, 70, 88 "
+            "and 115\n"
+            "124: cells 512..767 by 512..767 are covered twice, by the tile on line 124, most "
+            "likely moved there, and the tile on line 79\n"
+            "124: cells 768..895 by 512..767 are covered by no tile; the tiles around them are on "
+            "lines 79, 97, 124, 133 and 169\n");
+}
+
 TEST(Cover, AFaultNotFoundAgainIsAChange) {
   // The file mended in place between readings, its size kept: what the first reading found is
   // not dropped, and the file is said to have changed.

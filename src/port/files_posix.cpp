@@ -179,7 +179,7 @@ char32_t NextUtf8(std::string_view bytes, size_t* length) {
   if (size == 0 || bytes.size() < size) {
     return 0;
   }
-  char32_t c = size == 1 ? first : first & (0x7F >> size);
+  char32_t c = static_cast<char32_t>(size == 1 ? first : first & (0x7F >> size));
   for (size_t i = 1; i < size; ++i) {
     const unsigned char next = static_cast<unsigned char>(bytes[i]);
     if ((next & 0xC0) != 0x80) {

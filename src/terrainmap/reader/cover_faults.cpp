@@ -296,17 +296,18 @@ bool NameTiles(const TileScan& scan, const std::vector<CoverFault>& faults,
       gap_of_its_size = gap_of_its_size || OfItsSize(tile, gaps[i]);
     }
     const bool moved_from_gap = overlaps && gap_of_its_size;
-    const int moved = moved_from_gap            ? kMovedFromAGapOfItsSize
-                      : overlaps && borders_gap ? kMovedBesideAGap
-                                                : 0;
+    const int beside = overlaps && borders_gap ? kMovedBesideAGap : 0;
     for (size_t i = 0; i < faults.size(); ++i) {
       const bool gap = faults[i].tiles == 0;
-      const int score = gap ? (moved_from_gap ? moved + edges : moved)
-                            : moved + SharedEdges(tile, faults[i].cells);
-      const Candidate candidate{tile.line, score, moved_from_gap};
+      // At a gap, only the gap of its size is the one it was moved from.
+      const bool moved = moved_from_gap && (!gap || OfItsSize(tile, gaps[i]));
+      const int score =
+          moved ? kMovedFromAGapOfItsSize + (gap ? edges : SharedEdges(tile, faults[i].cells))
+                : beside + (gap ? 0 : SharedEdges(tile, faults[i].cells));
+      const Candidate candidate{tile.line, score, moved};
       if (Touches(tile, faults[i])) {
         (*named)[i].Add(candidate, gap);
-      } else if (moved_from_gap && OfItsSize(tile, gaps[i])) {
+      } else if (moved && gap) {
         (*named)[i].Suspect(candidate, gap);
       }
     }
