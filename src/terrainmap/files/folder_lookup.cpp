@@ -40,11 +40,20 @@ FolderLookup::Seen& FolderLookup::SeenOf(const port::NativeName& folder) {
   if (last_ != nullptr && last_folder_ == folder) {
     return *last_;
   }
-  if (folders_.size() >= kMostFolders && folders_.find(folder) == folders_.end()) {
-    folders_.clear();
+  auto at = folders_.find(folder);
+  if (at != folders_.end()) {
+    order_.splice(order_.begin(), order_, at->second.in_order);
+  } else {
+    if (folders_.size() >= kMostFolders) {
+      folders_.erase(order_.back());
+      order_.pop_back();
+    }
+    order_.push_front(folder);
+    at = folders_.emplace(folder, Seen()).first;
+    at->second.in_order = order_.begin();
   }
   last_folder_ = folder;
-  last_ = &folders_[folder];
+  last_ = &at->second;
   return *last_;
 }
 

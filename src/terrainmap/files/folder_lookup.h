@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,8 +41,9 @@ class FolderLookup {
  public:
   // A folder is listed once this many names have been looked for in it.
   static constexpr uint32_t kListAfter = 4;
-  // At most this many folders are remembered at once; beyond, they are forgotten and counted
-  // afresh.
+  // At most this many folders are remembered at once; beyond, the one asked about least lately
+  // is forgotten, and counted afresh when asked about again (a folder that many names lead
+  // through, asked about for each, stays).
   static constexpr size_t kMostFolders = 1024;
 
   // Looks for the file at place from folder (as port::NamePlaces gave it): a regular file, or a
@@ -50,6 +52,7 @@ class FolderLookup {
 
  private:
   struct Seen {
+    std::list<port::NativeName>::iterator in_order;  // its place in order_
     uint32_t asks = 0;
     std::unique_ptr<port::FolderIndex> index;  // once listed
     // Of a folder below the one a lookup starts from, once known: whether it is there, and where
@@ -58,7 +61,8 @@ class FolderLookup {
     port::NativeName actual;
   };
 
-  // The entry of folder, made when new; the others forgotten first when they are too many.
+  // The entry of folder, made when new, the one asked about least lately forgotten first when
+  // they are too many.
   Seen& SeenOf(const port::NativeName& folder);
   // Looks in the folder dir (a path to open) for an entry called name: a file, or a folder.
   Found Entry(const port::NativeName& dir, const port::NativeName& name, bool folder);
@@ -68,6 +72,7 @@ class FolderLookup {
   Found FolderBelow(const port::NativeName& base, const port::NativeName& in);
 
   std::unordered_map<port::NativeName, Seen> folders_;
+  std::list<port::NativeName> order_;  // the folders, the one asked about last first
   // The folder asked about last, and its entry: names mostly come folder by folder.
   port::NativeName last_folder_;
   Seen* last_ = nullptr;
