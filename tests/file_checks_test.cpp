@@ -78,14 +78,15 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        {{"c.asc", Grid(129, 129)}},
        "a.asc",
        ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid, but every grid is 129x129, "
-       "for 128-cell and 256-cell tiles alike, but 256-cell tiles want grids of 2 times the cells "
-       "or points of 128-cell tiles' (257x257 or 258x258 beside 129x129)"},
-      {"... the larger tiles' own too",
+       "for 128-cell and 256-cell tiles alike"},
+      {"... the larger tiles' own too, and why in a note after the list",
        {{"c.asc", Grid(129, 129)}},
        "c.asc",
        ": elevation, 256-cell tiles, 3 tiles [present] 129x129 grid, but every grid is 129x129, "
-       "for 128-cell and 256-cell tiles alike, but 256-cell tiles want grids of 2 times the cells "
-       "or points of 128-cell tiles' (257x257 or 258x258 beside 129x129)"},
+       "for 128-cell and 256-cell tiles alike\n"
+       "note: every grid is 129x129, for 128-cell and 256-cell tiles alike, but 256-cell tiles "
+       "want grids of 2 times the cells or points of 128-cell tiles' (257x257 or 258x258 beside "
+       "129x129): the grids of one size or the other are to be made again"},
       {"two sizes for one tile size",
        {{"b.asc", Grid(131, 131)}},
        "b.asc",
@@ -223,9 +224,10 @@ TEST(FileChecks, LookedForWhereTheReadingProgramLooks) {
   std::filesystem::create_directories(textures);
   std::filesystem::create_directories(elevation / "maps");
   WriteFile(textures / "pal.tga", Targa(64, 64));
-  for (const char* name : {"a.asc", "b.asc", "c.asc"}) {
+  for (const char* name : {"a.asc", "b.asc"}) {
     WriteFile(elevation / "maps" / name, Grid(3, 3));
   }
+  WriteFile(elevation / "maps" / "c.asc", Grid(5, 5));
   const std::string tex = Text(textures) + "\\", elev = Text(elevation) + "\\";
   // The elevation files in a subfolder, named with a backslash as on Windows.
   std::string named_in_maps = Description(tex, elev);

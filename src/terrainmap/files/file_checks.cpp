@@ -192,13 +192,17 @@ void CheckGridSizes(const FileList& list, const Names& names, FileChecks* checks
   if (OneSizeForAll(list, *checks, first, grid)) {
     // Every grid the same size for tiles of sizes that want different ones: which of them is
     // right cannot be told, so each is said to be so.
+    // The why once, in a note; the files, which may be millions, each say what they are.
     const int64_t side = std::next(first.begin())->first, k = side / least_side;
-    const std::string text =
-        "every grid is " + Size(n, n) + ", for " + std::to_string(least_side) + "-cell and " +
-        std::to_string(side) + "-cell tiles alike, but " + std::to_string(side) +
-        "-cell tiles want grids of " + std::to_string(k) + " times the cells or points of " +
-        std::to_string(least_side) + "-cell tiles' (" + Size(k * (n - 1) + 1, k * (n - 1) + 1) +
-        " or " + Size(k * n, k * n) + " beside " + Size(n, n) + ")";
+    const std::string text = "every grid is " + Size(n, n) + ", for " + std::to_string(least_side) +
+                             "-cell and " + std::to_string(side) + "-cell tiles alike";
+    checks->notes.push_back(text + ", but " + std::to_string(side) + "-cell tiles want grids of " +
+                            std::to_string(k) + " times the cells or points of " +
+                            std::to_string(least_side) + "-cell tiles' (" +
+                            Size(k * (n - 1) + 1, k * (n - 1) + 1) + " or " + Size(k * n, k * n) +
+                            " beside " + Size(n, n) +
+                            "): the grids of one size or the other are "
+                            "to be made again");
     for (size_t i = 0; i < checks->files.size(); ++i) {
       if (grid(i) != 0) {
         fault(i, text);
