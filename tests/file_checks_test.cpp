@@ -327,8 +327,7 @@ TEST(FileChecks, NamesOfPathsThisMachineCannotHave) {
   EXPECT_EQ(checks.not_looked_for, 1u);
   EXPECT_TRUE(
       list.ends_with("note: 1 file is named by a path this machine cannot have "
-                     "(\"C:\\maps\\a.asc\", a drive or a server's share, or no text of its "
-                     "code page): not looked for\n"))
+                     "(\"C:\\maps\\a.asc\", a drive or a server's share): not looked for\n"))
       << list;
 }
 #endif

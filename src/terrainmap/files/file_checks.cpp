@@ -300,8 +300,10 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   port::NamePlace places[2];
   const size_t count = folder ? port::NamePlaces(*folder, name, ascii ? name : decoded, places) : 0;
   if (count == 0) {
-    if (folder) {
-      foreign->push_back(list.NameOf(named));  // a name of a path this machine cannot have
+    // A name of a path this machine cannot have; one that is no text of its code page has a
+    // note of its own.
+    if (folder && (ascii || !decoded.empty())) {
+      foreign->push_back(list.NameOf(named));
     }
     return std::nullopt;  // not looked for
   }
@@ -440,8 +442,7 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
     checks.notes.push_back(Counted(foreign.size(), "file is", "files are") +
                            " named by a path this machine cannot have (" +
                            names.Quoted(foreign.front()) + (foreign.size() > 1 ? " and more" : "") +
-                           ", a drive or a server's share, or no text of its code page): not "
-                           "looked for");
+                           ", a drive or a server's share): not looked for");
   }
   CheckGridSizes(list, names, &checks);
   bool guessed = false;  // a file is missing whose name is not UTF-8, read as Windows-1252
