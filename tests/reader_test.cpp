@@ -81,7 +81,7 @@ TEST(Reader, WhatATableCannotHold) {
                [](char c) { return c != '\n'; });
   const std::string kCrAlone =
       "1: the lines end in a carriage return alone, not in CR LF; the description was not read "
-      "further\n";
+      "further; --fix writes CR LF\n";
   ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
   ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
                  "carriage returns alone, the first line longer than a line may be");
@@ -199,7 +199,8 @@ TEST(Reader, LineEnds) {
   }
   EXPECT_EQ(CheckDescription(unix_ends), "");  // LF alone will do ...
   const std::string strict = test_support::CheckDocument(unix_ends);
-  EXPECT_TRUE(strict.starts_with("1: the line ends in LF alone, not CR LF\n")) << strict;
+  EXPECT_TRUE(strict.starts_with("1: the line ends in LF alone, not CR LF; --fix writes CR LF\n"))
+      << strict;
 }
 
 // The width-w document with its tile sections in a random order, renumbered, and the tile at

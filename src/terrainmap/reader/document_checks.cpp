@@ -120,7 +120,7 @@ void DocumentChecks::Tile(const TileInfo& tile) {
   }
 }
 
-void DocumentChecks::Finish(const SectionCounts& sections) {
+void DocumentChecks::Finish(const SectionCounts& sections, const MapNumbers& map_numbers) {
   if (!header_ok_) {
     return;  // the counts and the square are not known
   }
@@ -130,14 +130,17 @@ void DocumentChecks::Finish(const SectionCounts& sections) {
       findings_.Add(lines_.counts[kind], std::string(rule.count_key) + " is " +
                                              std::to_string(declared_[kind]) + " but there are " +
                                              std::to_string(sections[kind]) + " [" +
-                                             std::string(rule.name) + "_n] sections");
+                                             std::string(rule.name) + "_n] sections" +
+                                             FixWrites(std::to_string(sections[kind])));
     }
   }
   const int64_t maps = sections[static_cast<size_t>(SectionKind::kMap)];
   if (highest_map_ > maps) {
-    findings_.Add(highest_map_line_, "MapId " + std::to_string(highest_map_) +
-                                         " names no texture map: there are " +
-                                         std::to_string(maps));
+    const int64_t renumbered = map_numbers.Renumbered(highest_map_);
+    findings_.Add(highest_map_line_,
+                  "MapId " + std::to_string(highest_map_) + " names no texture map: there are " +
+                      std::to_string(maps) +
+                      (renumbered > 0 ? FixWrites(std::to_string(renumbered)) : ""));
   }
   // Tiles beyond the terrain's east or north edge, whose size the header may have wrong.
   if (reach_x_ > width_) {

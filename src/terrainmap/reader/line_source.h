@@ -12,6 +12,22 @@
 
 namespace terrainmap {
 
+// The UTF-8 byte-order mark, which the reading program does not expect.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How many bytes of a description's start IsUtf16 looks at.
+inline constexpr size_t kUtf16Sample = 64;
+
+// Whether a description that starts with bytes is UTF-16: a byte-order mark, or a NUL in every
+// other byte of its first kUtf16Sample bytes (at least 8 of them).
+bool IsUtf16(std::string_view bytes);
+
+// The first line feed in [at, end), or end.
+const char* FindLineFeed(const char* at, const char* end);
+
+// Whether the first line of a description, its line feed taken off, holds a carriage return
+// other than one at its end: its lines end in CR alone.
+bool HoldsLoneCarriageReturn(std::string_view first);
+
 // Receives the lines of a description.
 class LineSink {
  public:
