@@ -24,8 +24,7 @@ const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
 
 // The whole width-3 document the cases edit.
 std::string Width3() {
-  std::string text = test_support::ReadFile(kData / "width3.txt");
-  return text.replace(text.find("@DIR@"), 5, "C:\\X").replace(text.find("@DIR@"), 5, "C:\\X");
+  return test_support::Width3(kData);
 }
 
 // The findings of text read by the fast path, and the same read line by line.
@@ -49,21 +48,11 @@ TEST(Reader, BrokenDocumentCases) {
     std::string document = whole, findings;
     for (size_t i = 0; i < c.entries.size(); ++i) {
       const auto& [key, value] = c.entries[i];
-      // Text with the keys of a section of the whole document in it.
-      const auto text = [&](const std::string& written) {
-        return test_support::WithKeysOfSections(Unescape(written), whole);
-      };
-      if (key == "replace") {
-        const std::string from = text(value);
-        const bool with = i + 1 < c.entries.size() && c.entries[i + 1].first == "with";
-        const size_t at = document.find(from);
-        ASSERT_NE(at, std::string::npos) << value;
-        document.replace(at, from.size(), with ? text(c.entries[++i].second) : "");
-      } else if (key == "append") {
-        document += text(value);
-      } else if (key == "document") {
-        document = Unescape(value);
-      } else if (key == "finding") {
+      if (test_support::ApplyEdit(c.entries, whole, &i, &document, &error)) {
+        continue;
+      }
+      ASSERT_EQ(error, "");
+      if (key == "finding") {
         findings += value + "\n";
       } else {
         ASSERT_EQ(key, "case") << "an unknown key";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "terrainmap/reader/mend_rules.h"
 #include "terrainmap/reader/section_reader.h"
 
 namespace terrainmap {
@@ -138,6 +139,9 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
   } else {
     cr = LineEnd(at, end);
     const std::string_view text(at, static_cast<size_t>((cr == nullptr ? at : cr) - at));
+    if (HasOuterBlanks(text) && MendedValue(kRule.type, text).size() != text.size()) {
+      return false;  // blanks the line-by-line reading names
+    }
     if constexpr (kRule.type == ValueType::kFileName) {
       // Tiles mostly name the file the tile before named: its verdict holds.
       if (cr != nullptr && (text.empty() || text != last_sound_name_)) {

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include "terrainmap/names/names.h"
-#include "terrainmap/reader/values.h"
-
 namespace terrainmap {
 namespace {
 
@@ -73,12 +70,15 @@ KeyMatch MatchKey(const SectionRule& rule, std::string_view written) {
 }
 
 std::string_view MendedValue(ValueType type, std::string_view text) {
-  if (type == ValueType::kPath || type == ValueType::kFileName || !HasOuterBlanks(text)) {
-    return text;
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
   }
-  const std::string_view trimmed = TrimBlanks(text);
-  Value ignored;
-  return ValueFault(type, trimmed, Names(), &ignored).empty() ? trimmed : text;
+  if (type != ValueType::kPath && type != ValueType::kFileName) {
+    while (!text.empty() && IsBlank(text.back())) {
+      text.remove_suffix(1);
+    }
+  }
+  return text;
 }
 
 void MapNumbers::Add(int64_t written, int64_t position) {

@@ -267,18 +267,19 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
     Add(line_, "a carriage return inside the line");
     return;
   }
-  std::string_view fault = ValueFault(key.type, value, names_, &section_.values[index]);
-  if (!fault.empty()) {
+  if (HasOuterBlanks(value)) {
+    // Blanks after the =, or at the end of a value that holds none: read without them.
     const std::string_view mended = MendedValue(key.type, value);
-    if (mended.size() == value.size()) {
-      Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + names_.Quoted(value));
-      return;
+    if (mended.size() != value.size()) {
+      Add(line_, std::string(key.name) + " has spaces or tabs around its value: " +
+                     names_.Quoted(value) + FixDoes("drops them"));
+      value = mended;
     }
-    // Blanks around a value that holds none: read without them.
-    Add(line_, std::string(key.name) + " has spaces or tabs around its value: " +
-                   names_.Quoted(value) + FixDoes("drops them"));
-    value = mended;
-    ValueFault(key.type, value, names_, &section_.values[index]);
+  }
+  const std::string_view fault = ValueFault(key.type, value, names_, &section_.values[index]);
+  if (!fault.empty()) {
+    Add(line_, std::string(key.name) + " " + std::string(fault) + ": " + names_.Quoted(value));
+    return;
   }
   section_.valid |= 1u << index;
   section_.views[index] = KeptAsText(section_.rule->kind, index)

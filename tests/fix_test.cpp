@@ -1,0 +1,274 @@
+// terrainmap --fix in process: the hand-edited descriptions of tests/data/fix.test, what a table
+// cannot hold, and two properties over the map fuzzer's seeds and edits made at random: mending
+// twice gives the bytes of mending once, and no finding that says what --fix does remains.
+#include "terrainmap/fix/fix.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/cases.h"
+#include "support/description.h"
+#include "support/temp_dir.h"
+#include "terrainmap/reader/line_source.h"
+
+namespace terrainmap {
+namespace {
+
+using test_support::Unescape;
+const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
+constexpr std::string_view kFixSays = "; --fix ";
+
+// text (ASCII) as UTF-16, little-endian unless big, with a byte-order mark when marked.
+std::string Utf16(std::string_view text, bool big, bool marked) {
+  std::string bytes = marked ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (const char c : text) {
+    bytes += big ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return bytes;
+}
+
+// What mending text gives: the mends, the text mended, the findings that remain; or why it was
+// not mended.
+struct Mended {
+  FixOutcome outcome;
+  std::string mends, text, findings, error;
+};
+
+Mended Mend(std::string_view text, TextEncoding encoding = {}) {
+  TextSource source(text);
+  TextTarget target;
+  FixReport report;
+  FixOptions options;
+  options.encoding = std::move(encoding);
+  options.name = "d.txt";
+  Mended mended;
+  mended.outcome = Fix(source, target, options, &report, &mended.error);
+  mended.mends = report.mends.Report();
+  mended.text = target.text;
+  mended.findings = report.findings.Report();
+  EXPECT_EQ(target.committed, mended.outcome == FixOutcome::kMended);
+  return mended;
+}
+
+// Mending what text mends to changes nothing, and what remains says nothing of --fix.
+void ExpectSettled(const Mended& once, const std::string& what) {
+  ASSERT_EQ(once.outcome, FixOutcome::kMended) << what << ": " << once.error;
+  const Mended twice = Mend(once.text);
+  EXPECT_EQ(twice.outcome, FixOutcome::kMended) << what;
+  EXPECT_EQ(twice.text, once.text) << what << ": mended again, it changes";
+  EXPECT_EQ(twice.mends, "") << what;
+  EXPECT_EQ(once.findings.find(kFixSays), std::string::npos)
+      << what << ": a finding that --fix mends remains\n"
+      << once.findings;
+}
+
+TEST(Fix, HandEditedCases) {
+  std::string error;
+  const std::vector<test_support::Block> cases =
+      test_support::ReadBlocks(test_support::ReadFile(kData / "fix.test"), "case", &error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(cases.empty());
+  const std::string whole = test_support::Width3(kData);
+  ASSERT_EQ(Mend(whole).text, whole);
+  for (const test_support::Block& c : cases) {
+    SCOPED_TRACE("the case at tests/data/fix.test:" + std::to_string(c.line));
+    std::string document = whole, mends, findings, not_mended, mended = "whole";
+    std::vector<std::pair<std::string, bool>> holds;  // TEXT, and whether the mended text holds it
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const auto& [key, value] = c.entries[i];
+      if (test_support::ApplyEdit(c.entries, whole, &i, &document, &error)) {
+        continue;
+      }
+      ASSERT_EQ(error, "");
+      if (key == "line ends") {
+        std::erase(document, value == "LF" ? '\r' : '\n');
+      } else if (key == "encoded") {
+        document = Utf16(document, value.starts_with("UTF-16BE"), !value.ends_with("no mark"));
+      } else if (key == "mend") {
+        mends += value + "\n";
+      } else if (key == "mended") {
+        mended = value;
+      } else if (key == "mended holds" || key == "mended lacks") {
+        holds.emplace_back(Unescape(value), key == "mended holds");
+      } else if (key == "finding") {
+        findings += value + "\n";
+      } else if (key == "not mended") {
+        not_mended = Unescape(value);
+      } else {
+        ASSERT_EQ(key, "case") << "an unknown key";
+      }
+    }
+    const Mended once = Mend(document);
+    if (!not_mended.empty()) {
+      EXPECT_EQ(once.outcome, FixOutcome::kNotMended);
+      EXPECT_EQ(once.error, "d.txt is not mended: " + not_mended);
+      EXPECT_EQ(once.text, "") << "nothing written";
+      continue;
+    }
+    // Mends stand on lines of the description, findings on lines of what --fix wrote.
+    EXPECT_EQ(once.mends, test_support::WithLinesOfPlaces(Unescape(mends), document));
+    EXPECT_EQ(once.findings, test_support::WithLinesOfPlaces(Unescape(findings), once.text));
+    if (mended == "whole") {
+      EXPECT_EQ(once.text, whole);
+    } else if (mended == "as written") {
+      EXPECT_EQ(once.text, document);
+    } else {
+      ASSERT_EQ(mended, "edited") << "mended: whole, as written or edited";
+    }
+    for (const auto& [text, held] : holds) {
+      EXPECT_EQ(once.text.find(text) != std::string::npos, held) << text;
+    }
+    ExpectSettled(once, c.entries[0].second);
+  }
+}
+
+TEST(Fix, WhatATableCannotHold) {
+  const std::string whole = test_support::Width3(kData);
+  struct Row {
+    const char* what;
+    std::string text;
+    std::string error;  // "" when mended
+  };
+  std::string long_line = whole;
+  long_line.insert(long_line.find("MapId=1\r\n"),
+                   "Note=" + std::string(LineSource::kMaxLine - 6, 'x') + "\r\n");
+  std::string too_long = long_line;
+  too_long.insert(too_long.find("Note=") + 5, "x");
+  std::string long_cr = long_line;
+  std::erase(long_cr, '\n');
+  const Row rows[] = {
+      {"a line as long as a line may be, its CR with it", long_line, ""},
+      {"a line a byte longer", too_long, "line 29 is longer than 1 MiB"},
+      {"... with its lines ending in CR alone", long_cr, ""},
+      {"a line longer than 1 MiB before any line end",
+       "[ElevationData]" + std::string(LineSource::kMaxLine, ' '), "line 1 is longer than 1 MiB"},
+      {"a NUL", whole.substr(0, 100) + '\0' + whole.substr(100), "line 5 holds a NUL byte"},
+      {"UTF-16 with a NUL", Utf16(std::string("[ElevationData]\r\n\0x", 19), false, true),
+       "line 2 holds a NUL byte"},
+      {"UTF-16 cut inside a character", Utf16("[ElevationData]", false, true) + "[",
+       "it ends inside a UTF-16 character"},
+      {"UTF-16 with half a surrogate pair",
+       Utf16("[ElevationData]\r\n", false, true) + std::string("\x3D\xD8x\x00", 4),
+       "line 2 is not UTF-16 text: it holds half of a surrogate pair alone"},
+  };
+  for (const Row& row : rows) {
+    const Mended once = Mend(row.text);
+    if (row.error.empty()) {
+      ExpectSettled(once, row.what);
+    } else {
+      EXPECT_EQ(once.outcome, FixOutcome::kNotMended) << row.what;
+      EXPECT_EQ(once.error, "d.txt is not mended: " + row.error) << row.what;
+    }
+  }
+  // A character outside the Basic Multilingual Plane, and one the encoding has no place for.
+  const std::string pair =
+      Utf16("[ElevationData]\r\nX=", false, true) + std::string("\x3D\xD8\x00\xDE", 4);
+  EXPECT_EQ(Mend(pair).text.substr(0, 23), "[ElevationData]\r\nX=\xF0\x9F\x98\x80");
+  const TextEncoding ascii{[](std::u32string_view text, std::string* out, size_t* unplaced) {
+                             for (size_t i = 0; i < text.size(); ++i) {
+                               if (text[i] > 0x7F) {
+                                 *unplaced = i;
+                                 return false;
+                               }
+                               *out += static_cast<char>(text[i]);
+                             }
+                             return true;
+                           },
+                           "ASCII"};
+  const Mended refused = Mend(Utf16("[ElevationData]\r\nA=1\r\nB=\xE9", false, false), ascii);
+  EXPECT_EQ(
+      refused.error,
+      "d.txt is not mended: line 3 holds \"\xC3\xA9\" (U+00E9), which ASCII has no place for");
+}
+
+// Edits made at random of the kinds a person makes by hand: a section or a line deleted, copied
+// or moved, a key's case or spacing changed, empty lines added or taken, line ends changed.
+std::string HandEdited(std::string text, std::mt19937& random) {
+  const auto pick = [&](size_t n) {
+    return std::uniform_int_distribution<size_t>(0, n - 1)(random);
+  };
+  const auto line_start = [&] {
+    size_t at = text.find('\n', pick(text.size()));
+    return at == std::string::npos ? 0 : at + 1;
+  };
+  const int edits = 1 + static_cast<int>(pick(3));
+  for (int e = 0; e < edits && !text.empty(); ++e) {
+    const size_t at = line_start();
+    const size_t end = std::min(text.find('\n', at) + 1, text.size());
+    const std::string line = text.substr(at, end - at);
+    switch (pick(9)) {
+      case 0: {  // a section deleted
+        const size_t from = text.rfind("\r\n[", at), to = text.find("\r\n[", at);
+        if (from != std::string::npos && from > 0) {
+          text.erase(from, (to == std::string::npos ? text.size() : to) - from);
+        }
+        break;
+      }
+      case 1:
+        text.erase(at, end - at);
+        break;
+      case 2:
+        text.insert(line_start(), line);
+        break;
+      case 3:
+        for (size_t i = at; i < end && text[i] != '='; ++i) {
+          text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        }
+        break;
+      case 4:
+        if (const size_t equals = text.find('=', at); equals < end) {
+          text.insert(equals + 1, pick(2) == 0 ? " " : "\t");
+          text.insert(equals, " ");
+        }
+        break;
+      case 5:
+        text.insert(at, pick(2) == 0 ? "\r\n" : " \r\n");
+        break;
+      case 6:
+        std::erase(text, '\r');
+        break;
+      case 7:
+        text.replace(at, end - at,
+                     line.substr(0, line.size() - (line.ends_with("\r\n") ? 2 : 0)) + "\n");
+        break;
+      default:
+        if (const size_t number = text.find('_', at); number < end && number + 1 < text.size()) {
+          text.insert(number + 1, std::to_string(pick(40)));
+        }
+        break;
+    }
+  }
+  return text;
+}
+
+TEST(Fix, MendingTwiceIsMendingOnce) {
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(kData.parent_path().parent_path() /
+                                                               "fuzz" / "map_corpus")) {
+    texts.push_back(test_support::ReadFile(entry.path()));
+  }
+  ASSERT_FALSE(texts.empty());
+  const std::vector<std::string> wholes = {test_support::Width3(kData),
+                                           test_support::DocumentOf("4", true)};
+  std::mt19937 random(29);
+  for (int i = 0; i < 400; ++i) {
+    texts.push_back(HandEdited(wholes[static_cast<size_t>(i) % wholes.size()], random));
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const Mended once = Mend(texts[i]);
+
+    if (once.outcome == FixOutcome::kMended) {
+      ExpectSettled(once, "text " + std::to_string(i) + ":\n" + texts[i].substr(0, 300));
+      if (once.mends.empty()) {
+        EXPECT_EQ(once.text, texts[i]) << "nothing mended, and the bytes changed";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace terrainmap
