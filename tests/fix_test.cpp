@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/cases.h"
 #include "support/description.h"
 #include "support/temp_dir.h"
+#include "terrainmap/fix/fix_file.h"
 #include "terrainmap/reader/line_source.h"
 
 namespace terrainmap {
@@ -183,6 +185,100 @@ TEST(Fix, WhatATableCannotHold) {
   EXPECT_EQ(
       refused.error,
       "d.txt is not mended: line 3 holds \"\xC3\xA9\" (U+00E9), which ASCII has no place for");
+}
+
+TEST(Fix, APipeIsNotReadTwice) {
+  const std::string whole = test_support::Width3(kData);
+  class Pipe : public TextSource {
+   public:
+    using TextSource::TextSource;
+    Rewound Rewind(std::string*) override { return Rewound::kCannot; }
+  } pipe(whole);
+  TextTarget target;
+  FixReport report;
+  std::string error;
+  EXPECT_EQ(Fix(pipe, target, {}, &report, &error), FixOutcome::kNotMended);
+  EXPECT_EQ(error,
+            "the description is not mended: --fix reads a description twice, and a pipe cannot "
+            "be read again; give it a file");
+  EXPECT_FALSE(target.committed);
+}
+
+TEST(Fix, BesideTheDescriptionNeverOverAFile) {
+  // terrain.fixed.txt is a file and terrain.fixed-2.txt a folder: terrain.fixed-3.txt is
+  // written, and, when it comes to be there while the description is mended, -4.
+  namespace fs = std::filesystem;
+  for (const bool taken_meanwhile : {false, true}) {
+    const test_support::TempDir dir;
+    const fs::path description = dir.path() / "terrain.txt";
+    test_support::WriteFile(description, "[ElevationData]\n");
+    test_support::WriteFile(dir.path() / "terrain.fixed.txt", "kept");
+    fs::create_directory(dir.path() / "terrain.fixed-2.txt");
+    FixFile target(description.native(), FixFileKind::kBeside);
+    ASSERT_TRUE(target.named());
+    EXPECT_EQ(fs::path(target.Name()).filename(), "terrain.fixed-3.txt");
+    if (taken_meanwhile) {
+      test_support::WriteFile(dir.path() / "terrain.fixed-3.txt", "meanwhile");
+    }
+    const std::string text = test_support::ReadFile(description);
+    TextSource source(text);
+    FixReport report;
+    std::string error;
+    ASSERT_EQ(Fix(source, target, {}, &report, &error), FixOutcome::kMended) << error;
+    const std::string written = taken_meanwhile ? "terrain.fixed-4.txt" : "terrain.fixed-3.txt";
+    EXPECT_EQ(fs::path(target.Name()).filename(), written);
+    EXPECT_EQ(test_support::ReadFile(dir.path() / written), "[ElevationData]\r\n");
+    EXPECT_EQ(test_support::ReadFile(dir.path() / "terrain.fixed.txt"), "kept");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = {"terrain.txt", "terrain.fixed.txt", "terrain.fixed-2.txt",
+                                      written};
+    if (taken_meanwhile) {
+      expected.insert("terrain.fixed-3.txt");
+    }
+    EXPECT_EQ(names, expected);
+  }
+  EXPECT_EQ(fs::path(FixedName(fs::path("maps/t.fixed.txt").native(), 1)),
+            fs::path("maps/t.fixed.fixed.txt"));
+  EXPECT_EQ(fs::path(FixedName(fs::path("t").native(), kFixedNames)), fs::path("t.fixed-99.txt"));
+}
+
+TEST(Fix, WhatARunSays) {
+  const std::string whole = test_support::Width3(kData);
+  std::string broken = whole;
+  broken.replace(broken.find("TotalElevationFiles=33"), 22, "TotalElevationFiles=32");
+  std::string moved = whole;
+  moved.replace(moved.find("BaseX=128\r\n"), 11, "BaseX=0\r\n");
+  struct Row {
+    std::string text, said;
+  };
+  const Row rows[] = {
+      {whole,
+       "terrainmap: nothing to mend in t.txt.\n"
+       "terrainmap: f.txt holds the description as it was; it is whole.\n"},
+      {broken,
+       "terrainmap: mended in t.txt, each on its line there:\n"
+       "4: TotalElevationFiles 32 -> 33, the sections there are\n"
+       "terrainmap: f.txt holds the description mended; it is whole.\n"},
+      {moved,
+       "terrainmap: nothing to mend in t.txt.\n"
+       "terrainmap: what remains in f.txt, each on its line there:\n"
+       "91: cells 0..127 by 0..127 are covered twice, by the tiles on lines 82 and 91\n"
+       "91: cells 128..255 by 0..127 are covered by no tile; the tiles around them are on lines "
+       "82, 91, 100 and 262\n"
+       "terrainmap: f.txt holds the description as it was; it is not whole, as the lines above "
+       "say.\n"},
+  };
+  for (const Row& row : rows) {
+    TextSource source(row.text);
+    TextTarget target;
+    FixReport report;
+    std::string error;
+    ASSERT_EQ(Fix(source, target, {}, &report, &error), FixOutcome::kMended);
+    EXPECT_EQ(FixMessages(report, "t.txt", "f.txt"), row.said);
+  }
 }
 
 // Edits made at random of the kinds a person makes by hand: a section or a line deleted, copied

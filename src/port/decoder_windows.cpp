@@ -1,4 +1,5 @@
-// Text of a code page decoded by MultiByteToWideChar: code pages by number, as Windows knows them.
+// Text of a code page decoded by MultiByteToWideChar and encoded by WideCharToMultiByte: code
+// pages by number, as Windows knows them.
 #include <windows.h>
 
 #include <cctype>
@@ -84,6 +85,77 @@ size_t Decoder::Next(std::string_view bytes, char32_t* c) const {
     return 0;
   }
   return length;
+}
+
+Encoder::~Encoder() = default;
+
+bool Encoder::Open(std::string_view encoding, std::string* error) {
+  code_page_ = encoding.empty() ? GetACP() : CodePageOf(encoding);
+  if (code_page_ == 0 || !IsValidCodePage(code_page_)) {
+    *error = "the encoding " + std::string(encoding) +
+             " is not a code page Windows has: give its number, such as 1252 or 932";
+    return false;
+  }
+  name_ = code_page_ == CP_UTF8 ? "UTF-8" : "code page " + std::to_string(code_page_);
+  return true;
+}
+
+namespace {
+
+// c as UTF-16 into *wide.
+void AppendWide(std::wstring* wide, char32_t c) {
+  if (c >= 0x10000) {
+    wide->push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
+    wide->push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  } else {
+    wide->push_back(static_cast<wchar_t>(c));
+  }
+}
+
+// wide in code_page appended to *out; false when a character has no exact place in it.
+bool AppendNarrow(unsigned code_page, const std::wstring& wide, std::string* out) {
+  if (wide.empty()) {
+    return true;
+  }
+  // UTF-8 holds every character, and takes neither the flag nor the default character.
+  const bool utf8 = code_page == CP_UTF8;
+  BOOL defaulted = FALSE;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int length = static_cast<int>(wide.size());
+  const int size = WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, nullptr,
+                                       utf8 ? nullptr : &defaulted);
+  if (size <= 0 || defaulted) {
+    return false;
+  }
+  const size_t at = out->size();
+  out->resize(at + static_cast<size_t>(size));
+  WideCharToMultiByte(code_page, flags, wide.data(), length, out->data() + at, size, nullptr,
+                      nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool Encoder::Encode(std::u32string_view text, std::string* out, size_t* unplaced) const {
+  std::wstring wide;
+  for (const char32_t c : text) {
+    AppendWide(&wide, c);
+  }
+  if (AppendNarrow(code_page_, wide, out)) {
+    return true;
+  }
+  // A character has no place: find which, one at a time.
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::wstring one;
+    AppendWide(&one, text[i]);
+    std::string ignored;
+    if (!AppendNarrow(code_page_, one, &ignored)) {
+      *unplaced = i;
+      return false;
+    }
+  }
+  *unplaced = 0;
+  return false;
 }
 
 }  // namespace port

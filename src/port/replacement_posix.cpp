@@ -2,6 +2,7 @@
 // it is for, then renamed over it, which replaces it in one step. A symbolic link is followed to
 // the file it leads to, which is what is replaced; a device or a pipe is written straight into.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +129,46 @@ bool Replacement::Commit(std::string* error) {
   // Without a file of its own beside target, the bytes went straight into it.
   const bool direct = written_.empty();
   if (!closed || (!direct && std::rename(written_.c_str(), target_.c_str()) != 0)) {
+    *error = std::strerror(errno);
+    Discard();
+    return false;
+  }
+  written_.clear();
+  return true;
+}
+
+bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
+  *taken = false;
+  if (written_.empty() && handle_ < 0 && !Create(error)) {
+    return false;
+  }
+  if (handle_ >= 0) {
+    const bool closed = close(static_cast<int>(handle_)) == 0;
+    handle_ = -1;
+    if (!closed) {
+      *error = std::strerror(errno);
+      Discard();
+      return false;
+    }
+  }
+  if (written_.empty()) {
+    *error = "is not a file";
+    return false;
+  }
+  // A rename that replaces nothing, where the file system has one; else a second link, which is
+  // never made over a name that is there either.
+  int placed = renameat2(AT_FDCWD, written_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    placed = link(written_.c_str(), path.c_str());
+    if (placed == 0) {
+      unlink(written_.c_str());
+    }
+  }
+  if (placed != 0) {
+    if (errno == EEXIST) {
+      *taken = true;
+      return false;
+    }
     *error = std::strerror(errno);
     Discard();
     return false;

@@ -102,6 +102,35 @@ bool Replacement::Commit(std::string* error) {
   return true;
 }
 
+bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
+  *taken = false;
+  if (written_.empty() && AsHandle(handle_) == INVALID_HANDLE_VALUE && !Create(error)) {
+    return false;
+  }
+  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) {
+    const bool closed = CloseHandle(AsHandle(handle_)) != 0;
+    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    if (!closed) {
+      *error = ErrorText(GetLastError());
+      Discard();
+      return false;
+    }
+  }
+  // Without MOVEFILE_REPLACE_EXISTING, a name that is there is never replaced.
+  if (!MoveFileExW(written_.c_str(), path.c_str(), 0)) {
+    const DWORD cause = GetLastError();
+    if (cause == ERROR_ALREADY_EXISTS || cause == ERROR_FILE_EXISTS) {
+      *taken = true;
+      return false;
+    }
+    *error = ErrorText(cause);
+    Discard();
+    return false;
+  }
+  written_.clear();
+  return true;
+}
+
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {
   const size_t folder = path.find_last_of(L"\\/:");
   const size_t name = folder == NativeName::npos ? 0 : folder + 1;
