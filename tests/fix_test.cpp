@@ -33,6 +33,21 @@ std::string Utf16(std::string_view text, bool big, bool marked) {
   return bytes;
 }
 
+// Where two texts first differ, with the bytes around it; "" when they are the same.
+std::string Difference(std::string_view a, std::string_view b) {
+  if (a == b) {
+    return "";
+  }
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) {
+    ++at;
+  }
+  const size_t from = at < 40 ? 0 : at - 40;
+  return "they differ at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
+         std::to_string(b.size()) + ":\n" + std::string(a.substr(from, 80)) + "\n---\n" +
+         std::string(b.substr(from, 80));
+}
+
 // What mending text gives: the mends, the text mended, the findings that remain; or why it was
 // not mended.
 struct Mended {
@@ -40,13 +55,39 @@ struct Mended {
   std::string mends, text, findings, error;
 };
 
-Mended Mend(std::string_view text, TextEncoding encoding = {}) {
-  TextSource source(text);
+// text in chunks of a size that changes with each reading: 4096 bytes, then 97, then whole.
+class Chunks : public Source {
+ public:
+  explicit Chunks(std::string_view text) : text_(text) {}
+  bool Next(std::string_view* chunk, std::string*) override {
+    const size_t size = reading_ == 0 ? 4096 : reading_ == 1 ? 97 : text_.size();
+    *chunk = text_.substr(std::min(at_, text_.size()), size);
+    at_ += chunk->size();
+    return true;
+  }
+  Rewound Rewind(std::string*) override {
+    ++reading_;
+    at_ = 0;
+    return Rewound::kToStart;
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  int reading_ = 0;
+};
+
+Mended MendOnce(std::string_view text, const TextEncoding& encoding, bool whole_sections,
+                bool chunked = false) {
+  TextSource whole(text);
+  Chunks chunks(text);
+  Source& source = chunked ? static_cast<Source&>(chunks) : whole;
   TextTarget target;
   FixReport report;
   FixOptions options;
-  options.encoding = std::move(encoding);
+  options.encoding = encoding;
   options.name = "d.txt";
+  options.whole_sections = whole_sections;
   Mended mended;
   mended.outcome = Fix(source, target, options, &report, &mended.error);
   mended.mends = report.mends.Report();
@@ -56,12 +97,28 @@ Mended Mend(std::string_view text, TextEncoding encoding = {}) {
   return mended;
 }
 
+// What mending text gives, the same whether sections are taken whole or line by line, and
+// whether it is read whole or in chunks that differ from one reading to the next.
+Mended Mend(std::string_view text, const TextEncoding& encoding = {}) {
+  const Mended fast = MendOnce(text, encoding, true);
+  for (const auto& [whole_sections, chunked] : {std::pair{false, false}, std::pair{true, true}}) {
+    const Mended other = MendOnce(text, encoding, whole_sections, chunked);
+    const std::string how = whole_sections ? "read in chunks" : "read line by line";
+    EXPECT_EQ(fast.outcome, other.outcome) << how;
+    EXPECT_EQ(fast.error, other.error) << how;
+    EXPECT_EQ(fast.mends, other.mends) << how;
+    EXPECT_EQ(Difference(fast.text, other.text), "") << how;
+    EXPECT_EQ(fast.findings, other.findings) << how;
+  }
+  return fast;
+}
+
 // Mending what text mends to changes nothing, and what remains says nothing of --fix.
 void ExpectSettled(const Mended& once, const std::string& what) {
   ASSERT_EQ(once.outcome, FixOutcome::kMended) << what << ": " << once.error;
   const Mended twice = Mend(once.text);
   EXPECT_EQ(twice.outcome, FixOutcome::kMended) << what;
-  EXPECT_EQ(twice.text, once.text) << what << ": mended again, it changes";
+  EXPECT_EQ(Difference(twice.text, once.text), "") << what << ": mended again, it changes";
   EXPECT_EQ(twice.mends, "") << what;
   EXPECT_EQ(once.findings.find(kFixSays), std::string::npos)
       << what << ": a finding that --fix mends remains\n"
@@ -75,7 +132,7 @@ TEST(Fix, HandEditedCases) {
   ASSERT_EQ(error, "");
   ASSERT_FALSE(cases.empty());
   const std::string whole = test_support::Width3(kData);
-  ASSERT_EQ(Mend(whole).text, whole);
+  ASSERT_EQ(Difference(Mend(whole).text, whole), "");
   for (const test_support::Block& c : cases) {
     SCOPED_TRACE("the case at tests/data/fix.test:" + std::to_string(c.line));
     std::string document = whole, mends, findings, not_mended, mended = "whole";
@@ -115,9 +172,9 @@ TEST(Fix, HandEditedCases) {
     EXPECT_EQ(once.mends, test_support::WithLinesOfPlaces(Unescape(mends), document));
     EXPECT_EQ(once.findings, test_support::WithLinesOfPlaces(Unescape(findings), once.text));
     if (mended == "whole") {
-      EXPECT_EQ(once.text, whole);
+      EXPECT_EQ(Difference(once.text, whole), "");
     } else if (mended == "as written") {
-      EXPECT_EQ(once.text, document);
+      EXPECT_EQ(Difference(once.text, document), "");
     } else {
       ASSERT_EQ(mended, "edited") << "mended: whole, as written or edited";
     }
@@ -360,7 +417,7 @@ TEST(Fix, MendingTwiceIsMendingOnce) {
     if (once.outcome == FixOutcome::kMended) {
       ExpectSettled(once, "text " + std::to_string(i) + ":\n" + texts[i].substr(0, 300));
       if (once.mends.empty()) {
-        EXPECT_EQ(once.text, texts[i]) << "nothing mended, and the bytes changed";
+        EXPECT_EQ(Difference(once.text, texts[i]), "") << "nothing mended, and the bytes changed";
       }
     }
   }

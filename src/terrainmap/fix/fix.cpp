@@ -3,95 +3,16 @@
 
 #include <utility>
 
+#include "terrainmap/fix/mended_source.h"
+
 namespace terrainmap {
 namespace {
-
-// The mended description as a Source: the description read through a Mender, what comes out
-// written to the target and handed on; read again, the target's file.
-class MendedSource : public Source {
- public:
-  MendedSource(Source& description, const Learned& learned, FixTarget& target,
-               const FixOptions& options, MendLog* log)
-      : description_(description),
-        learned_(learned),
-        target_(target),
-        options_(options),
-        mender_(&learned, log, options.encoding) {}
-
-  bool Next(std::string_view* chunk, std::string* error) override {
-    if (again_ != nullptr) {
-      return again_->Next(chunk, error);
-    }
-    // Whole sections, a few hundred KiB at a time.
-    while (!ended_ && mender_.lines().ready() < kChunk) {
-      std::string_view bytes;
-      if (!description_.Next(&bytes, error)) {
-        return Failed("cannot read " + options_.name + ": " + *error, error);
-      }
-      std::string why;
-      if (bytes.empty()) {
-        ended_ = true;
-        if (!mender_.Finish(&why) || mender_.lines().learned() != learned_) {
-          return Failed("cannot read " + options_.name + ": it changed between readings", error);
-        }
-      } else if (!mender_.Feed(bytes, &why)) {
-        return Failed("cannot read " + options_.name + ": it changed between readings", error);
-      }
-    }
-    mender_.lines().TakeReady(&out_);
-    if (!out_.empty() && !target_.Write(out_, error)) {
-      return Failed("cannot write " + target_.Name() + ": " + *error, error);
-    }
-    if (out_.empty() && !committed_) {
-      committed_ = true;
-      if (!target_.Commit(error)) {
-        return Failed("cannot write " + target_.Name() + ": " + *error, error);
-      }
-    }
-    *chunk = out_;
-    return true;
-  }
-
-  Rewound Rewind(std::string* error) override {
-    if (!committed_) {
-      *error = "it was not read to its end";
-      return Rewound::kFailed;
-    }
-    Source* again = nullptr;
-    const Rewound rewound = target_.Reread(&again, error);
-    again_ = rewound == Rewound::kToStart ? again : nullptr;
-    return rewound;
-  }
-
-  // Why the first reading failed, when it did: reading the description, or writing what is
-  // mended; "" when that reading went to its end.
-  const std::string& failure() const { return failure_; }
-
- private:
-  static constexpr size_t kChunk = size_t{1} << 18;
-
-  bool Failed(std::string message, std::string* error) {
-    failure_ = message;
-    *error = std::move(message);
-    return false;
-  }
-
-  Source& description_;
-  const Learned& learned_;
-  FixTarget& target_;
-  const FixOptions& options_;
-  Mender mender_;
-  std::string out_;
-  bool ended_ = false, committed_ = false;
-  Source* again_ = nullptr;
-  std::string failure_;
-};
 
 // The first reading: what the second needs to know. kNotMended when the description cannot be
 // mended.
 FixOutcome Learn(Source& description, const FixOptions& options, Learned* learned,
                  std::string* error) {
-  Mender mender(nullptr, nullptr, options.encoding);
+  Mender mender(nullptr, nullptr, options.encoding, options.whole_sections);
   std::string why;
   for (std::string_view bytes;;) {
     if (!description.Next(&bytes, &why)) {

@@ -36,6 +36,10 @@ struct FixOptions {
   TextEncoding encoding;
   // The description's name for messages.
   std::string name = "the description";
+  // Sections that need no mend but their numbers are read whole, and those that need none at all
+  // written the second time as they stand, unread; what is written is the same either way (the
+  // tests and the fuzzers compare).
+  bool whole_sections = true;
 };
 
 enum class FixOutcome {

@@ -24,11 +24,28 @@ namespace terrainmap {
 // sections of each numbered kind it holds, how many file sets its palette lists, the numbers its
 // maps bear.
 struct Learned {
+  // A run of sections that need no mend, taken whole (see LineMender::WholeSections), from the
+  // '[' of the first to the end of the empty line after the last: where it is in the
+  // description's bytes, its lines and its sections.
+  struct Run {
+    uint64_t begin = 0, end = 0, lines = 0;
+    int64_t tiles = 0, placements = 0;
+  };
+  // Runs recorded at most; further sections are mended line by line the second time.
+  static constexpr size_t kMostRuns = size_t{1} << 16;
+
   uint64_t lines = 0;
   SectionCounts counts{};
   int64_t file_sets = 0;
   MapNumbers maps;
-  bool operator==(const Learned&) const = default;
+  // The runs of the first reading, which the second writes as they stand without reading them.
+  std::vector<Run> runs;
+
+  // Whether two readings learned the same, their runs aside.
+  bool operator==(const Learned& other) const {
+    return lines == other.lines && counts == other.counts && file_sets == other.file_sets &&
+           maps == other.maps;
+  }
 };
 
 class LineMender {
@@ -44,6 +61,24 @@ class LineMender {
   // Reads line `number` (from 1), its line end taken off. Returns false when the description is
   // none (its first line that is not empty is no section header), saying why in *error.
   bool Line(uint64_t number, std::string_view text, std::string* error);
+  // Reads whole [ElevationFile_n] and [TexturePlacement_n] sections from the start of bytes,
+  // which follow an empty line, each with the empty line after it, while each is written as
+  // terraindesc writes it but for its number (CR LF line ends, its keys in order, no blanks
+  // around their values, a MapId that no renumbered map changes) and a section header follows:
+  // they need no mend but their numbers, and are written as they stand, many times faster than
+  // line by line. Returns how many bytes they take, counting their lines in *lines; the rest
+  // comes line by line, from line `number` on.
+  // When learning, the sections of bytes that need no mend at all, numbers included, are
+  // recorded as Learned::Run, offset being where bytes start in the description.
+  size_t WholeSections(uint64_t number, std::string_view bytes, uint64_t offset, uint64_t* lines);
+  // The second reading, at a run the first recorded: whether it stands where the run starts (after
+  // an empty line); the empty line is then written, and the run's bytes are to follow as they
+  // stand. LeaveRun then takes the run as read, to the empty line after it.
+  bool EnterRun();
+  void LeaveRun(const Learned::Run& run);
+  // Forgets the runs recorded: where they are is not where bytes of the description are (it was
+  // read as UTF-16).
+  void ForgetRuns() { learning_.runs.clear(); }
   // Ends the description.
   void Finish();
 
@@ -64,6 +99,14 @@ class LineMender {
     size_t rank, offset, size;
   };
 
+  // One section of WholeSections, of the kind rule with the keys kKeys, from line number at
+  // `at` (which starts "[Name_"): the end of it and of the empty line after it, its lines
+  // added to *lines; or nullptr when it is not such a section.
+  template <const auto& kKeys>
+  const char* WholeSection(const SectionRule& rule, uint64_t number, const char* at,
+                           const char* end, uint64_t* lines);
+  // Records the section from begin to end (offsets in the description) in the runs, of kind.
+  void Record(uint64_t begin, uint64_t end, uint64_t lines, SectionKind kind);
   void EmptyLine(uint64_t number, bool blanks);
   // Writes the one empty line before a section header, or drops the empty lines before a line.
   void EmptyLinesBefore(uint64_t number, bool header);
@@ -114,7 +157,8 @@ class LineMender {
   bool unsorted_ = false, holding_ = true, left_noted_ = false;
   size_t next_key_ = 0;
   int64_t family_ = 0;
-  std::string group_;  // a group's name for the log, its room kept
+  bool renumbered_ = false;  // the last section taken whole was numbered anew
+  std::string group_;        // a group's name for the log, its room kept
 };
 
 }  // namespace terrainmap

@@ -8,10 +8,11 @@
 
 namespace terrainmap {
 
-Mender::Mender(const Learned* learned, MendLog* log, TextEncoding encoding)
+Mender::Mender(const Learned* learned, MendLog* log, TextEncoding encoding, bool whole_sections)
     : lines_(learned, log),
       log_(learned != nullptr ? log : nullptr),
-      encoding_(std::move(encoding)) {}
+      encoding_(std::move(encoding)),
+      whole_sections_(whole_sections) {}
 
 bool Mender::Feed(std::string_view bytes, std::string* error) {
   if (!started_) {
@@ -38,6 +39,7 @@ bool Mender::Start(std::string* error) {
   }
   if (head.starts_with(kByteOrderMark)) {
     head.remove_prefix(kByteOrderMark.size());
+    offset_ = kByteOrderMark.size();
     if (log_ != nullptr) {
       log_->Add(1, "mark", [] { return std::string("the UTF-8 byte-order mark dropped"); });
     }
@@ -55,7 +57,22 @@ bool Mender::TooLong(std::string* error) {
   return false;
 }
 
+bool Mender::EnterRun(std::string* error) {
+  if (!started_ && !Start(error)) {
+    return false;
+  }
+  return !utf16_ && !cr_alone_ && pending_.empty() && lines_.EnterRun();
+}
+
+void Mender::LeaveRun(const Learned::Run& run) {
+  line_ += run.lines;
+  offset_ += run.end - run.begin;
+  lines_.LeaveRun(run);
+}
+
 bool Mender::Text(std::string_view bytes, std::string* error) {
+  const uint64_t offset = offset_;
+  offset_ += bytes.size();
   if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()); nul != nullptr) {
     const auto before = static_cast<const char*>(nul) - bytes.data();
     const auto feeds = std::count(bytes.begin(), bytes.begin() + before, '\n') +
@@ -107,6 +124,13 @@ bool Mender::Text(std::string_view bytes, std::string* error) {
     }
     pending_.clear();
     at = feed + 1;
+    if (whole_sections_ && crlf && line.size() == 1 && at < end && *at == '[') {
+      // An empty line, then a section header: sections that need no mending are taken whole.
+      uint64_t lines = 0;
+      at += lines_.WholeSections(line_ + 1, std::string_view(at, static_cast<size_t>(end - at)),
+                                 offset + static_cast<uint64_t>(at - bytes.data()), &lines);
+      line_ += lines;
+    }
   }
   return true;
 }
@@ -194,6 +218,9 @@ bool Mender::Finish(std::string* error) {
     return false;
   }
   lines_.Finish();
+  if (utf16_) {
+    lines_.ForgetRuns();
+  }
   if (log_ != nullptr && lf_ > 0) {
     log_->Add(
         lf_first_, "LF", [] { return std::string("LF -> CR LF at the end of the line"); }, lf_,

@@ -24,8 +24,11 @@ struct TextEncoding {
 
 class Mender {
  public:
-  // As LineMender: with learned, writes and tells log each mend; without, learns.
-  Mender(const Learned* learned, MendLog* log, TextEncoding encoding = {});
+  // As LineMender: with learned, writes and tells log each mend; without, learns. With
+  // whole_sections, sections that need no mend but their numbers are taken whole (see
+  // LineMender::WholeSections); what is written is the same either way.
+  Mender(const Learned* learned, MendLog* log, TextEncoding encoding = {},
+         bool whole_sections = true);
 
   // Reads the next bytes. Returns false when the description is not one to mend, saying why in
   // *error.
@@ -34,6 +37,12 @@ class Mender {
   bool Finish(std::string* error);
 
   LineMender& lines() { return lines_; }
+
+  // The second reading, where a run the first recorded starts (all bytes before it fed): whether
+  // the description stands as the first reading found it there (see LineMender::EnterRun). The
+  // run's bytes are then not fed; LeaveRun takes them as read.
+  bool EnterRun(std::string* error);
+  void LeaveRun(const Learned::Run& run);
 
  private:
   enum class End { kCrLf, kLf, kCr, kNone };
@@ -60,6 +69,8 @@ class Mender {
   std::string pending_;      // the start of a line the last bytes did not end
   bool pending_cr_ = false;  // ... ended by a CR that a LF may follow
   uint64_t line_ = 0;
+  bool whole_sections_;
+  uint64_t offset_ = 0;  // where the next bytes for Text stand in the description
   // The lines ended in LF alone, and in CR alone: how many, the first and the last.
   uint64_t lf_ = 0, lf_first_ = 0, lf_last_ = 0, cr_ = 0, cr_first_ = 0, cr_last_ = 0;
 };
