@@ -379,7 +379,8 @@ const UsageParts& PlatformUsage() {
       "such as 1251).\n",
       "Descriptions dropped on terrainmap.exe are checked, each picture saved as a\n"
       "PNG beside its description (or, where that folder cannot be written, in My\n"
-      "Documents).\n",
+      "Documents); dropped on a shortcut to terrainmap.exe --fix, each is mended\n"
+      "into NAME.fixed.txt beside it.\n",
   };
   return kParts;
 }
