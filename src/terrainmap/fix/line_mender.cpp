@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "terrainmap/names/names.h"
@@ -251,32 +252,15 @@ void LineMender::Key(uint64_t number, const KeyMatch& match, std::string_view wr
         [&] { return "the key " + QuoteAscii(written) + " -> " + std::string(key.name); });
   }
   const std::string_view mended = MendedValue(key.type, value);
+  int64_t then = 0;
+  const std::optional<int64_t> now = NumberWritten(number, match.index, mended, &then);
   std::string replaced;
-  int64_t now = 0, then = 0;
-  const SectionKind kind = rule_->kind;
-  if (kind == SectionKind::kHeader && kCountedKind[match.index] < kSectionKinds &&
-      SoundWhole(key.type, mended, &then)) {
-    now = learned_->counts[kCountedKind[match.index]];
-  } else if (kind == SectionKind::kPalette && match.index == kFileSetsKey &&
-             SoundWhole(key.type, mended, &then)) {
-    now = FileSetCountWritten(learned_->file_sets);
-  } else if (kind == SectionKind::kPlacement && match.index == kMapIdKey &&
-             SoundWhole(key.type, mended, &then)) {
-    now = learned_->maps.Renumbered(then);
-    if (now == 0 && learned_->maps.renumbered() && !learned_->maps.Written(then)) {
-      group_.assign("MapId left ").append(Decimal(then));
-      Log(number, group_, [&] {
-        return "MapId " + Decimal(then) +
-               " left as it stands, though no texture map bore that number: it now names " +
-               NumberedHeader(RuleOf(SectionKind::kMap), then);
-      });
-    }
-  }
-  if (now > 0 && now != then) {
-    replaced = Decimal(now);
+  if (now && *now != then) {
+    replaced = Decimal(*now);
     group_.assign("value ").append(key.name).append(" ").append(Decimal(then)).append(" ");
     group_.append(replaced);
     Log(number, group_, [&] {
+      const SectionKind kind = rule_->kind;
       return std::string(key.name) + " " + Decimal(then) + " -> " + replaced +
              (kind == SectionKind::kHeader    ? ", the sections there are"
               : kind == SectionKind::kPalette ? ", the file sets the palette lists"
@@ -293,6 +277,35 @@ void LineMender::Key(uint64_t number, const KeyMatch& match, std::string_view wr
   Put("=");
   Put(replaced.empty() ? mended : std::string_view(replaced));
   Put("\r\n");
+}
+
+std::optional<int64_t> LineMender::NumberWritten(uint64_t number, size_t index,
+                                                 std::string_view value, int64_t* then) {
+  const SectionKind kind = rule_->kind;
+  const ValueType type = rule_->keys[index].type;
+  if (kind == SectionKind::kHeader && kCountedKind[index] < kSectionKinds &&
+      SoundWhole(type, value, then)) {
+    return learned_->counts[kCountedKind[index]];
+  }
+  if (kind == SectionKind::kPalette && index == kFileSetsKey && SoundWhole(type, value, then) &&
+      FileSetCountWritten(learned_->file_sets) > 0) {
+    return FileSetCountWritten(learned_->file_sets);
+  }
+  if (kind != SectionKind::kPlacement || index != kMapIdKey || !SoundWhole(type, value, then)) {
+    return std::nullopt;
+  }
+  if (const int64_t renumbered = learned_->maps.Renumbered(*then); renumbered > 0) {
+    return renumbered;
+  }
+  if (learned_->maps.renumbered() && !learned_->maps.Written(*then)) {
+    group_.assign("MapId left ").append(Decimal(*then));
+    Log(number, group_, [&] {
+      return "MapId " + Decimal(*then) +
+             " left as it stands, though no texture map bore that number: it now names " +
+             NumberedHeader(RuleOf(SectionKind::kMap), *then);
+    });
+  }
+  return std::nullopt;
 }
 
 void LineMender::Hold(size_t size_before, size_t rank) {

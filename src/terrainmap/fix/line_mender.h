@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,11 @@ class LineMender {
   void Family(uint64_t number, std::string_view written, std::string_view value);
   void Key(uint64_t number, const KeyMatch& match, std::string_view written,
            std::string_view value);
+  // What --fix writes for the value of the key at index, on line number, instead of value: the
+  // count of what is there for a count, the new number of its map for a MapId; nullopt for
+  // value as it stands. What value was, read as a number, in *then.
+  std::optional<int64_t> NumberWritten(uint64_t number, size_t index, std::string_view value,
+                                       int64_t* then);
   // Ends the section being read, its keys put in order.
   void EndSection();
   // Holds the line just written (from size_before on) with the section, as of rank.
