@@ -149,7 +149,8 @@ void CheckFix(std::string_view text, size_t split) {
   if (!mended) {
     return;
   }
-  Check(fast_report.findings.Report().find("; --fix ") == std::string::npos,
+  Check(std::none_of(fast_report.findings.kept().begin(), fast_report.findings.kept().end(),
+                     [](const terrainmap::Finding& finding) { return finding.mended_by_fix; }),
         "no finding that --fix mends remains");
   Check(!fast_report.mends.empty() || fast == text, "nothing mended, nothing changed");
   Check(Mended(fast, fast.size() / 2, true, &again, &again_report) && again == fast &&

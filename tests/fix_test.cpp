@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -22,7 +23,6 @@ namespace {
 
 using test_support::Unescape;
 const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
-constexpr std::string_view kFixSays = "; --fix ";
 
 // text (ASCII) as UTF-16, little-endian unless big, with a byte-order mark when marked.
 std::string Utf16(std::string_view text, bool big, bool marked) {
@@ -53,6 +53,7 @@ std::string Difference(std::string_view a, std::string_view b) {
 struct Mended {
   FixOutcome outcome;
   std::string mends, text, findings, error;
+  size_t mended_findings = 0;  // findings of what was written about a fault --fix mends
 };
 
 // text in chunks of a size that changes with each reading: 4096 bytes, then 97, then whole.
@@ -93,6 +94,9 @@ Mended MendOnce(std::string_view text, const TextEncoding& encoding, bool whole_
   mended.mends = report.mends.Report();
   mended.text = target.text;
   mended.findings = report.findings.Report();
+  mended.mended_findings = static_cast<size_t>(
+      std::count_if(report.findings.kept().begin(), report.findings.kept().end(),
+                    [](const Finding& finding) { return finding.mended_by_fix; }));
   EXPECT_EQ(target.committed, mended.outcome == FixOutcome::kMended);
   return mended;
 }
@@ -120,9 +124,8 @@ void ExpectSettled(const Mended& once, const std::string& what) {
   EXPECT_EQ(twice.outcome, FixOutcome::kMended) << what;
   EXPECT_EQ(Difference(twice.text, once.text), "") << what << ": mended again, it changes";
   EXPECT_EQ(twice.mends, "") << what;
-  EXPECT_EQ(once.findings.find(kFixSays), std::string::npos)
-      << what << ": a finding that --fix mends remains\n"
-      << once.findings;
+  EXPECT_EQ(once.mended_findings, 0u) << what << ": a finding that --fix mends remains\n"
+                                      << once.findings;
 }
 
 TEST(Fix, HandEditedCases) {

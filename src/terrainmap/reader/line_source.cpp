@@ -52,7 +52,7 @@ LineSource::LineSource(LineSink& sink, Findings& findings, bool strict_line_ends
 
 void LineSource::Start(std::string_view* bytes) {
   if (start_ == 0 && IsUtf16(*bytes)) {
-    findings_.Add(1, "the description is UTF-16, not 8-bit text" + FixWrites("it as 8-bit text"));
+    findings_.AddMended(1, "the description is UTF-16, not 8-bit text", "writes it as 8-bit text");
     stopped_ = true;
     return;
   }
@@ -63,10 +63,10 @@ void LineSource::Start(std::string_view* bytes) {
     bytes->remove_prefix(1);
   }
   if (start_ == kByteOrderMark.size()) {
-    findings_.Add(1,
-                  "the description starts with a UTF-8 byte-order mark; the reading program "
-                  "expects [ElevationData] as its first bytes" +
-                      FixDoes("drops it"));
+    findings_.AddMended(1,
+                        "the description starts with a UTF-8 byte-order mark; the reading program "
+                        "expects [ElevationData] as its first bytes",
+                        "drops it");
   } else if (bytes->empty()) {
     return;  // the mark so far; more may follow
   } else {
@@ -122,10 +122,10 @@ bool LineSource::EndsInCrAlone(std::string_view first) {
   if (line_ > 0 || !HoldsLoneCarriageReturn(first)) {
     return false;
   }
-  findings_.Add(1,
-                "the lines end in a carriage return alone, not in CR LF; the description "
-                "was not read further" +
-                    FixWrites("CR LF"));
+  findings_.AddMended(1,
+                      "the lines end in a carriage return alone, not in CR LF; the description "
+                      "was not read further",
+                      "writes CR LF");
   stopped_ = true;
   return true;
 }
@@ -143,11 +143,11 @@ void LineSource::Deliver(std::string_view line, bool ended) {
   }
   ++line_;
   if (!ended) {
-    findings_.Add(line_, "the last line has no line end" + FixWrites("CR LF"));
+    findings_.AddMended(line_, "the last line has no line end", "writes CR LF");
   } else if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   } else if (strict_) {
-    findings_.Add(line_, "the line ends in LF alone, not CR LF" + FixWrites("CR LF"));
+    findings_.AddMended(line_, "the line ends in LF alone, not CR LF", "writes CR LF");
   }
   sink_.Line(line_, line, true);
 }

@@ -104,10 +104,6 @@ std::string FixDoes(std::string_view what) {
   return text.append(what);
 }
 
-std::string FixWrites(std::string_view text) {
-  return FixDoes("writes " + std::string(text));
-}
-
 std::string NumberedHeader(const SectionRule& rule, int64_t number) {
   std::string header = "[";
   header.append(rule.name).append("_").append(std::to_string(number)).append("]");

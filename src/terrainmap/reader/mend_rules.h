@@ -79,11 +79,9 @@ class MapNumbers {
   bool renumbered_ = false;
 };
 
-// The end of a finding about a fault that --fix mends: "; --fix " and what it does, such as
-// "writes 52" or "drops it".
+// The end of a finding about a fault that --fix mends (Findings::AddMended): "; --fix " and what
+// it does, such as "writes 52" or "drops it".
 std::string FixDoes(std::string_view what);
-// FixDoes("writes " + text).
-std::string FixWrites(std::string_view text);
 
 // A numbered section's header as --fix writes it: "[ElevationFile_3]".
 std::string NumberedHeader(const SectionRule& rule, int64_t number);

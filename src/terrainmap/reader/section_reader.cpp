@@ -84,12 +84,12 @@ void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
     // Blanks alone make an empty line, and blanks around a section header are none of it.
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty()) {
-      Add(line_, "a line of spaces and tabs alone" + FixDoes("empties it"));
+      AddMended(line_, "a line of spaces and tabs alone", "empties it");
       EmptyLine();
       return;
     }
     if (IsSectionHeader(trimmed)) {
-      Add(line_, "spaces or tabs around the section header" + FixDoes("drops them"));
+      AddMended(line_, "spaces or tabs around the section header", "drops them");
       text = trimmed;
     }
   }
@@ -118,7 +118,7 @@ void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
 
 void SectionReader::EmptyLine() {
   if (after_empty_ || !any_section_) {
-    Add(line_, "an empty line out of place" + FixDoes("drops it"));
+    AddMended(line_, "an empty line out of place", "drops it");
   }
   after_empty_ = true;
 }
@@ -129,7 +129,7 @@ void SectionReader::SectionHeader(std::string_view line) {
     return;
   }
   if (any_section_ && !after_empty_) {
-    Add(line_, "no empty line before the section header" + FixDoes("writes one"));
+    AddMended(line_, "no empty line before the section header", "writes one");
   }
   EndSection();
   Begin(line.substr(1, line.size() - 2));
@@ -188,14 +188,16 @@ void SectionReader::Numbering(const SectionRule& rule, std::string_view digits,
     map_numbers_.Add(plain ? section_.number : 0, expected);
   }
   if (!plain) {
-    Add(line_,
+    AddMended(
+        line_,
         "the number of " + shown +
             (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up") +
-            note + FixWrites(header));
+            note,
+        "writes " + header);
     section_.number = expected;
     misnumbered_[kind] = true;
   } else if (section_.number != expected && !misnumbered_[kind]) {
-    Add(line_, shown + " stands where " + header + " should" + note + FixWrites(header));
+    AddMended(line_, shown + " stands where " + header + " should" + note, "writes " + header);
     misnumbered_[kind] = true;
   }
 }
@@ -224,7 +226,7 @@ void SectionReader::KeyValue(std::string_view line) {
     return;
   }
   if (after_empty_) {
-    Add(line_, "an empty line inside a section" + FixDoes("drops it"));
+    AddMended(line_, "an empty line inside a section", "drops it");
   }
   if (rule == nullptr) {
     return;  // a section that is not read
@@ -239,17 +241,17 @@ void SectionReader::KeyValue(std::string_view line) {
   const std::string_view key = TrimBlanks(written);
   if (match.kind == KeyMatch::Kind::kFamily) {
     if (!match.exact) {
-      Add(line_,
-          "the key " + std::string(rule->family) + "_k is written " + QuoteAscii(written) +
-              FixWrites(std::string(rule->family) + "_" + std::to_string(section_.family + 1)));
+      AddMended(line_,
+                "the key " + std::string(rule->family) + "_k is written " + QuoteAscii(written),
+                "writes " + std::string(rule->family) + "_" + std::to_string(section_.family + 1));
     }
     FamilyKey(key, value);
     return;
   }
   const std::string_view name = rule->keys[match.index].name;
   if (!match.exact) {
-    Add(line_,
-        "the key " + std::string(name) + " is written " + QuoteAscii(written) + FixWrites(name));
+    AddMended(line_, "the key " + std::string(name) + " is written " + QuoteAscii(written),
+              "writes " + std::string(name));
   }
   if ((section_.seen & (1u << match.index)) != 0) {
     Add(line_, std::string(name) + " given twice in " + Title());
@@ -271,8 +273,10 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
     // Blanks after the =, or at the end of a value that holds none: read without them.
     const std::string_view mended = MendedValue(key.type, value);
     if (mended.size() != value.size()) {
-      Add(line_, std::string(key.name) + " has spaces or tabs around its value: " +
-                     names_.Quoted(value) + FixDoes("drops them"));
+      AddMended(
+          line_,
+          std::string(key.name) + " has spaces or tabs around its value: " + names_.Quoted(value),
+          "drops them");
       value = mended;
     }
   }
@@ -294,8 +298,8 @@ void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
   if (ParseWhole(key.substr(family.size() + 1), &number) != Number::kOk || number != expected) {
     if (section_.family_in_order) {
       const std::string name = std::string(family) + "_" + std::to_string(expected);
-      Add(line_,
-          QuoteAscii(key) + " stands where " + name + " should" + NotAscii(key) + FixWrites(name));
+      AddMended(line_, QuoteAscii(key) + " stands where " + name + " should" + NotAscii(key),
+                "writes " + name);
     }
     section_.family_in_order = false;
     section_.sound = false;
@@ -340,11 +344,14 @@ void SectionReader::EndSection() {
         section_.values[count].whole != section_.family) {
       // Only the palette has a family of keys: its file sets.
       const int64_t written = FileSetCountWritten(section_.family);
-      Add(section_.key_lines[count],
-          std::string(rule.family_count) + " is " + std::to_string(section_.values[count].whole) +
-              " but the palette lists " +
-              Counted(static_cast<uint64_t>(section_.family), "file set") +
-              (written > 0 ? FixWrites(std::to_string(written)) : ""));
+      std::string what = std::string(rule.family_count) + " is " +
+                         std::to_string(section_.values[count].whole) + " but the palette lists " +
+                         Counted(static_cast<uint64_t>(section_.family), "file set");
+      if (written > 0) {
+        AddMended(section_.key_lines[count], std::move(what), "writes " + std::to_string(written));
+      } else {
+        Add(section_.key_lines[count], std::move(what));
+      }
     }
   }
   if (whole) {
@@ -412,7 +419,7 @@ void SectionReader::Finish(uint64_t last_line) {
     return;
   }
   if (after_empty_) {
-    Add(last_line, "an empty line at the end" + FixDoes("drops it"));
+    AddMended(last_line, "an empty line at the end", "drops it");
   }
   if (!seen_once_[Index(SectionKind::kPalette)]) {
     Add(seen_once_[Index(SectionKind::kHeader)] ? header_line_ : 1,

@@ -84,6 +84,9 @@ class SectionReader : public LineSink {
   void HandOn();
   std::string Title() const;
   void Add(uint64_t line, std::string what) { findings_.Add(line, std::move(what)); }
+  void AddMended(uint64_t line, std::string what, std::string_view does) {
+    findings_.AddMended(line, std::move(what), does);
+  }
 
   // The fast path (fast_sections.cpp).
   template <const auto& kKeys, size_t kIndex>
