@@ -63,8 +63,9 @@ class Encoder {
   bool Open(std::string_view encoding, std::string* error);
 
   // Appends text in the encoding to *out. Returns false when a character has no place in it,
-  // exactly or at all, with that character's index in *unplaced. Requires Open.
+  // exactly or at all, with that character's index in *unplaced. Requires is_open().
   bool Encode(std::u32string_view text, std::string* out, size_t* unplaced) const;
+  bool is_open() const { return iconv_ != nullptr || code_page_ != 0; }
 
   // The encoding's name for people: "UTF-8", "code page 1252".
   const std::string& name() const { return name_; }
