@@ -80,9 +80,11 @@ echo "   against the check of the same document"
 # anew, the count is one less, and the cover has a gap that the check and --fix both name.
 awk '/^\[ElevationFile_1000\]\r$/ { skip = 1 } skip && /^\r$/ { skip = 0; next } !skip' \
   document.txt >deleted.txt
-# Findings remain in the one with a tile deleted: those runs exit 2.
+# Findings remain in the one with a tile deleted: those runs exit 2. To /dev/null, what --fix
+# does itself; to a file, with the 940 MB written there.
 hyperfine -N -i --warmup 1 --runs 5 --output=null \
-  "$map document.txt" "$map --fix -o fixed.txt document.txt" \
+  "$map document.txt" "$map --fix -o /dev/null document.txt" \
+  "$map --fix -o fixed.txt document.txt" \
   "$map deleted.txt" "$map --fix -o fixed.txt deleted.txt"
 for document in document.txt deleted.txt; do
   /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --fix -o fixed.txt "$document" 2>/dev/null || true
