@@ -100,62 +100,24 @@ bool Encoder::Open(std::string_view encoding, std::string* error) {
   return true;
 }
 
-namespace {
-
-// c as UTF-16 into *wide.
-void AppendWide(std::wstring* wide, char32_t c) {
-  if (c >= 0x10000) {
-    wide->push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
-    wide->push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-  } else {
-    wide->push_back(static_cast<wchar_t>(c));
-  }
-}
-
-// wide in code_page appended to *out; false when a character has no exact place in it.
-bool AppendNarrow(unsigned code_page, const std::wstring& wide, std::string* out) {
-  if (wide.empty()) {
-    return true;
-  }
-  // UTF-8 holds every character, and takes neither the flag nor the default character.
-  const bool utf8 = code_page == CP_UTF8;
-  BOOL defaulted = FALSE;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, nullptr,
-                                       utf8 ? nullptr : &defaulted);
-  if (size <= 0 || defaulted) {
-    return false;
-  }
-  const size_t at = out->size();
-  out->resize(at + static_cast<size_t>(size));
-  WideCharToMultiByte(code_page, flags, wide.data(), length, out->data() + at, size, nullptr,
-                      nullptr);
-  return true;
-}
-
-}  // namespace
-
 bool Encoder::Encode(std::u32string_view text, std::string* out, size_t* unplaced) const {
-  std::wstring wide;
-  for (const char32_t c : text) {
-    AppendWide(&wide, c);
-  }
-  if (AppendNarrow(code_page_, wide, out)) {
-    return true;
-  }
-  // A character has no place: find which, one at a time.
   for (size_t i = 0; i < text.size(); ++i) {
-    std::wstring one;
-    AppendWide(&one, text[i]);
-    std::string ignored;
-    if (!AppendNarrow(code_page_, one, &ignored)) {
+    const char32_t c = text[i];
+    const wchar_t wide[2] = {
+        static_cast<wchar_t>(c >= 0x10000 ? 0xD800 + ((c - 0x10000) >> 10) : c),
+        static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    char encoded[kEncodedRoom];
+    size_t units = 0;
+    bool lacked = false;
+    const size_t length =
+        EncodeCharacter(code_page_, wide, c >= 0x10000 ? 2 : 1, encoded, &units, &lacked);
+    if (lacked) {
       *unplaced = i;
       return false;
     }
+    out->append(encoded, length);
   }
-  *unplaced = 0;
-  return false;
+  return true;
 }
 
 }  // namespace port
