@@ -70,15 +70,9 @@ KeyMatch MatchKey(const SectionRule& rule, std::string_view written) {
 }
 
 std::string_view MendedValue(ValueType type, std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  if (type != ValueType::kPath && type != ValueType::kFileName) {
-    while (!text.empty() && IsBlank(text.back())) {
-      text.remove_suffix(1);
-    }
-  }
-  return text;
+  // A name or a path holds every byte after the =: terraindesc writes a name that starts with a
+  // space as it is given one.
+  return type == ValueType::kPath || type == ValueType::kFileName ? text : TrimBlanks(text);
 }
 
 void MapNumbers::Add(int64_t written, int64_t position) {

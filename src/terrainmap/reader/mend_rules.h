@@ -1,7 +1,7 @@
 // What terrainmap --fix mends, as rules that the reader and the mender (terrainmap/fix/) both
 // follow, so that what a finding says --fix does is what it does: blanks (spaces and tabs) alone
-// on a line, around a section header, around the = and at the end of a value that holds none
-// (all but names and paths); the letter case of keys; the
+// on a line, around a section header, around a key and around a value that holds none (all but
+// names and paths); the letter case of keys; the
 // numbers of numbered sections and of the palette's file sets; the texture map a MapId names once
 // the maps are numbered anew; the counts. And the words a finding ends with to say it.
 #pragma once
@@ -47,8 +47,8 @@ struct KeyMatch {
 };
 KeyMatch MatchKey(const SectionRule& rule, std::string_view written);
 
-// The text of a value of type once --fix has dropped the blanks around it: those after the =,
-// and for a type that holds no blank (all but paths and file names) those at its end.
+// The text of a value of type once --fix has dropped the blanks around it: for a type that holds
+// none (all but paths and file names, which hold every byte after the =), text without them.
 std::string_view MendedValue(ValueType type, std::string_view text);
 
 // The count --fix writes for the palette's TotalFileSets when listed file sets are there: listed,
