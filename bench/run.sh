@@ -8,9 +8,10 @@
 # file list of a width-1000 description with a file for each tile against its picture; the same
 # list with each file in a folder of its own, files and folders absent, against one folder for
 # all; its file list of a width-500 description whose files are there, in one folder against a
-# folder for each, with their memory; and the peak memory of the file list of a width-2000 one
-# (about four million names). Installs what it needs when it is missing; works in a temporary
-# folder, which it removes.
+# folder for each, with their memory; the peak memory of the file list of a width-2000 one
+# (about four million names); --fix of the width-2000 document, whole and with a tile deleted,
+# against the check of each, and its memory. Installs what it needs when it is missing; works in
+# a temporary folder, which it removes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -72,6 +73,28 @@ for document in small.txt width101.txt document.txt; do
   /usr/bin/time -q -o memory.txt -f "%M" "$map" -o picture.png "$document"
   echo "$document as PNG: $(cat memory.txt) KiB at the most (bound: 65536), $(stat -c %s picture.png) bytes (bound: 5 MB)"
 done
+
+echo
+echo "== terrainmap --fix: the width-2000 document, whole and with a tile deleted by hand, each"
+echo "   against the check of the same document"
+# [ElevationFile_1000] deleted with the empty line after it: every tile after it is numbered
+# anew, the count is one less, and the cover has a gap that the check and --fix both name.
+awk '/^\[ElevationFile_1000\]\r$/ { skip = 1 } skip && /^\r$/ { skip = 0; next } !skip' \
+  document.txt >deleted.txt
+# Findings remain in the one with a tile deleted: those runs exit 2. To /dev/null, what --fix
+# does itself; to a file, with the 940 MB written there.
+hyperfine -N -i --warmup 1 --runs 5 --output=null \
+  "$map document.txt" "$map --fix -o /dev/null document.txt" \
+  "$map --fix -o fixed.txt document.txt" \
+  "$map deleted.txt" "$map --fix -o fixed.txt deleted.txt"
+for document in document.txt deleted.txt; do
+  /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --fix -o fixed.txt "$document" 2>/dev/null || true
+  echo "--fix $document: $(cat memory.txt)"
+done
+# The whole document has nothing to mend: --fix writes the same bytes.
+"$map" --fix -o fixed.txt document.txt 2>/dev/null
+cmp document.txt fixed.txt
+rm -f deleted.txt fixed.txt
 
 echo
 echo "== terrainmap --files: width 1000 with a file of its own for each tile, against its picture"

@@ -5,8 +5,10 @@
 // control characters; that the same comes of reading line by line; that a picture is
 // well-formed text: an XML prolog, UTF-8 without control characters but line feeds, finite
 // numbers, the closing tag at its end; that its PNG is painted, of the SVG's size (for one
-// input in eight); that the file list keeps one line to a file; and that
-// the input read as an image's or a grid's header gives a fault in plain text.
+// input in eight); that the file list keeps one line to a file; that the input read as an
+// image's or a grid's header gives a fault in plain text; and that --fix, when it mends the
+// input, mends it the same line by line, leaves no finding that says what --fix does, changes
+// nothing when it mends nothing, and changes nothing when it mends what it wrote.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
 #include "terrainmap/files/preflight.h"
+#include "terrainmap/fix/fix.h"
 #include "terrainmap/names/names.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/png/png_writer.h"
@@ -115,6 +118,46 @@ void CheckHeaders(std::string_view text) {
   }
 }
 
+// What --fix makes of text fed in two chunks split at split, or of text whole; the findings that
+// remain in *findings. Returns false when it does not mend text.
+bool Mended(std::string_view text, size_t split, bool whole_sections, std::string* mended,
+            terrainmap::FixReport* report) {
+  TwoChunks source(text, split);
+  terrainmap::TextTarget target;
+  terrainmap::FixOptions options;
+  options.whole_sections = whole_sections;
+  std::string error;
+  const terrainmap::FixOutcome outcome = terrainmap::Fix(source, target, options, report, &error);
+  Check(outcome != terrainmap::FixOutcome::kFailed, "a description in memory is mended or not");
+  Check(outcome == terrainmap::FixOutcome::kMended ? target.committed && !target.text.empty()
+                                                   : target.text.empty() && !error.empty(),
+        "what is mended is written whole, and what is not, not at all");
+  *mended = target.text;
+  return outcome == terrainmap::FixOutcome::kMended;
+}
+
+// --fix of text: the same whether sections are taken whole or line by line; once mended, no
+// finding says what --fix does, and mending again changes nothing.
+void CheckFix(std::string_view text, size_t split) {
+  std::string fast, slow, again;
+  terrainmap::FixReport fast_report, slow_report, again_report;
+  const bool mended = Mended(text, split, true, &fast, &fast_report);
+  Check(Mended(text, split, false, &slow, &slow_report) == mended && slow == fast &&
+            slow_report.mends.Report() == fast_report.mends.Report() &&
+            slow_report.findings.Report() == fast_report.findings.Report(),
+        "mended the same line by line");
+  if (!mended) {
+    return;
+  }
+  Check(std::none_of(fast_report.findings.kept().begin(), fast_report.findings.kept().end(),
+                     [](const terrainmap::Finding& finding) { return finding.mended_by_fix; }),
+        "no finding that --fix mends remains");
+  Check(!fast_report.mends.empty() || fast == text, "nothing mended, nothing changed");
+  Check(Mended(fast, fast.size() / 2, true, &again, &again_report) && again == fast &&
+            again_report.mends.empty(),
+        "mending what is mended changes nothing");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckHeaders(text);
@@ -134,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(terrainmap::Check(slow_source, &slow, {.fast_sections = false}, &slow_findings, &error),
         "read from memory line by line");
   Check(slow_findings.Report() == findings.Report(), "the same findings line by line");
+  CheckFix(text, split);
   for (const terrainmap::Finding& finding : findings.kept()) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");

@@ -163,8 +163,10 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
   const ProcessResult failed = RunProgram("terrainmap", {"broken.txt"}, dir.path());
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(Replace(failed.err, "\r\n", "\n"),
-            "4: TotalElevationFiles is 51 but there are 52 [ElevationFile_n] sections\n");
+  EXPECT_EQ(
+      Replace(failed.err, "\r\n", "\n"),
+      "4: TotalElevationFiles is 51 but there are 52 [ElevationFile_n] sections; --fix writes "
+      "52\n");
 
   // The files are looked for in the description's own folder, which holds none of them yet.
   const ProcessResult files = RunProgram("terrainmap", {"--files", "width4.txt"}, dir.path());

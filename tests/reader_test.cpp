@@ -22,8 +22,7 @@ const std::filesystem::path kData = TERRAINDESC_TEST_DATA;
 
 // The whole width-3 document the cases edit.
 std::string Width3() {
-  std::string text = test_support::ReadFile(kData / "width3.txt");
-  return text.replace(text.find("@DIR@"), 5, "C:\\X").replace(text.find("@DIR@"), 5, "C:\\X");
+  return test_support::Width3(kData);
 }
 
 // The findings of text read by the fast path, and the same read line by line.
@@ -47,21 +46,11 @@ TEST(Reader, BrokenDocumentCases) {
     std::string document = whole, findings;
     for (size_t i = 0; i < c.entries.size(); ++i) {
       const auto& [key, value] = c.entries[i];
-      // Text with the keys of a section of the whole document in it.
-      const auto text = [&](const std::string& written) {
-        return test_support::WithKeysOfSections(Unescape(written), whole);
-      };
-      if (key == "replace") {
-        const std::string from = text(value);
-        const bool with = i + 1 < c.entries.size() && c.entries[i + 1].first == "with";
-        const size_t at = document.find(from);
-        ASSERT_NE(at, std::string::npos) << value;
-        document.replace(at, from.size(), with ? text(c.entries[++i].second) : "");
-      } else if (key == "append") {
-        document += text(value);
-      } else if (key == "document") {
-        document = Unescape(value);
-      } else if (key == "finding") {
+      if (test_support::ApplyEdit(c.entries, whole, &i, &document, &error)) {
+        continue;
+      }
+      ASSERT_EQ(error, "");
+      if (key == "finding") {
         findings += value + "\n";
       } else {
         ASSERT_EQ(key, "case") << "an unknown key";
@@ -79,7 +68,7 @@ TEST(Reader, WhatATableCannotHold) {
                [](char c) { return c != '\n'; });
   const std::string kCrAlone =
       "1: the lines end in a carriage return alone, not in CR LF; the description was not read "
-      "further\n";
+      "further; --fix writes CR LF\n";
   ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
   ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
                  "carriage returns alone, the first line longer than a line may be");
@@ -207,7 +196,8 @@ TEST(Reader, LineEnds) {
   }
   EXPECT_EQ(CheckDescription(unix_ends), "");  // LF alone will do ...
   const std::string strict = test_support::CheckDocument(unix_ends);
-  EXPECT_TRUE(strict.starts_with("1: the line ends in LF alone, not CR LF\n")) << strict;
+  EXPECT_TRUE(strict.starts_with("1: the line ends in LF alone, not CR LF; --fix writes CR LF\n"))
+      << strict;
 }
 
 }  // namespace

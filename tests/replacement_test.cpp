@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -92,6 +93,46 @@ TEST(Replacement, FailuresSayWhyAndLeaveNothing) {
   }
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"maps"});
   EXPECT_EQ(FilesIn(dir.path() / "maps"), std::set<std::string>{"kept.txt"});
+}
+
+TEST(Replacement, CommittedAsNewOnlyWhereNothingIs) {
+  // A file, a folder and a link to nowhere are each there: the file written is kept through
+  // each refusal, put at the first free name, and nothing is left beside it.
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  WriteFile(dir.path() / "a.txt", "old");
+  fs::create_directory(dir.path() / "b.txt");
+  std::vector<std::string> names = {"a.txt", "b.txt"};
+#ifndef _WIN32
+  fs::create_symlink("nowhere.txt", dir.path() / "c.txt");
+  names.push_back("c.txt");
+#endif
+  Replacement file((dir.path() / "a.txt").native());
+  std::string error;
+  ASSERT_TRUE(file.Write("new", 3, &error)) << error;
+  for (const std::string& name : names) {
+    bool taken = false;
+    EXPECT_FALSE(file.CommitNew((dir.path() / name).native(), &taken, &error)) << name;
+    EXPECT_TRUE(taken) << name << ": " << error;
+  }
+  bool taken = true;
+  ASSERT_TRUE(file.CommitNew((dir.path() / "d.txt").native(), &taken, &error)) << error;
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(ReadFile(dir.path() / "d.txt"), "new");
+  EXPECT_EQ(ReadFile(dir.path() / "a.txt"), "old");
+  names.push_back("d.txt");
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>(names.begin(), names.end()));
+  // A failure that is no name taken removes the file written.
+  {
+    Replacement lost((dir.path() / "e.txt").native());
+    ASSERT_TRUE(lost.Write("x", 1, &error));
+    taken = true;
+    EXPECT_FALSE(
+        lost.CommitNew((dir.path() / "no-such-folder" / "e.txt").native(), &taken, &error));
+    EXPECT_FALSE(taken);
+    EXPECT_NE(error, "");
+  }
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>(names.begin(), names.end()));
 }
 
 #ifndef _WIN32

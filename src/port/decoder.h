@@ -1,6 +1,6 @@
-// Text of a code page decoded one character at a time, by the platform's own converter: iconv on
-// POSIX, MultiByteToWideChar on Windows. Implemented in decoder_posix.cpp and
-// decoder_windows.cpp.
+// Text of a code page decoded one character at a time, and text encoded in one, by the platform's
+// own converter: iconv on POSIX, MultiByteToWideChar and WideCharToMultiByte on Windows.
+// Implemented in decoder_posix.cpp and decoder_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +48,32 @@ class Decoder {
   void* iconv_ = nullptr;   // POSIX: the iconv_t
   unsigned code_page_ = 0;  // Windows
   std::string name_;
+};
+
+class Encoder {
+ public:
+  Encoder() = default;
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+  ~Encoder();
+
+  // Opens the converter for encoding, named as for Decoder::Open; "" for the platform's own
+  // encoding of names: the ANSI code page on Windows, UTF-8 elsewhere. Returns false with the
+  // cause in *error when the platform does not know the encoding.
+  bool Open(std::string_view encoding, std::string* error);
+
+  // Appends text in the encoding to *out. Returns false when a character has no place in it,
+  // exactly or at all, with that character's index in *unplaced. Requires is_open().
+  bool Encode(std::u32string_view text, std::string* out, size_t* unplaced) const;
+  bool is_open() const { return iconv_ != nullptr || code_page_ != 0; }
+
+  // The encoding's name for people: "UTF-8", "code page 1252".
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  void* iconv_ = nullptr;   // POSIX: the iconv_t
+  unsigned code_page_ = 0;  // Windows
 };
 
 }  // namespace port

@@ -1,9 +1,10 @@
-// Text of a code page decoded by iconv, as the C library of a POSIX system has it.
+// Text of a code page decoded and encoded by iconv, as the C library of a POSIX system has it.
 #include <iconv.h>
 
 #include <cctype>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "port/decoder.h"
 
@@ -55,6 +56,54 @@ size_t Decoder::Next(std::string_view bytes, char32_t* c) const {
   }
   *c = static_cast<char32_t>(out_char);
   return static_cast<size_t>(in - bytes.data());
+}
+
+Encoder::~Encoder() {
+  if (iconv_ != nullptr) {
+    iconv_close(static_cast<iconv_t>(iconv_));
+  }
+}
+
+bool Encoder::Open(std::string_view encoding, std::string* error) {
+  // A code page number is a name iconv knows as CP and the number; names are UTF-8 here.
+  const bool number =
+      !encoding.empty() && encoding.find_first_not_of("0123456789") == std::string_view::npos;
+  const std::string name =
+      encoding.empty() ? "UTF-8" : (number ? "CP" : "") + std::string(encoding);
+  const iconv_t converter = iconv_open(name.c_str(), "WCHAR_T");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    *error = "the encoding " + std::string(encoding) + " is not one this system can convert";
+    return false;
+  }
+  iconv_ = converter;
+  name_ = name;
+  return true;
+}
+
+bool Encoder::Encode(std::u32string_view text, std::string* out, size_t* unplaced) const {
+  const iconv_t converter = static_cast<iconv_t>(iconv_);
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  std::vector<wchar_t> wide(text.begin(), text.end());
+  char* in = reinterpret_cast<char*>(wide.data());
+  size_t in_left = wide.size() * sizeof(wchar_t);
+  while (in_left > 0) {
+    char room[4096];
+    char* next = room;
+    size_t room_left = sizeof room;
+    const size_t done = iconv(converter, &in, &in_left, &next, &room_left);
+    out->append(room, static_cast<size_t>(next - room));
+    if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+      *unplaced = static_cast<size_t>(in - reinterpret_cast<char*>(wide.data())) / sizeof(wchar_t);
+      return false;
+    }
+  }
+  // What the state leaves to write, such as a shift back to ASCII.
+  char room[64];
+  char* next = room;
+  size_t room_left = sizeof room;
+  iconv(converter, nullptr, nullptr, &next, &room_left);
+  out->append(room, static_cast<size_t>(next - room));
+  return true;
 }
 
 }  // namespace port

@@ -1,4 +1,5 @@
-// Text of a code page decoded by MultiByteToWideChar: code pages by number, as Windows knows them.
+// Text of a code page decoded by MultiByteToWideChar and encoded by WideCharToMultiByte: code
+// pages by number, as Windows knows them.
 #include <windows.h>
 
 #include <cctype>
@@ -84,6 +85,39 @@ size_t Decoder::Next(std::string_view bytes, char32_t* c) const {
     return 0;
   }
   return length;
+}
+
+Encoder::~Encoder() = default;
+
+bool Encoder::Open(std::string_view encoding, std::string* error) {
+  code_page_ = encoding.empty() ? GetACP() : CodePageOf(encoding);
+  if (code_page_ == 0 || !IsValidCodePage(code_page_)) {
+    *error = "the encoding " + std::string(encoding) +
+             " is not a code page Windows has: give its number, such as 1252 or 932";
+    return false;
+  }
+  name_ = code_page_ == CP_UTF8 ? "UTF-8" : "code page " + std::to_string(code_page_);
+  return true;
+}
+
+bool Encoder::Encode(std::u32string_view text, std::string* out, size_t* unplaced) const {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    const wchar_t wide[2] = {
+        static_cast<wchar_t>(c >= 0x10000 ? 0xD800 + ((c - 0x10000) >> 10) : c),
+        static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    char encoded[kEncodedRoom];
+    size_t units = 0;
+    bool lacked = false;
+    const size_t length =
+        EncodeCharacter(code_page_, wide, c >= 0x10000 ? 2 : 1, encoded, &units, &lacked);
+    if (lacked) {
+      *unplaced = i;
+      return false;
+    }
+    out->append(encoded, length);
+  }
+  return true;
 }
 
 }  // namespace port

@@ -57,7 +57,7 @@ bool IsConsole(HANDLE handle) {
 }  // namespace
 
 size_t EncodeCharacter(unsigned code_page, const wchar_t* wide, size_t size, char* out,
-                       size_t* units) {
+                       size_t* units, bool* lacked_out) {
   *units = wide[0] >= 0xD800 && wide[0] <= 0xDBFF && size > 1 ? 2 : 1;
   const int count = static_cast<int>(*units);
   // Without best fit, a character the code page lacks is said to be so rather than become a
@@ -74,6 +74,9 @@ size_t EncodeCharacter(unsigned code_page, const wchar_t* wide, size_t size, cha
     wchar_t back[2] = {};
     lacked = MultiByteToWideChar(code_page, 0, out, std::max(length, 0), back, 2) != count ||
              std::wstring_view(back, *units) != std::wstring_view(wide, *units);
+  }
+  if (lacked_out != nullptr) {
+    *lacked_out = length <= 0 || lacked;
   }
   if (length > 0 && !lacked) {
     return static_cast<size_t>(length);
@@ -379,7 +382,8 @@ const UsageParts& PlatformUsage() {
       "such as 1251).\n",
       "Descriptions dropped on terrainmap.exe are checked, each picture saved as a\n"
       "PNG beside its description (or, where that folder cannot be written, in My\n"
-      "Documents).\n",
+      "Documents); dropped on a shortcut to terrainmap.exe --fix, each is mended\n"
+      "into NAME.fixed.txt beside it.\n",
   };
   return kParts;
 }

@@ -29,6 +29,11 @@ class Replacement {
   // there. Returns false with the cause in *error, having removed the file written and left
   // target as it was.
   bool Commit(std::string* error);
+  // Puts the file written at path instead, a name in the same folder as target, but only when
+  // nothing is there: when something is, sets *taken and returns false, keeping the file written
+  // for another name. Returns false with the cause in *error otherwise, having removed the file
+  // written. Requires a target that is no device or pipe.
+  bool CommitNew(const NativeName& path, bool* taken, std::string* error);
 
  private:
   // Makes the file beside target; else the cause in *error.

@@ -5,6 +5,7 @@
 // or SIGHUP removes the file it was writing before it ends as the signal ends it.
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -270,6 +271,54 @@ bool Replacement::Commit(std::string* error) {
   }
   // The rename on the disk too. Where that cannot be (a folder held only by its name, a file
   // system without the call), a crash leaves the old file or the new one, each whole.
+  fsync(static_cast<int>(folder_));
+  Discard();
+  return true;
+}
+
+bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
+  *taken = false;
+  if (written_.empty() && handle_ < 0 && !Create(error)) {
+    return false;
+  }
+  if (handle_ >= 0) {
+    const bool flushed = written_.empty() || fsync(static_cast<int>(handle_)) == 0;
+    const bool closed = close(static_cast<int>(handle_)) == 0;
+    handle_ = -1;
+    if (!flushed || !closed) {
+      *error = std::strerror(errno);
+      Discard();
+      return false;
+    }
+  }
+  if (written_.empty()) {
+    *error = "is not a file";
+    return false;
+  }
+  {
+    const Blocked blocked;
+    // A rename that replaces nothing, where the file system has one; else a second link, which
+    // is never made over a name that is there either.
+    const int folder = static_cast<int>(folder_);
+    int placed = renameat2(folder, written_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      placed = linkat(folder, written_.c_str(), AT_FDCWD, path.c_str(), 0);
+      if (placed == 0) {
+        unlinkat(folder, written_.c_str(), 0);
+      }
+    }
+    if (placed != 0) {
+      if (errno == EEXIST) {
+        *taken = true;
+        return false;
+      }
+      *error = std::strerror(errno);
+      Discard();
+      return false;
+    }
+    written_.clear();
+    Forget();
+  }
   fsync(static_cast<int>(folder_));
   Discard();
   return true;

@@ -229,6 +229,50 @@ bool Replacement::Commit(std::string* error) {
   return true;
 }
 
+bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
+  *taken = false;
+  if (written_.empty() && AsHandle(handle_) == INVALID_HANDLE_VALUE && !Create(error)) {
+    return false;
+  }
+  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) {
+    const bool flushed = written_.empty() || FlushFileBuffers(AsHandle(handle_)) != 0;
+    const DWORD flush_error = GetLastError();
+    const bool closed = CloseHandle(AsHandle(handle_)) != 0;
+    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    if (!flushed || !closed) {
+      *error = ErrorText(flushed ? GetLastError() : flush_error);
+      Discard();
+      return false;
+    }
+  }
+  if (written_.empty()) {
+    *error = "is not a file";
+    return false;
+  }
+  // Without MOVEFILE_REPLACE_EXISTING, a name that is there is never replaced.
+  Written& now = WrittenNow();
+  EnterCriticalSection(&now.lock);
+  const bool moved =
+      MoveFileExW(written_.c_str(), LongPath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  const DWORD cause = GetLastError();
+  if (moved) {
+    written_.clear();
+    now.path = nullptr;
+  }
+  LeaveCriticalSection(&now.lock);
+  if (!moved) {
+    if (cause == ERROR_ALREADY_EXISTS || cause == ERROR_FILE_EXISTS) {
+      *taken = true;
+      return false;
+    }
+    *error = ErrorText(cause);
+    Discard();
+    return false;
+  }
+  Forget();
+  return true;
+}
+
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {
   const size_t folder = path.find_last_of(L"\\/:");
   const size_t name = folder == NativeName::npos ? 0 : folder + 1;

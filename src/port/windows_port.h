@@ -21,10 +21,10 @@ inline constexpr size_t kEncodedRoom = 12;
 
 // Writes the character at the start of wide (size units, at least 1) to out (kEncodedRoom bytes)
 // as the bytes that name it in code_page, or, when the code page cannot hold it, as \uXXXX for
-// each of its UTF-16 units: never a question mark or a look-alike. Returns the bytes written, and
-// the units read in *units.
+// each of its UTF-16 units: never a question mark or a look-alike. Returns the bytes written, the
+// units read in *units, and in *lacked (when given) whether the code page could not hold it.
 size_t EncodeCharacter(unsigned code_page, const wchar_t* wide, size_t size, char* out,
-                       size_t* units);
+                       size_t* units, bool* lacked = nullptr);
 
 // Converts narrow text of the ANSI code page to wide text.
 std::wstring FromAnsi(std::string_view narrow);

@@ -1,7 +1,7 @@
 // terrainmap's entry: checks each terrain description named as it streams in, then draws it as
 // PNG or SVG (never into a terminal, which is told what the description holds instead) or lists
-// the files it names, looked for and checked; in a window of its own, a last line saying what
-// happened.
+// the files it names, looked for and checked, or mends it (--fix); in a window of its own, a last
+// line saying what happened.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -16,6 +16,8 @@
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
+#include "terrainmap/fix/fix_file.h"
+#include "terrainmap/input_source.h"
 #include "terrainmap/options.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/png/png_writer.h"
@@ -27,24 +29,6 @@
 namespace {
 
 using port::Stream;
-
-// The input as the reader's Source.
-class InputSource : public terrainmap::Source {
- public:
-  explicit InputSource(port::Input& input) : input_(input) {}
-  bool Next(std::string_view* chunk, std::string* error) override {
-    return input_.Next(chunk, error);
-  }
-  terrainmap::Rewound Rewind(std::string* error) override {
-    if (!input_.rewindable()) {
-      return terrainmap::Rewound::kCannot;
-    }
-    return input_.Rewind(error) ? terrainmap::Rewound::kToStart : terrainmap::Rewound::kFailed;
-  }
-
- private:
-  port::Input& input_;
-};
 
 int Fail(const std::string& message) {
   std::string ignored;
@@ -238,6 +222,53 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
   return saved ? status : Fail(where);
 }
 
+// Mends the description source names (nullptr: standard input) into the file of -o, or beside
+// it (NAME.fixed.txt) in a window of its own or when several are named, then reads what it
+// wrote; says what it mended and what remains.
+int Mend(const Run& run, const port::Argument* source, const port::Encoder& encoder) {
+  const bool beside = run.options.output == nullptr;
+  if (beside && (source == nullptr || !(run.command_line.own_window || run.several))) {
+    return Fail(
+        "terrainmap: --fix writes the mended description to a file of its own: give it with "
+        "-o FILE\n" +
+        terrainmap::Usage());
+  }
+  std::string error;
+  const std::string source_text = source == nullptr ? "standard input" : ArgumentText(*source);
+  const std::string shown = port::KeptWhole(source_text);
+  port::Input input;
+  if (!input.Open(source == nullptr ? port::NativeName() : source->path, &error)) {
+    return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
+  }
+  terrainmap::InputSource description(input);
+  terrainmap::FixFile target(
+      beside ? source->path : run.options.output->path,
+      beside ? terrainmap::FixFileKind::kBeside : terrainmap::FixFileKind::kGiven);
+  const bool full = run.command_line.own_window;
+  if (!target.named()) {
+    return Fail("terrainmap: " + shown + " is not mended: every name beside it from " +
+                PathText(terrainmap::FixedName(source->path, 1), full) + " to " +
+                PathText(terrainmap::FixedName(source->path, terrainmap::kFixedNames), full) +
+                " is taken\n");
+  }
+  terrainmap::FixOptions fixing;
+  fixing.reading.names = &run.names;
+  fixing.encoding = {[&encoder](std::u32string_view text, std::string* out, size_t* unplaced) {
+                       return encoder.Encode(text, out, unplaced);
+                     },
+                     encoder.name()};
+  fixing.name = shown;
+  terrainmap::FixReport report;
+  if (terrainmap::Fix(description, target, fixing, &report, &error) !=
+      terrainmap::FixOutcome::kMended) {
+    return Fail("terrainmap: " + error + "\n");
+  }
+  std::string ignored;
+  port::WriteText(Stream::kError,
+                  terrainmap::FixMessages(report, shown, PathText(target.path(), full)), &ignored);
+  return report.findings.empty() ? exit_status::kWhole : exit_status::kFailed;
+}
+
 // Reads the description source names (nullptr: standard input), checks it, then draws it or
 // lists its files.
 int CheckAndShow(const Run& run, const port::Argument* source) {
@@ -248,7 +279,7 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   if (!input.Open(source == nullptr ? port::NativeName() : source->path, &error)) {
     return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
   }
-  InputSource description(input);
+  terrainmap::InputSource description(input);
   terrainmap::Folders folders = run.given;
   if (source != nullptr) {
     folders.description = port::ParentFolder(source->path);
@@ -325,10 +356,17 @@ int ToolMain(const port::CommandLine& command_line) {
       options.sources.empty() ? std::vector<const port::Argument*>{nullptr} : options.sources;
   if (options.output != nullptr && sources[0] != nullptr &&
       port::SameFile(options.output->path, sources[0]->path)) {
-    return Fail(
-        "terrainmap: -o names the description itself; give the picture a file of its own, "
-        "such as " +
-        PathText(PictureBeside(*sources[0], FormatOf(options, true)), false) + "\n");
+    return Fail("terrainmap: -o names the description itself; give " +
+                std::string(options.fix ? "the mended description" : "the picture") +
+                " a file of its own, such as " +
+                PathText(options.fix ? terrainmap::FixedName(sources[0]->path, 1)
+                                     : PictureBeside(*sources[0], FormatOf(options, true)),
+                         false) +
+                "\n");
+  }
+  port::Encoder encoder;
+  if (options.fix && !encoder.Open(options.encoding, &error)) {
+    return Fail("terrainmap: " + error + "\n");
   }
   terrainmap::Folders given;
   if (!GivenFolder(options.texture_dir, &given.textures, &error) ||
@@ -352,7 +390,7 @@ int ToolMain(const port::CommandLine& command_line) {
   // Each in turn; the worst status is the run's.
   int status = exit_status::kWhole;
   for (const port::Argument* source : sources) {
-    status = std::max(status, CheckAndShow(run, source));
+    status = std::max(status, options.fix ? Mend(run, source, encoder) : CheckAndShow(run, source));
   }
   return status;
 }

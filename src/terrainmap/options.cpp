@@ -72,6 +72,11 @@ std::string CheckFormat(Options* options) {
   return "";
 }
 
+std::string SetFix(Options* options, const port::Argument*) {
+  options->fix = true;
+  return "";
+}
+
 std::string SetFiles(Options* options, const port::Argument*) {
   options->files = true;
   return "";
@@ -113,10 +118,12 @@ std::string SetHelp(Options* options, const port::Argument*) {
 constexpr std::string_view kHelp = "--help";
 
 constexpr OptionRule kOptions[] = {
-    {"--output", "-o", "FILE", "file", "write the picture to FILE, whole or not at all", SetOutput},
+    {"--output", "-o", "FILE", "file", "write the picture, or what --fix writes, to FILE",
+     SetOutput},
     {"--format", "", "png|svg", "kind", "draw it as PNG or SVG (else as FILE ends: .png, .svg)",
      SetFormat},
     {"--files", "", "", "", "list the files it names instead, looked for and checked", SetFiles},
+    {"--fix", "", "", "", "write it to FILE with what is mechanical mended", SetFix},
     {"--dir", "", "DIR", "folder", "with --files: look for every file in DIR", SetDir},
     {"--texture-dir", "", "DIR", "folder", "look for the palette and texture maps in DIR",
      SetTextureDir},
@@ -167,6 +174,7 @@ std::string Usage(std::string_view help_switch) {
   return std::string(
              "Usage: terrainmap [OPTION ...] [DESCRIPTION ... | -]\n"
              "       terrainmap --files [OPTION ...] [DESCRIPTION ... | -]\n"
+             "       terrainmap --fix -o FILE [OPTION ...] [DESCRIPTION | -]\n"
              "Checks a terrain description (the file DESCRIPTION, or standard input)\n"
              "against every rule of its format, and writes what is wrong, one\n"
              "\"LINE: what is wrong\" a line.\n") +
@@ -175,10 +183,15 @@ std::string Usage(std::string_view help_switch) {
          "description.\n" +
          "With --files, lists the files it names instead, each looked for where the\n"
          "program reading the description will look (its TextureMapPath and\n"
-         "ElevationPath, or the folders given) and held against what it expects.\n" +
+         "ElevationPath, or the folders given) and held against what it expects.\n"
+         "With --fix, writes to FILE the description with what a machine can mend\n"
+         "mended (line ends, empty lines, blanks, the letter case and order of keys,\n"
+         "the numbers of sections, the counts), says what, and checks what it wrote;\n"
+         "several are each written beside their description, as NAME.fixed.txt.\n" +
          std::string(parts.default_names) + std::string(parts.dropped) + OptionLines(help_switch) +
-         "Exit status: 0 whole (and every file there and as expected); 1 a file\n"
-         "missing, not as expected or not looked for; 2 findings or another failure.\n";
+         "Exit status: 0 whole (and every file there and as expected; with --fix,\n"
+         "what it wrote whole); 1 a file missing, not as expected or not looked for;\n"
+         "2 findings or another failure.\n";
 }
 
 Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {
@@ -206,18 +219,25 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
       (options.texture_dir != nullptr || options.elevation_dir != nullptr)) {
     options.error = "a folder goes with --files";
   }
+  if (options.error.empty() && options.files && options.fix) {
+    options.error = "--fix and --files do not go together";
+  }
   if (options.error.empty() && options.files && (options.output != nullptr || options.format)) {
     options.error = std::string(options.output != nullptr ? "-o" : "--format") +
                     " is for the picture; --files writes its list where it is sent";
   }
-  if (options.error.empty() && options.output != nullptr) {
+  if (options.error.empty() && options.fix && options.format) {
+    options.error = "--format is for the picture; --fix writes a description";
+  }
+  if (options.error.empty() && options.output != nullptr && !options.fix) {
     options.error = CheckFormat(&options);
   }
   const bool several = options.sources.size() > 1;
   if (options.error.empty() && several && options.output != nullptr) {
-    options.error =
-        "-o names the picture of one description; of several, each picture is "
-        "saved beside its description";
+    options.error = options.fix ? "-o names the file of one mended description; of several, "
+                                  "each is written beside its description"
+                                : "-o names the picture of one description; of several, each "
+                                  "picture is saved beside its description";
   }
   if (options.error.empty() && several &&
       std::find(options.sources.begin(), options.sources.end(), nullptr) != options.sources.end()) {

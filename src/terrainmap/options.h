@@ -18,13 +18,15 @@ enum class PictureFormat { kSvg, kPng };
 struct Options {
   bool help = false;
   bool files = false;
+  bool fix = false;  // mend each description, into the file of -o or beside it
   // The descriptions named, in the order given, each checked in turn; nullptr stands for
   // standard input ("-"), which is then the only one. None named: standard input.
   std::vector<const port::Argument*> sources;
   // The folders given: --dir for both, or each on its own.
   const port::Argument* texture_dir = nullptr;
   const port::Argument* elevation_dir = nullptr;
-  // The picture's file, given with -o or --output; nullptr for none.
+  // The picture's file, or with --fix the mended description's, given with -o or --output;
+  // nullptr for none.
   const port::Argument* output = nullptr;
   // The picture's kind, given with --format or by the extension of -o's file (.png or .svg, in
   // any case); none when neither says.

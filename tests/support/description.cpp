@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "support/cases.h"
 #include "support/in_process.h"
+#include "support/temp_dir.h"
 
 namespace test_support {
 
@@ -158,6 +160,39 @@ std::string WithKeysOfSections(std::string_view text, std::string_view descripti
     out.replace(open, close + kKeys.size() - open, description.substr(start, end - start));
   }
   return out;
+}
+
+bool ApplyEdit(const std::vector<std::pair<std::string, std::string>>& entries,
+               std::string_view whole, size_t* i, std::string* document, std::string* error) {
+  const auto& [key, value] = entries[*i];
+  const auto text = [&](const std::string& written) {
+    return WithKeysOfSections(Unescape(written), whole);
+  };
+  if (key == "replace") {
+    const std::string from = text(value);
+    const bool with = *i + 1 < entries.size() && entries[*i + 1].first == "with";
+    const size_t at = document->find(from);
+    if (at == std::string::npos) {
+      *error = "not in the document: " + value;
+      return false;
+    }
+    document->replace(at, from.size(), with ? text(entries[++*i].second) : "");
+  } else if (key == "append") {
+    *document += text(value);
+  } else if (key == "document") {
+    *document = Unescape(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string Width3(const std::filesystem::path& data) {
+  std::string text = ReadFile(data / "width3.txt");
+  for (size_t at = text.find("@DIR@"); at != std::string::npos; at = text.find("@DIR@", at)) {
+    text.replace(at, 5, "C:\\X");
+  }
+  return text;
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {

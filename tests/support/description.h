@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terrainmap/reader/description_reader.h"
@@ -51,6 +53,19 @@ std::vector<std::string> Lines(std::string_view text);
 // for the NATIONAL layout, tile.tga, in the directory C:\TERRAIN.
 std::string DocumentOf(const std::string& width, bool national = false,
                        const std::string& base = "ter.asc");
+
+// Applies the edit at entries[*i] of a block of a table of cases (support/cases.h) to *document,
+// when its key is one: "replace: TEXT" (the first TEXT, and "with: TEXT" after it, or nothing
+// without one), "append: TEXT" or "document: TEXT" (all of it), with their escapes resolved and
+// the keys of sections of whole in them (WithKeysOfSections); steps *i past a with: taken.
+// Returns false for another key, and false with what is wrong in *error when TEXT is not in the
+// document.
+bool ApplyEdit(const std::vector<std::pair<std::string, std::string>>& entries,
+               std::string_view whole, size_t* i, std::string* document, std::string* error);
+
+// The width-3 document of tests/data/width3.txt (in the folder data) as terraindesc writes it in
+// C:\X, which the tables of broken descriptions edit.
+std::string Width3(const std::filesystem::path& data);
 
 // How many times what stands in text.
 size_t Occurrences(const std::string& text, const std::string& what);

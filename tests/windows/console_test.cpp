@@ -427,6 +427,43 @@ TEST_F(Console, AShortcutNamesTheFileWrittenWithItsFolder) {
   EXPECT_EQ(window.Status(), 1);
 }
 
+TEST_F(Console, ADescriptionDroppedOnAShortcutToFixIsMendedBesideIt) {
+  // A shortcut to terrainmap.exe --fix, and a description edited by hand (saved with LF line ends,
+  // its count of tiles one short) dropped on it: mended beside it, never over the file of that name
+  // there, and the window says what was mended and that what it wrote is whole.
+  const TempDir dir;
+  const std::wstring name = Word() + L" t";
+  Whole(dir.path(), name + L".txt");
+  const std::string whole = ReadFile(dir.path() / (name + L".txt"));
+  std::string edited = whole;
+  const size_t count = edited.find("TotalElevationFiles=") + 20;
+  const size_t digits = edited.find('\r', count) - count;
+  const std::string tiles = edited.substr(count, digits);
+  edited.replace(count, digits, std::to_string(std::stoi(tiles) - 1));
+  std::erase(edited, '\r');
+  WriteFile(dir.path() / (name + L".txt"), edited);
+  WriteFile(dir.path() / (name + L".fixed.txt"), "kept");
+  ConsoleWindow window;
+  ASSERT_TRUE(window.StartAndWait(
+      "terrainmap", {L"--fix", (dir.path() / (name + L".txt")).wstring()}, dir.path()))
+      << window.Text();
+  const std::wstring text = window.Joined();
+  const std::filesystem::path written = dir.path() / (name + L".fixed-2.txt");
+  const std::wstring count_mend = L"TotalElevationFiles " + std::to_wstring(std::stoi(tiles) - 1) +
+                                  L" -> " + std::to_wstring(std::stoi(tiles)) +
+                                  L", the sections there are";
+  EXPECT_NE(text.find(count_mend), std::wstring::npos) << window.Text();
+  EXPECT_NE(text.find(L"LF -> CR LF at the end of the line"), std::wstring::npos) << window.Text();
+  EXPECT_TRUE(Holds(window.Rows(), written.wstring())) << "the path on one row\n" << window.Text();
+  EXPECT_NE(text.find(L"holds the description mended; it is whole."), std::wstring::npos)
+      << window.Text();
+  EXPECT_EQ(ReadFile(dir.path() / (name + L".fixed.txt")), "kept");
+  EXPECT_EQ(ReadFile(written), whole);
+  window.Type(L"\r");
+  EXPECT_TRUE(window.Ended(10000));
+  EXPECT_EQ(window.Status(), 0);
+}
+
 TEST_F(Console, TheSaveCommandStandsWholeOnARowOfItsOwn) {
   // From a Command Prompt's window: the command that saves the picture, quoted for cmd.exe
   // (% outside the quotes, -- before a name that starts with -), on a row of its own.

@@ -120,24 +120,31 @@ void DocumentChecks::Tile(const TileInfo& tile) {
   }
 }
 
-void DocumentChecks::Finish(const SectionCounts& sections) {
+void DocumentChecks::Finish(const SectionCounts& sections, const MapNumbers& map_numbers) {
   if (!header_ok_) {
     return;  // the counts and the square are not known
   }
   for (const SectionRule& rule : kSections) {
     const size_t kind = static_cast<size_t>(rule.kind);
     if (rule.numbered && declared_[kind] != sections[kind]) {
-      findings_.Add(lines_.counts[kind], std::string(rule.count_key) + " is " +
-                                             std::to_string(declared_[kind]) + " but there are " +
-                                             std::to_string(sections[kind]) + " [" +
-                                             std::string(rule.name) + "_n] sections");
+      findings_.AddMended(lines_.counts[kind],
+                          std::string(rule.count_key) + " is " + std::to_string(declared_[kind]) +
+                              " but there are " + std::to_string(sections[kind]) + " [" +
+                              std::string(rule.name) + "_n] sections",
+                          "writes " + std::to_string(sections[kind]));
     }
   }
   const int64_t maps = sections[static_cast<size_t>(SectionKind::kMap)];
   if (highest_map_ > maps) {
-    findings_.Add(highest_map_line_, "MapId " + std::to_string(highest_map_) +
-                                         " names no texture map: there are " +
-                                         std::to_string(maps));
+    const int64_t renumbered = map_numbers.Renumbered(highest_map_);
+    std::string what = "MapId " + std::to_string(highest_map_) +
+                       " names no texture map: there are " + std::to_string(maps);
+    if (renumbered > 0) {
+      findings_.AddMended(highest_map_line_, std::move(what),
+                          "writes " + std::to_string(renumbered));
+    } else {
+      findings_.Add(highest_map_line_, std::move(what));
+    }
   }
   // Tiles beyond the terrain's east or north edge, whose size the header may have wrong.
   if (reach_x_ > width_) {

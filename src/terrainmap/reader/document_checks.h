@@ -14,6 +14,7 @@
 #include "terrainmap/reader/cover_faults.h"
 #include "terrainmap/reader/findings.h"
 #include "terrainmap/reader/format.h"
+#include "terrainmap/reader/mend_rules.h"
 #include "terrainmap/reader/sections.h"
 
 namespace terrainmap {
@@ -48,8 +49,9 @@ class DocumentChecks {
   // A tile section with findings of its own: the cover can no longer be told.
   void BrokenTile() { cover_sound_ = false; }
 
-  // Checks what the whole shows, given how many sections of each kind there were.
-  void Finish(const SectionCounts& sections);
+  // Checks what the whole shows, given how many sections of each kind there were and the
+  // numbers the texture maps were written with.
+  void Finish(const SectionCounts& sections, const MapNumbers& maps);
   // Tells the listener that the description has ended.
   void End() {
     if (listener_ != nullptr) {

@@ -5,47 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "terrainmap/reader/literal.h"
+#include "terrainmap/reader/mend_rules.h"
 #include "terrainmap/reader/section_reader.h"
 
 namespace terrainmap {
 namespace {
-
-// The fast path's room to read any Literal of a line without reading past the bytes.
-constexpr ptrdiff_t kSlack = 64;
-
-// A text known when compiling, followed by one more character, compared eight bytes at a time:
-// up to 24 bytes in all. The words are laid out as a little-endian machine loads them; on any
-// other the fast path never matches and the line-by-line reading takes everything.
-class Literal {
- public:
-  constexpr Literal(std::string_view before, std::string_view text, char last)
-      : size_(before.size() + text.size() + 1) {
-    for (size_t i = 0; i < size_; ++i) {
-      const char c = i < before.size()                 ? before[i]
-                     : i < before.size() + text.size() ? text[i - before.size()]
-                                                       : last;
-      words_[i / 8] |= uint64_t{static_cast<unsigned char>(c)} << (8 * (i % 8));
-      masks_[i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
-    }
-  }
-  constexpr size_t size() const { return size_; }
-  // Whether at starts with the text; at must have 24 readable bytes.
-  bool At(const char* at) const {
-    for (size_t i = 0; i * 8 < size_; ++i) {
-      uint64_t word;
-      std::memcpy(&word, at + 8 * i, 8);
-      if ((word & masks_[i]) != words_[i]) {
-        return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  size_t size_;
-  uint64_t words_[3] = {};
-  uint64_t masks_[3] = {};
-};
 
 // "[Name_" of the kinds the fast path reads.
 template <SectionKind kKind>
@@ -139,6 +104,9 @@ bool SectionReader::FastKey(const char*& next, const char* end, uint32_t* seen, 
   } else {
     cr = LineEnd(at, end);
     const std::string_view text(at, static_cast<size_t>((cr == nullptr ? at : cr) - at));
+    if (HasOuterBlanks(text) && MendedValue(kRule.type, text).size() != text.size()) {
+      return false;  // blanks the line-by-line reading names
+    }
     if constexpr (kRule.type == ValueType::kFileName) {
       // Tiles mostly name the file the tile before named: its verdict holds.
       if (cr != nullptr && (text.empty() || text != last_sound_name_)) {

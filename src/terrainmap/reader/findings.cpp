@@ -3,11 +3,21 @@
 
 #include <algorithm>
 
+#include "terrainmap/reader/mend_rules.h"
+
 namespace terrainmap {
 
 void Findings::Add(uint64_t line, std::string what) {
   if (kept_.size() < limit_) {
     kept_.push_back({line, std::move(what)});
+  } else {
+    ++dropped_;
+  }
+}
+
+void Findings::AddMended(uint64_t line, std::string what, std::string_view does) {
+  if (kept_.size() < limit_) {
+    kept_.push_back({line, what + FixDoes(does), true});
   } else {
     ++dropped_;
   }

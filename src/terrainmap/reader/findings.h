@@ -13,6 +13,7 @@ namespace terrainmap {
 struct Finding {
   uint64_t line;  // 1-based
   std::string what;
+  bool mended_by_fix = false;  // a fault --fix mends, and what ends saying what it does
 };
 
 // Keeps the first `limit` findings and counts the rest.
@@ -25,6 +26,9 @@ class Findings {
   // Keeps the finding what (text for people, shown as names.h shows a description's text) about
   // line, or counts it once `limit` are kept.
   void Add(uint64_t line, std::string what);
+  // Keeps a finding about a fault that terrainmap --fix mends: what, then what --fix does about
+  // it, "writes 52" or "drops it", worded as mend_rules.h words it.
+  void AddMended(uint64_t line, std::string what, std::string_view does);
   bool empty() const { return kept_.empty(); }
   const std::vector<Finding>& kept() const { return kept_; }
   uint64_t dropped() const { return dropped_; }

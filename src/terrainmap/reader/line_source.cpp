@@ -4,19 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terrainmap/reader/mend_rules.h"
+
 namespace terrainmap {
-namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Whether bytes, the start of a description or a line of it, are UTF-16: a byte-order mark, or
-// NULs in every other byte (or, past ASCII, in a third of them at least) and in no byte between.
 bool IsUtf16(std::string_view bytes) {
   if (bytes.size() >= 2 &&
       ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
     return true;
   }
-  const size_t sample = std::min<size_t>(bytes.size(), 64);
+  const size_t sample = std::min<size_t>(bytes.size(), kUtf16Sample);
   size_t even_nuls = 0, odd_nuls = 0;
   for (size_t i = 0; i < sample; ++i) {
     if (bytes[i] == '\0') {
@@ -29,8 +26,6 @@ bool IsUtf16(std::string_view bytes) {
           even_nuls == every_other);
 }
 
-// The first line feed in [at, end), or end: eight bytes at a time, as lines are short and a call
-// to memchr for each costs more than the search.
 const char* FindLineFeed(const char* at, const char* end) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   constexpr uint64_t kFeeds = kOnes * '\n';
@@ -49,14 +44,17 @@ const char* FindLineFeed(const char* at, const char* end) {
   return at;
 }
 
-}  // namespace
+bool HoldsLoneCarriageReturn(std::string_view first) {
+  const size_t cr = first.find('\r');
+  return cr != std::string_view::npos && cr + 1 != first.size();
+}
 
 LineSource::LineSource(LineSink& sink, Findings& findings, bool strict_line_ends)
     : sink_(sink), findings_(findings), strict_(strict_line_ends) {}
 
 void LineSource::Start(std::string_view* bytes) {
   if (start_ == 0 && IsUtf16(*bytes)) {
-    findings_.Add(1, "the description is UTF-16, not 8-bit text");
+    findings_.AddMended(1, "the description is UTF-16, not 8-bit text", "writes it as 8-bit text");
     stopped_ = true;
     return;
   }
@@ -67,9 +65,10 @@ void LineSource::Start(std::string_view* bytes) {
     bytes->remove_prefix(1);
   }
   if (start_ == kByteOrderMark.size()) {
-    findings_.Add(1,
-                  "the description starts with a UTF-8 byte-order mark; the reading program "
-                  "expects [ElevationData] as its first bytes");
+    findings_.AddMended(1,
+                        "the description starts with a UTF-8 byte-order mark; the reading program "
+                        "expects [ElevationData] as its first bytes",
+                        "drops it");
   } else if (bytes->empty()) {
     return;  // the mark so far; more may follow
   } else {
@@ -123,13 +122,13 @@ void LineSource::Feed(std::string_view bytes) {
 }
 
 bool LineSource::EndsInCrAlone(std::string_view first) {
-  const size_t cr = first.find('\r');
-  if (line_ > 0 || cr == std::string_view::npos || cr + 1 == first.size()) {
+  if (line_ > 0 || !HoldsLoneCarriageReturn(first)) {
     return false;
   }
-  findings_.Add(1,
-                "the lines end in a carriage return alone, not in CR LF; the description "
-                "was not read further");
+  findings_.AddMended(1,
+                      "the lines end in a carriage return alone, not in CR LF; the description "
+                      "was not read further",
+                      "writes CR LF");
   stopped_ = true;
   return true;
 }
@@ -163,11 +162,11 @@ void LineSource::Deliver(std::string_view line, bool ended) {
   }
   ++line_;
   if (!ended) {
-    findings_.Add(line_, "the last line has no line end");
+    findings_.AddMended(line_, "the last line has no line end", "writes CR LF");
   } else if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   } else if (strict_) {
-    findings_.Add(line_, "the line ends in LF alone, not CR LF");
+    findings_.AddMended(line_, "the line ends in LF alone, not CR LF", "writes CR LF");
   }
   sink_.Line(line_, line, true);
 }

@@ -12,6 +12,23 @@
 
 namespace terrainmap {
 
+// The UTF-8 byte-order mark, which the reading program does not expect.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How many bytes of a description's start IsUtf16 looks at.
+inline constexpr size_t kUtf16Sample = 64;
+
+// Whether bytes, the start of a description or a line of it, are UTF-16: a byte-order mark, or
+// among the first kUtf16Sample bytes NULs in every other byte (or, past ASCII, in a third of them
+// at least) and in no byte between.
+bool IsUtf16(std::string_view bytes);
+
+// The first line feed in [at, end), or end.
+const char* FindLineFeed(const char* at, const char* end);
+
+// Whether the first line of a description, its line feed taken off, holds a carriage return
+// other than one at its end: its lines end in CR alone.
+bool HoldsLoneCarriageReturn(std::string_view first);
+
 // Receives the lines of a description.
 class LineSink {
  public:

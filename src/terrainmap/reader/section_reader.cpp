@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terrainmap/names/words.h"
+#include "terrainmap/reader/mend_rules.h"
 
 namespace terrainmap {
 namespace {
@@ -79,6 +80,19 @@ void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
   if (not_a_description_) {
     return;
   }
+  if (whole && HasOuterBlanks(text)) {
+    // Blanks alone make an empty line, and blanks around a section header are none of it.
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty()) {
+      AddMended(line_, "a line of spaces and tabs alone", "empties it");
+      EmptyLine();
+      return;
+    }
+    if (IsSectionHeader(trimmed)) {
+      AddMended(line_, "spaces or tabs around the section header", "drops them");
+      text = trimmed;
+    }
+  }
   if (!any_section_ && whole && !text.empty() && !IsSectionHeader(text)) {
     // Another kind of file altogether (a picture, a list, a grid): one finding says so.
     Add(line_, "not a terrain description: it starts with " + QuoteAscii(text, 40) +
@@ -104,7 +118,7 @@ void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
 
 void SectionReader::EmptyLine() {
   if (after_empty_ || !any_section_) {
-    Add(line_, "an empty line out of place");
+    AddMended(line_, "an empty line out of place", "drops it");
   }
   after_empty_ = true;
 }
@@ -117,7 +131,7 @@ void SectionReader::SectionHeader(std::string_view line) {
     return;
   }
   if (any_section_ && !after_empty_) {
-    Add(line_, "no empty line before the section header");
+    AddMended(line_, "no empty line before the section header", "writes one");
   }
   EndSection();
   Begin(line.substr(1, line.size() - 2));
@@ -143,29 +157,17 @@ void SectionReader::Begin(std::string_view name) {
   shown += ShowAscii(section_.title);
   shown += "]";
   const std::string note = NotAscii(name);
-  bool known = false;
-  for (const SectionRule& rule : kSections) {
-    const size_t kind = Index(rule.kind);
-    if (!rule.numbered && name == rule.name) {
-      known = true;
-      if (seen_once_[kind]) {
-        Add(line_, shown + " given twice" + note);
-      } else {
-        seen_once_[kind] = true;
-        section_.rule = &rule;
-      }
-      break;
-    }
-    if (rule.numbered && name.size() > rule.name.size() && name.starts_with(rule.name) &&
-        name[rule.name.size()] == '_') {
-      known = true;
-      section_.rule = &rule;
-      Numbering(rule, name.substr(rule.name.size() + 1), shown, note);
-      break;
-    }
-  }
-  if (!known) {
+  const SectionName known = NameOf(name);
+  if (known.rule == nullptr) {
     Add(line_, "an unknown section: " + shown + note);
+  } else if (known.rule->numbered) {
+    section_.rule = known.rule;
+    Numbering(*known.rule, known.digits, shown, note);
+  } else if (seen_once_[Index(known.rule->kind)]) {
+    Add(line_, shown + " given twice" + note);
+  } else {
+    seen_once_[Index(known.rule->kind)] = true;
+    section_.rule = known.rule;
   }
   const bool header = section_.rule != nullptr && section_.rule->kind == SectionKind::kHeader;
   if (header) {
@@ -182,16 +184,22 @@ void SectionReader::Numbering(const SectionRule& rule, std::string_view digits,
   const size_t kind = Index(rule.kind);
   const int64_t expected = ++counts_[kind];
   const Number parsed = ParseWhole(digits, &section_.number);
-  if (parsed != Number::kOk || section_.number < 1 || digits[0] == '-') {
-    Add(line_,
+  const std::string header = NumberedHeader(rule, expected);
+  const bool plain = parsed == Number::kOk && section_.number >= 1 && digits[0] != '-';
+  if (rule.kind == SectionKind::kMap) {
+    map_numbers_.Add(plain ? section_.number : 0, expected);
+  }
+  if (!plain) {
+    AddMended(
+        line_,
         "the number of " + shown +
             (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up") +
-            note);
+            note,
+        "writes " + header);
     section_.number = expected;
     misnumbered_[kind] = true;
   } else if (section_.number != expected && !misnumbered_[kind]) {
-    Add(line_, shown + " stands where [" + std::string(rule.name) + "_" + std::to_string(expected) +
-                   "] should" + note);
+    AddMended(line_, shown + " stands where " + header + " should" + note, "writes " + header);
     misnumbered_[kind] = true;
   }
 }
@@ -210,7 +218,7 @@ void SectionReader::KeyValue(std::string_view line) {
     }
   }
   const size_t equals = line.find('=');
-  if (equals == std::string_view::npos || equals == 0) {
+  if (equals == std::string_view::npos || TrimBlanks(line.substr(0, equals)).empty()) {
     // A character that looks like = or a bracket is shown as its bytes, for what it is.
     const std::string look_alike = names_.LookAlikeNote(line);
     Add(line_, Holds(line, '\r')    ? "a carriage return inside the line"
@@ -223,28 +231,38 @@ void SectionReader::KeyValue(std::string_view line) {
     return;
   }
   if (after_empty_) {
-    Add(line_, "an empty line inside a section");
+    AddMended(line_, "an empty line inside a section", "drops it");
   }
   if (rule == nullptr) {
     return;  // a section that is not read
   }
-  const std::string_view key = line.substr(0, equals);
+  const std::string_view written = line.substr(0, equals);
   const std::string_view value = line.substr(equals + 1);
-  const size_t i = FindKey(rule->keys, key);
-  if (i < rule->keys.size()) {
-    if ((section_.seen & (1u << i)) != 0) {
-      Add(line_, std::string(key) + " given twice in " + Title());
-    } else {
-      SetKey(i, value);
-    }
+  const KeyMatch match = MatchKey(*rule, written);
+  if (match.kind == KeyMatch::Kind::kNone) {
+    Add(line_, Title() + " has an unknown key: " + QuoteAscii(written) + NotAscii(written));
     return;
   }
-  if (!rule->family.empty() && key.size() > rule->family.size() && key.starts_with(rule->family) &&
-      key[rule->family.size()] == '_') {
+  const std::string_view key = TrimBlanks(written);
+  if (match.kind == KeyMatch::Kind::kFamily) {
+    if (!match.exact) {
+      AddMended(line_,
+                "the key " + std::string(rule->family) + "_k is written " + QuoteAscii(written),
+                "writes " + std::string(rule->family) + "_" + std::to_string(section_.family + 1));
+    }
     FamilyKey(key, value);
     return;
   }
-  Add(line_, Title() + " has an unknown key: " + QuoteAscii(key) + NotAscii(key));
+  const std::string_view name = rule->keys[match.index].name;
+  if (!match.exact) {
+    AddMended(line_, "the key " + std::string(name) + " is written " + QuoteAscii(written),
+              "writes " + std::string(name));
+  }
+  if ((section_.seen & (1u << match.index)) != 0) {
+    Add(line_, std::string(name) + " given twice in " + Title());
+  } else {
+    SetKey(match.index, value);
+  }
 }
 
 void SectionReader::SetKey(size_t index, std::string_view value) {
@@ -255,6 +273,17 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
   if (Holds(value, '\r')) {
     Add(line_, "a carriage return inside the line");
     return;
+  }
+  if (HasOuterBlanks(value)) {
+    // Blanks after the =, or at the end of a value that holds none: read without them.
+    const std::string_view mended = MendedValue(key.type, value);
+    if (mended.size() != value.size()) {
+      AddMended(
+          line_,
+          std::string(key.name) + " has spaces or tabs around its value: " + names_.Quoted(value),
+          "drops them");
+      value = mended;
+    }
   }
   section_.values[index] = Value();  // a value never outlives its section
   const std::string_view fault = ValueFault(key.type, value, names_, &section_.values[index]);
@@ -274,8 +303,9 @@ void SectionReader::FamilyKey(std::string_view key, std::string_view value) {
   int64_t number = 0;
   if (ParseWhole(key.substr(family.size() + 1), &number) != Number::kOk || number != expected) {
     if (section_.family_in_order) {
-      Add(line_, QuoteAscii(key) + " stands where " + std::string(family) + "_" +
-                     std::to_string(expected) + " should" + NotAscii(key));
+      const std::string name = std::string(family) + "_" + std::to_string(expected);
+      AddMended(line_, QuoteAscii(key) + " stands where " + name + " should" + NotAscii(key),
+                "writes " + name);
     }
     section_.family_in_order = false;
     section_.sound = false;
@@ -319,10 +349,15 @@ void SectionReader::EndSection() {
     if ((section_.valid & (1u << count)) != 0 && section_.family_in_order &&
         section_.values[count].whole != section_.family) {
       // Only the palette has a family of keys: its file sets.
-      Add(section_.key_lines[count],
-          std::string(rule.family_count) + " is " + std::to_string(section_.values[count].whole) +
-              " but the palette lists " +
-              Counted(static_cast<uint64_t>(section_.family), "file set"));
+      const int64_t written = FileSetCountWritten(section_.family);
+      std::string what = std::string(rule.family_count) + " is " +
+                         std::to_string(section_.values[count].whole) + " but the palette lists " +
+                         Counted(static_cast<uint64_t>(section_.family), "file set");
+      if (written > 0) {
+        AddMended(section_.key_lines[count], std::move(what), "writes " + std::to_string(written));
+      } else {
+        Add(section_.key_lines[count], std::move(what));
+      }
     }
   }
   if (whole) {
@@ -390,13 +425,13 @@ void SectionReader::Finish(uint64_t last_line) {
     return;
   }
   if (after_empty_) {
-    Add(last_line, "an empty line at the end");
+    AddMended(last_line, "an empty line at the end", "drops it");
   }
   if (!seen_once_[Index(SectionKind::kPalette)]) {
     Add(seen_once_[Index(SectionKind::kHeader)] ? header_line_ : 1,
         "the description has no [TerrainPalette]");
   }
-  checks_.Finish(counts_);
+  checks_.Finish(counts_, map_numbers_);
 }
 
 }  // namespace terrainmap

@@ -14,6 +14,7 @@
 #include "terrainmap/reader/findings.h"
 #include "terrainmap/reader/format.h"
 #include "terrainmap/reader/line_source.h"
+#include "terrainmap/reader/mend_rules.h"
 #include "terrainmap/reader/values.h"
 
 namespace terrainmap {
@@ -83,6 +84,9 @@ class SectionReader : public LineSink {
   void HandOn();
   std::string Title() const;
   void Add(uint64_t line, std::string what) { findings_.Add(line, std::move(what)); }
+  void AddMended(uint64_t line, std::string what, std::string_view does) {
+    findings_.AddMended(line, std::move(what), does);
+  }
 
   // The fast path (fast_sections.cpp).
   template <const auto& kKeys, size_t kIndex>
@@ -106,6 +110,7 @@ class SectionReader : public LineSink {
   uint64_t header_line_ = 0;
   SectionCounts counts_{};
   std::array<bool, kSectionKinds> misnumbered_{};
+  MapNumbers map_numbers_;
   // The last file name the fast path found sound (its rule gives the same for the same name).
   std::string last_sound_name_;
 };

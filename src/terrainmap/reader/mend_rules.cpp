@@ -1,0 +1,107 @@
+// The rules of what --fix mends, shared by the reader's findings and the mender.
+#include "terrainmap/reader/mend_rules.h"
+
+#include <algorithm>
+
+namespace terrainmap {
+namespace {
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// Whether key is family_k, something after the underscore, in the case given (ignoring case
+// when any_case).
+bool IsFamilyKey(std::string_view family, std::string_view key, bool any_case) {
+  if (family.empty() || key.size() <= family.size() + 1 || key[family.size()] != '_') {
+    return false;
+  }
+  const std::string_view start = key.substr(0, family.size());
+  return any_case ? SameIgnoringCase(start, family) : start == family;
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+SectionName NameOf(std::string_view name) {
+  for (const SectionRule& rule : kSections) {
+    if (!rule.numbered && name == rule.name) {
+      return {&rule, {}};
+    }
+    if (rule.numbered && name.size() > rule.name.size() && name.starts_with(rule.name) &&
+        name[rule.name.size()] == '_') {
+      return {&rule, name.substr(rule.name.size() + 1)};
+    }
+  }
+  return {};
+}
+
+KeyMatch MatchKey(const SectionRule& rule, std::string_view written) {
+  if (const size_t i = FindKey(rule.keys, written); i < rule.keys.size()) {
+    return {KeyMatch::Kind::kKey, i, true};
+  }
+  if (IsFamilyKey(rule.family, written, false)) {
+    return {KeyMatch::Kind::kFamily, 0, true};
+  }
+  const std::string_view key = TrimBlanks(written);
+  for (size_t i = 0; i < rule.keys.size(); ++i) {
+    if (SameIgnoringCase(key, rule.keys[i].name)) {
+      return {KeyMatch::Kind::kKey, i, false};
+    }
+  }
+  if (IsFamilyKey(rule.family, key, true)) {
+    return {KeyMatch::Kind::kFamily, 0, false};
+  }
+  return {};
+}
+
+std::string_view MendedValue(ValueType type, std::string_view text) {
+  // A name or a path holds every byte after the =: terraindesc writes a name that starts with a
+  // space as it is given one.
+  return type == ValueType::kPath || type == ValueType::kFileName ? text : TrimBlanks(text);
+}
+
+void MapNumbers::Add(int64_t written, int64_t position) {
+  if (written != position) {
+    renumbered_ = true;
+  }
+  if (written < 1) {
+    return;
+  }
+  const auto [at, added] = positions_.try_emplace(written, position);
+  if (!added) {
+    at->second = -1;
+  }
+}
+
+int64_t MapNumbers::Renumbered(int64_t value) const {
+  const auto at = positions_.find(value);
+  return at == positions_.end() || at->second < 0 || at->second == value ? 0 : at->second;
+}
+
+std::string FixDoes(std::string_view what) {
+  std::string text = "; --fix ";
+  return text.append(what);
+}
+
+std::string NumberedHeader(const SectionRule& rule, int64_t number) {
+  std::string header = "[";
+  header.append(rule.name).append("_").append(std::to_string(number)).append("]");
+  return header;
+}
+
+}  // namespace terrainmap
