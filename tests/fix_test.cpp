@@ -197,13 +197,13 @@ TEST(Fix, WhatATableCannotHold) {
   };
   std::string long_line = whole;
   long_line.insert(long_line.find("MapId=1\r\n"),
-                   "Note=" + std::string(LineSource::kMaxLine - 6, 'x') + "\r\n");
+                   "Note=" + std::string(LineSource::kMaxLine - 5, 'x') + "\r\n");
   std::string too_long = long_line;
   too_long.insert(too_long.find("Note=") + 5, "x");
   std::string long_cr = long_line;
   std::erase(long_cr, '\n');
   const Row rows[] = {
-      {"a line as long as a line may be, its CR with it", long_line, ""},
+      {"a line as long as a line may be before its CR LF", long_line, ""},
       {"a line a byte longer", too_long, "line 29 is longer than 1 MiB"},
       {"... with its lines ending in CR alone", long_cr, ""},
       {"a line longer than 1 MiB before any line end",

@@ -7,6 +7,12 @@
 #include "terrainmap/reader/line_source.h"
 
 namespace terrainmap {
+namespace {
+
+// The most a line may hold before its line feed: the longest line, and the CR of its CR LF.
+constexpr size_t kMaxWithCr = LineSource::kMaxLine + 1;
+
+}  // namespace
 
 Mender::Mender(const Learned* learned, MendLog* log, TextEncoding encoding, bool whole_sections)
     : lines_(learned, log),
@@ -83,8 +89,7 @@ bool Mender::Text(std::string_view bytes, std::string* error) {
   }
   if (!ends_known_) {
     const char* feed = FindLineFeed(bytes.data(), bytes.data() + bytes.size());
-    if (feed == bytes.data() + bytes.size() &&
-        pending_.size() + bytes.size() <= LineSource::kMaxLine) {
+    if (feed == bytes.data() + bytes.size() && pending_.size() + bytes.size() <= kMaxWithCr) {
       pending_.append(bytes);
       return true;
     }
@@ -107,17 +112,17 @@ bool Mender::Text(std::string_view bytes, std::string* error) {
     const char* const feed = FindLineFeed(at, end);
     if (feed == end) {
       pending_.append(at, end);
-      return pending_.size() <= LineSource::kMaxLine || TooLong(error);
+      return pending_.size() <= kMaxWithCr || TooLong(error);
     }
     std::string_view line(at, static_cast<size_t>(feed - at));
     if (!pending_.empty()) {
       pending_.append(line);
       line = pending_;
     }
-    if (line.size() > LineSource::kMaxLine) {
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (line.size() - (crlf ? 1 : 0) > LineSource::kMaxLine) {
       return TooLong(error);
     }
-    const bool crlf = !line.empty() && line.back() == '\r';
     if (!Deliver(crlf ? line.substr(0, line.size() - 1) : line, crlf ? End::kCrLf : End::kLf,
                  error)) {
       return false;
@@ -201,6 +206,9 @@ bool Mender::Finish(std::string* error) {
         return false;
       }
     }
+  }
+  if (pending_.size() > LineSource::kMaxLine) {
+    return TooLong(error);  // the last line, without its line end
   }
   if (pending_cr_ || !pending_.empty()) {
     if (!Deliver(pending_, pending_cr_ ? End::kCr : End::kNone, error)) {
