@@ -2,6 +2,7 @@
 // without holes beyond, a legend for every colour drawn, and a size bound for any description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -160,6 +161,19 @@ double Area(const std::string& group) {
   return area;
 }
 
+// The bounds of the rectangles of a group, in pixels: west, north, east, south.
+std::vector<double> Bounds(const std::string& group) {
+  const std::regex rect("x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+  std::vector<double> bounds = {1e9, 1e9, -1e9, -1e9};
+  for (std::sregex_iterator at(group.begin(), group.end(), rect), end; at != end; ++at) {
+    const double x = std::stod((*at)[1]), y = std::stod((*at)[2]);
+    bounds = {std::min(bounds[0], x), std::min(bounds[1], y),
+              std::max(bounds[2], x + std::stod((*at)[3])),
+              std::max(bounds[3], y + std::stod((*at)[4]))};
+  }
+  return bounds;
+}
+
 TEST(Picture, NoHolesAtAnyWidth) {
   // Whether drawn tile by tile or averaged onto a grid (beyond width 101), the terrain's 800 by
   // 800 pixels are covered whole; the rings too thin for the grid are drawn as bands.
@@ -168,6 +182,11 @@ TEST(Picture, NoHolesAtAnyWidth) {
     const bool grid = Occurrences(svg, "<title>[ElevationFile_") == 0;
     EXPECT_EQ(grid, std::string(width) != "101") << width;
     EXPECT_GE(Area(Group(svg, "tiles")) + Area(Group(svg, "grid")), 0.999 * 800 * 800) << width;
+    // ... and nothing past them: the grid's squares, each drawn a little larger than it is so
+    // that no seam shows, stop at the terrain's edges on every side.
+    const std::vector<double> bounds = Bounds(Group(svg, grid ? "grid" : "tiles"));
+    EXPECT_EQ(bounds[2] - bounds[0], 800) << width;
+    EXPECT_EQ(bounds[3] - bounds[1], 800) << width;
     if (grid) {
       EXPECT_NE(svg.find("<title>border ring, south: terF.asc"), std::string::npos) << width;
       EXPECT_NE(svg.find("<title>inner ring, north: terN.asc"), std::string::npos) << width;

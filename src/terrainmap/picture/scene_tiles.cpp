@@ -340,8 +340,10 @@ void Builder::Grid() {
 
 void Builder::GridRow(const std::vector<Paint>& paints, double side, double top, double height) {
   // Runs of one colour along the row are drawn as one, each a little larger than its squares,
-  // so that no seam of the background shows between neighbours drawn with smoothed edges.
+  // so that no seam of the background shows between neighbours drawn with smoothed edges; never
+  // past the terrain's north and east edges, where there is no neighbour.
   const size_t columns = paints.size();
+  const double y0 = std::max(oy_, top - Layout::kOverlap);
   for (size_t column = 0; column < columns;) {
     const Paint& paint = paints[column];
     size_t end = column + 1;
@@ -350,9 +352,9 @@ void Builder::GridRow(const std::vector<Paint>& paints, double side, double top,
     }
     if (paint.kind != Paint::Kind::kNone) {
       const double left = ox_ + static_cast<double>(column) * side;
-      const double right = std::min(ox_ + sx_, ox_ + static_cast<double>(end) * side);
-      AddRect(left, top - Layout::kOverlap, right - left + Layout::kOverlap,
-              height + Layout::kOverlap, StyleName::kNone, paint);
+      const double right =
+          std::min(ox_ + sx_, ox_ + static_cast<double>(end) * side + Layout::kOverlap);
+      AddRect(left, y0, right - left, top + height - y0, StyleName::kNone, paint);
     }
     column = end;
   }
