@@ -61,7 +61,8 @@ bool FixFile::Commit(std::string* error) {
 }
 
 Rewound FixFile::Reread(Source** source, std::string* error) {
-  // A device or a pipe given with -o cannot be read back.
+  // A device or a pipe given with -o cannot be read back (on Windows NUL is no folder, but no
+  // file on a disk either: told once it is open).
   if (!port::IsFile(path_)) {
     return Rewound::kCannot;
   }
@@ -69,6 +70,9 @@ Rewound FixFile::Reread(Source** source, std::string* error) {
   input_.emplace();
   if (!input_->Open(path_, error)) {
     return Rewound::kFailed;
+  }
+  if (!input_->rewindable()) {
+    return Rewound::kCannot;
   }
   source_.emplace(*input_);
   *source = &*source_;
