@@ -127,7 +127,10 @@ TEST(FileChecks, TargaPixelsToTheirEnd) {
     const char* what;
     std::string bytes;
     std::string fault;
+    uint64_t size = 0;  // the file's size when it was taken, when that is not bytes' (0)
   };
+  const std::string kUnread =
+      "it could not be read to its end: it changed while it was read, or reading it failed";
   const Row rows[] = {
       {"every pixel", header + std::string(16, '\1'), ""},
       {"a pixel short", header + std::string(15, '\1'),
@@ -158,6 +161,10 @@ TEST(FileChecks, TargaPixelsToTheirEnd) {
       {"runs cut short, the footer after them", rle + "\x8e\x01" + footer,
        "the file is 52 bytes, of which its TGA 2.0 footer and the areas it points to take 26, and "
        "its run-length packets end after 15 of its 16 pixels: it is cut short"},
+      // A file cut short after its size was taken: what cannot be read is no pixel, and no
+      // footer either.
+      {"pixels and footer, cut short under the check", header + std::string(10, '\1'), kUnread, 66},
+      {"runs and footer, cut short under the check", rle + "\x8e", kUnread, 52},
   };
   for (const Row& row : rows) {
     TargaHeader targa;
@@ -166,7 +173,8 @@ TEST(FileChecks, TargaPixelsToTheirEnd) {
       *bytes = offset < row.bytes.size() ? row.bytes.substr(static_cast<size_t>(offset), max) : "";
       return true;
     };
-    EXPECT_EQ(TargaPixelsFault(targa, row.bytes.size(), read), row.fault) << row.what;
+    EXPECT_EQ(TargaPixelsFault(targa, row.size != 0 ? row.size : row.bytes.size(), read), row.fault)
+        << row.what;
   }
 }
 

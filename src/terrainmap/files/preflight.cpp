@@ -86,11 +86,15 @@ std::string ReadTarga(std::string_view start, TargaHeader* header) {
 namespace {
 
 // Where the pixels of a file of size bytes must end: its end, or where its TGA 2.0 footer, or
-// an area the footer points to, starts; *footer tells whether it has one.
-uint64_t PixelsEnd(uint64_t size, const ReadAt& read, bool* footer) {
+// an area the footer points to, starts; *footer tells whether it has one. Sets *unread when
+// where a footer would be cannot be read.
+uint64_t PixelsEnd(uint64_t size, const ReadAt& read, bool* footer, bool* unread) {
   std::string end;
-  *footer = size >= kTargaHeader + kFooter && read(size - kFooter, kFooter, &end) &&
-            end.size() == kFooter && end.ends_with(kFooterSignature);
+  if (size >= kTargaHeader + kFooter &&
+      (!read(size - kFooter, kFooter, &end) || end.size() != kFooter)) {
+    *unread = true;
+  }
+  *footer = end.size() == kFooter && end.ends_with(kFooterSignature);
   if (!*footer) {
     return size;
   }
@@ -104,8 +108,9 @@ uint64_t PixelsEnd(uint64_t size, const ReadAt& read, bool* footer) {
 }
 
 // How many of its pixels the run-length packets of an image hold before end: each packet a
-// byte, then one pixel for as many as it says (its high bit set) or each of them.
-uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& read) {
+// byte, then one pixel for as many as it says (its high bit set) or each of them. Sets *unread
+// when a byte before end cannot be read.
+uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& read, bool* unread) {
   const uint64_t pixels =
       static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
   const uint64_t pixel_bytes = static_cast<uint64_t>((header.bits + 7) / 8);
@@ -117,6 +122,7 @@ uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& rea
       chunk_at = at;
       if (!read(at, static_cast<size_t>(std::min<uint64_t>(end - at, 1 << 16)), &chunk) ||
           chunk.empty()) {
+        *unread = true;
         break;
       }
     }
@@ -134,8 +140,13 @@ uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& rea
 }  // namespace
 
 std::string TargaPixelsFault(const TargaHeader& header, uint64_t size, const ReadAt& read) {
-  bool footer = false;
-  const uint64_t end = PixelsEnd(size, read, &footer);
+  bool footer = false, unread = false;
+  const uint64_t end = PixelsEnd(size, read, &footer, &unread);
+  constexpr std::string_view kUnread =
+      "it could not be read to its end: it changed while it was read, or reading it failed";
+  if (unread) {
+    return std::string(kUnread);
+  }
   const std::string file =
       "the file is " + std::to_string(size) + " bytes" +
       (footer ? ", of which its TGA 2.0 footer and the areas it points to take " +
@@ -146,7 +157,10 @@ std::string TargaPixelsFault(const TargaHeader& header, uint64_t size, const Rea
   }
   const uint64_t pixels =
       static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
-  const uint64_t packed = PixelsPacked(header, end, read);
+  const uint64_t packed = PixelsPacked(header, end, read, &unread);
+  if (unread) {
+    return std::string(kUnread);
+  }
   if (packed < pixels) {
     return file + " and its run-length packets end after " + std::to_string(packed) + " of its " +
            std::to_string(pixels) + " pixels: it is cut short";

@@ -36,7 +36,8 @@ using ReadAt = std::function<bool(uint64_t offset, size_t max, std::string* byte
 // What is wrong with the pixels of an image of header in a file of size bytes, which read reads:
 // "" when they are all there before its end, or before a TGA 2.0 footer and the areas it points
 // to, which are no pixels. An uncompressed image is held to its size; a run-length encoded one
-// has its packets followed to its last pixel.
+// has its packets followed to its last pixel. A file that read cannot read to size (it shrank, or
+// a read failed) is a fault of its own: what was not read is neither pixels nor a footer.
 std::string TargaPixelsFault(const TargaHeader& header, uint64_t size, const ReadAt& read);
 
 // What a file that starts with start is when it is a kind that many programs write and that is
