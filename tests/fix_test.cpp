@@ -139,10 +139,12 @@ TEST(Fix, HandEditedCases) {
   for (const test_support::Block& c : cases) {
     SCOPED_TRACE("the case at tests/data/fix.test:" + std::to_string(c.line));
     std::string document = whole, mends, findings, not_mended, mended = "whole";
+    std::string edited = whole;  // the lines of document, before other line ends or UTF-16
     std::vector<std::pair<std::string, bool>> holds;  // TEXT, and whether the mended text holds it
     for (size_t i = 0; i < c.entries.size(); ++i) {
       const auto& [key, value] = c.entries[i];
       if (test_support::ApplyEdit(c.entries, whole, &i, &document, &error)) {
+        edited = document;
         continue;
       }
       ASSERT_EQ(error, "");
@@ -172,7 +174,7 @@ TEST(Fix, HandEditedCases) {
       continue;
     }
     // Mends stand on lines of the description, findings on lines of what --fix wrote.
-    EXPECT_EQ(once.mends, test_support::WithLinesOfPlaces(Unescape(mends), document));
+    EXPECT_EQ(once.mends, test_support::WithLinesOfPlaces(Unescape(mends), edited));
     EXPECT_EQ(once.findings, test_support::WithLinesOfPlaces(Unescape(findings), once.text));
     if (mended == "whole") {
       EXPECT_EQ(Difference(once.text, whole), "");
@@ -325,10 +327,11 @@ TEST(Fix, WhatARunSays) {
       {moved,
        "terrainmap: nothing to mend in t.txt.\n"
        "terrainmap: what remains in f.txt, each on its line there:\n"
-       "91: cells 0..127 by 0..127 are covered twice, by the tile on line 91, most likely moved "
-       "there, and the tile on line 82\n"
-       "91: cells 128..255 by 0..127 are covered by no tile, most likely left by the tile on line "
-       "91, which lies over others; the tiles around them are on lines 82, 100 and 262\n"
+       "{[ElevationFile_2]}: cells 0..127 by 0..127 are covered twice, by the tile on line "
+       "{[ElevationFile_2]}, most likely moved there, and the tile on line {[ElevationFile_1]}\n"
+       "{[ElevationFile_2]}: cells 128..255 by 0..127 are covered by no tile, most likely left by "
+       "the tile on line {[ElevationFile_2]}, which lies over others; the tiles around them are on "
+       "lines {[ElevationFile_1]}, {[ElevationFile_3]} and {[ElevationFile_21]}\n"
        "terrainmap: f.txt holds the description as it was; it is not whole, as the lines above "
        "say.\n"},
   };
@@ -338,7 +341,8 @@ TEST(Fix, WhatARunSays) {
     FixReport report;
     std::string error;
     ASSERT_EQ(Fix(source, target, {}, &report, &error), FixOutcome::kMended);
-    EXPECT_EQ(FixMessages(report, "t.txt", "f.txt"), row.said);
+    EXPECT_EQ(FixMessages(report, "t.txt", "f.txt"),
+              test_support::WithLinesOfPlaces(row.said, row.text));
   }
 }
 

@@ -91,6 +91,13 @@ std::pair<std::string_view, uint64_t> Occurrence(std::string_view name) {
 }  // namespace
 
 uint64_t LineOfPlace(std::string_view description, std::string_view place) {
+  const size_t sign = place.find_last_of("+-");
+  if (sign != place.npos && sign + 1 < place.size() &&
+      place.find_first_not_of("0123456789", sign + 1) == place.npos) {
+    const uint64_t line = LineOfPlace(description, place.substr(0, sign));
+    const uint64_t by = std::stoull(std::string(place.substr(sign + 1)));
+    return line == 0 ? 0 : place[sign] == '+' ? line + by : line - by;
+  }
   const size_t close = place.find(']');
   if (!place.starts_with('[') || close == place.npos) {
     return 0;

@@ -72,8 +72,9 @@ size_t Occurrences(const std::string& text, const std::string& what);
 
 // The line of a place in a description: "[Section_n]" is the first line that is that section
 // header, "[Section_n] Key" the first line of Key in that section (the lines up to the next
-// header); "#k" after either means the k-th alike, "[ElevationFile_1] Base#2" the second Base.
-// 0 when the description has no such place.
+// header); "#k" after either means the k-th alike, "[ElevationFile_1] Base#2" the second Base;
+// "+k" or "-k" at the end the k-th line after or before the place: "[ElevationFile_33]
+// ForceEdges+1" the line after the last. 0 when the description has no such place.
 uint64_t LineOfPlace(std::string_view description, std::string_view place);
 
 // text with each "{PLACE}" in it made the number of that place's line in description (see
