@@ -261,50 +261,11 @@ size_t FolderIndex::OtherCaseFolder(const NativeName& name, NativeName* actual) 
   return folders_.OtherCase(name, actual);
 }
 
-bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
-               std::string* error) {
-  // Not blocking, so that a pipe put where the file was cannot hold the check up.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat status;
-  bool ok = fstat(fd, &status) == 0;
-  if (ok && !S_ISREG(status.st_mode)) {
-    close(fd);
-    *error = "it is not a regular file";
-    return false;
-  }
-  *size = ok ? static_cast<uint64_t>(status.st_size) : 0;
-  bytes->resize(max);
-  size_t got = 0;
-  while (ok && got < max) {
-    const ssize_t n = read(fd, bytes->data() + got, max - got);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    ok = n >= 0;
-    if (n <= 0) {
-      break;
-    }
-    got += static_cast<size_t>(n);
-  }
-  if (!ok) {
-    *error = std::strerror(errno);
-  }
-  bytes->resize(got);
-  close(fd);
-  return ok;
-}
+namespace {
 
-bool ReadPart(const NativeName& path, uint64_t offset, size_t max, std::string* bytes,
-              std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
+// Reads up to max bytes of fd from offset on into *bytes, the fewer that are there; false with
+// the cause in *error when a read fails, the bytes read before it kept.
+bool ReadAt(int fd, uint64_t offset, size_t max, std::string* bytes, std::string* error) {
   bytes->resize(max);
   size_t got = 0;
   bool ok = true;
@@ -323,6 +284,46 @@ bool ReadPart(const NativeName& path, uint64_t offset, size_t max, std::string* 
     *error = std::strerror(errno);
   }
   bytes->resize(got);
+  return ok;
+}
+
+}  // namespace
+
+bool ReadStart(const NativeName& path, size_t max, std::string* bytes, uint64_t* size,
+               std::string* error) {
+  // Not blocking, so that a pipe put where the file was cannot hold the check up.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    *error = std::strerror(errno);
+    *size = 0;
+    bytes->clear();
+    close(fd);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(fd);
+    *error = "it is not a regular file";
+    return false;
+  }
+  *size = static_cast<uint64_t>(status.st_size);
+  const bool ok = ReadAt(fd, 0, max, bytes, error);
+  close(fd);
+  return ok;
+}
+
+bool ReadPart(const NativeName& path, uint64_t offset, size_t max, std::string* bytes,
+              std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  const bool ok = ReadAt(fd, offset, max, bytes, error);
   close(fd);
   return ok;
 }

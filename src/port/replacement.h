@@ -40,6 +40,9 @@ class Replacement {
   bool Create(std::string* error);
   // Closes the file written and removes it.
   void Discard();
+  // Flushes the file written to the disk (what is written straight into a device is not) and
+  // closes it, if it is open; else the cause in *error, having removed it.
+  bool FlushAndClose(std::string* error);
 
   NativeName target_;
   NativeName written_;    // the file beside target while it is written; empty before and after

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "port/replacement.h"
@@ -129,6 +130,22 @@ void DrawName(int attempt, char (&name)[12]) {
   name[11] = '\0';
 }
 
+// Moves the file written, name in folder, by move, the stop signals held off meanwhile so that
+// the handler either removes it or finds it gone; once moved, *written is emptied, the handler
+// told, and the folder flushed, so that the move is on the disk too (where the folder is held by
+// its name alone, or the file system lacks the call, a crash leaves the old file or the new one,
+// each whole). Returns 0, or the cause of move's failure.
+int Place(int folder, NativeName* written, const std::function<int(const char* name)>& move) {
+  const Blocked blocked;
+  if (move(written->c_str()) != 0) {
+    return errno;
+  }
+  written->clear();
+  Forget();
+  fsync(folder);
+  return 0;
+}
+
 }  // namespace
 
 Replacement::Replacement(NativeName target) : target_(std::move(target)) {}
@@ -239,15 +256,13 @@ bool Replacement::Write(const char* data, size_t size, std::string* error) {
   return true;
 }
 
-bool Replacement::Commit(std::string* error) {
-  if (handle_ < 0 && !Create(error)) {
-    return false;
+bool Replacement::FlushAndClose(std::string* error) {
+  if (handle_ < 0) {
+    return true;
   }
-  // Without a file of its own beside target, the bytes went straight into it.
-  const bool direct = written_.empty();
-  // The bytes on the disk before the name leads to them: a crash after the run never leaves
-  // target empty or short. close reports what a file system that writes late could not write.
-  const bool flushed = direct || fsync(static_cast<int>(handle_)) == 0;
+  // The bytes on the disk before a name leads to them: a crash after the run never leaves the
+  // file empty or short. close reports what a file system that writes late could not write.
+  const bool flushed = written_.empty() || fsync(static_cast<int>(handle_)) == 0;
   const bool closed = close(static_cast<int>(handle_)) == 0;
   handle_ = -1;
   if (!flushed || !closed) {
@@ -255,25 +270,30 @@ bool Replacement::Commit(std::string* error) {
     Discard();
     return false;
   }
+  return true;
+}
+
+bool Replacement::Commit(std::string* error) {
+  if (handle_ < 0 && !Create(error)) {
+    return false;
+  }
+  // Without a file of its own beside target, the bytes went straight into it.
+  const bool direct = written_.empty();
+  if (!FlushAndClose(error)) {
+    return false;
+  }
   if (direct) {
     return true;
   }
-  {
-    const Blocked blocked;
-    if (renameat(static_cast<int>(folder_), written_.c_str(), static_cast<int>(folder_),
-                 name_.c_str()) != 0) {
-      *error = std::strerror(errno);
-      Discard();
-      return false;
-    }
-    written_.clear();
-    Forget();
+  const int folder = static_cast<int>(folder_);
+  const int cause = Place(folder, &written_, [&](const char* name) {
+    return renameat(folder, name, folder, name_.c_str());
+  });
+  if (cause != 0) {
+    *error = std::strerror(cause);
   }
-  // The rename on the disk too. Where that cannot be (a folder held only by its name, a file
-  // system without the call), a crash leaves the old file or the new one, each whole.
-  fsync(static_cast<int>(folder_));
   Discard();
-  return true;
+  return cause == 0;
 }
 
 bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
@@ -281,47 +301,35 @@ bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* er
   if (written_.empty() && handle_ < 0 && !Create(error)) {
     return false;
   }
-  if (handle_ >= 0) {
-    const bool flushed = written_.empty() || fsync(static_cast<int>(handle_)) == 0;
-    const bool closed = close(static_cast<int>(handle_)) == 0;
-    handle_ = -1;
-    if (!flushed || !closed) {
-      *error = std::strerror(errno);
-      Discard();
-      return false;
-    }
+  if (!FlushAndClose(error)) {
+    return false;
   }
   if (written_.empty()) {
     *error = "is not a file";
     return false;
   }
-  {
-    const Blocked blocked;
-    // A rename that replaces nothing, where the file system has one; else a second link, which
-    // is never made over a name that is there either.
-    const int folder = static_cast<int>(folder_);
-    int placed = renameat2(folder, written_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  // A rename that replaces nothing, where the file system has one; else a second link, which is
+  // never made over a name that is there either.
+  const int folder = static_cast<int>(folder_);
+  const int cause = Place(folder, &written_, [&](const char* name) {
+    int placed = renameat2(folder, name, AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
     if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      placed = linkat(folder, written_.c_str(), AT_FDCWD, path.c_str(), 0);
+      placed = linkat(folder, name, AT_FDCWD, path.c_str(), 0);
       if (placed == 0) {
-        unlinkat(folder, written_.c_str(), 0);
+        unlinkat(folder, name, 0);
       }
     }
-    if (placed != 0) {
-      if (errno == EEXIST) {
-        *taken = true;
-        return false;
-      }
-      *error = std::strerror(errno);
-      Discard();
-      return false;
-    }
-    written_.clear();
-    Forget();
+    return placed;
+  });
+  *taken = cause == EEXIST;
+  if (*taken) {
+    return false;  // the file written is kept for another name
   }
-  fsync(static_cast<int>(folder_));
+  if (cause != 0) {
+    *error = std::strerror(cause);
+  }
   Discard();
-  return true;
+  return cause == 0;
 }
 
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {

@@ -119,6 +119,22 @@ std::wstring DrawName(int attempt) {
   return std::wstring(L"~td") + digits + L".tmp";
 }
 
+// Moves the file written, *written, to to by MoveFileExW with flags, the control handler held off
+// meanwhile so that it either removes the file or finds it gone; once moved, *written is emptied
+// and the handler told. Returns ERROR_SUCCESS, or the cause of the move's failure.
+DWORD Place(std::wstring* written, const std::wstring& to, DWORD flags) {
+  Written& now = WrittenNow();
+  EnterCriticalSection(&now.lock);
+  const bool moved = MoveFileExW(written->c_str(), to.c_str(), flags) != 0;
+  const DWORD cause = moved ? ERROR_SUCCESS : GetLastError();
+  if (moved) {
+    written->clear();
+    now.path = nullptr;
+  }
+  LeaveCriticalSection(&now.lock);
+  return cause;
+}
+
 }  // namespace
 
 Replacement::Replacement(NativeName target) : target_(std::move(target)) {}
@@ -190,15 +206,13 @@ bool Replacement::Write(const char* data, size_t size, std::string* error) {
   return true;
 }
 
-bool Replacement::Commit(std::string* error) {
-  if (AsHandle(handle_) == INVALID_HANDLE_VALUE && !Create(error)) {
-    return false;
+bool Replacement::FlushAndClose(std::string* error) {
+  if (AsHandle(handle_) == INVALID_HANDLE_VALUE) {
+    return true;
   }
-  // Without a file of its own beside target, the bytes went straight into it.
-  const bool direct = written_.empty();
-  // The bytes on the disk before the name leads to them: a crash after the run never leaves
-  // target empty or short.
-  const bool flushed = direct || FlushFileBuffers(AsHandle(handle_)) != 0;
+  // The bytes on the disk before a name leads to them: a crash after the run never leaves the
+  // file empty or short.
+  const bool flushed = written_.empty() || FlushFileBuffers(AsHandle(handle_)) != 0;
   const DWORD flush_error = GetLastError();
   const bool closed = CloseHandle(AsHandle(handle_)) != 0;
   handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
@@ -207,26 +221,28 @@ bool Replacement::Commit(std::string* error) {
     Discard();
     return false;
   }
+  return true;
+}
+
+bool Replacement::Commit(std::string* error) {
+  if (AsHandle(handle_) == INVALID_HANDLE_VALUE && !Create(error)) {
+    return false;
+  }
+  // Without a file of its own beside target, the bytes went straight into it.
+  const bool direct = written_.empty();
+  if (!FlushAndClose(error)) {
+    return false;
+  }
   if (direct) {
     return true;
   }
-  Written& now = WrittenNow();
-  EnterCriticalSection(&now.lock);
-  const bool moved = MoveFileExW(written_.c_str(), LongPath(target_).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  const DWORD move_error = GetLastError();
-  if (moved) {
-    written_.clear();
-    now.path = nullptr;
+  const DWORD cause =
+      Place(&written_, LongPath(target_), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (cause != ERROR_SUCCESS) {
+    *error = ErrorText(cause);
   }
-  LeaveCriticalSection(&now.lock);
-  if (!moved) {
-    *error = ErrorText(move_error);
-    Discard();
-    return false;
-  }
-  Forget();
-  return true;
+  Discard();
+  return cause == ERROR_SUCCESS;
 }
 
 bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
@@ -234,43 +250,24 @@ bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* er
   if (written_.empty() && AsHandle(handle_) == INVALID_HANDLE_VALUE && !Create(error)) {
     return false;
   }
-  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) {
-    const bool flushed = written_.empty() || FlushFileBuffers(AsHandle(handle_)) != 0;
-    const DWORD flush_error = GetLastError();
-    const bool closed = CloseHandle(AsHandle(handle_)) != 0;
-    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    if (!flushed || !closed) {
-      *error = ErrorText(flushed ? GetLastError() : flush_error);
-      Discard();
-      return false;
-    }
+  if (!FlushAndClose(error)) {
+    return false;
   }
   if (written_.empty()) {
     *error = "is not a file";
     return false;
   }
   // Without MOVEFILE_REPLACE_EXISTING, a name that is there is never replaced.
-  Written& now = WrittenNow();
-  EnterCriticalSection(&now.lock);
-  const bool moved =
-      MoveFileExW(written_.c_str(), LongPath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-  const DWORD cause = GetLastError();
-  if (moved) {
-    written_.clear();
-    now.path = nullptr;
+  const DWORD cause = Place(&written_, LongPath(path), MOVEFILE_WRITE_THROUGH);
+  *taken = cause == ERROR_ALREADY_EXISTS || cause == ERROR_FILE_EXISTS;
+  if (*taken) {
+    return false;  // the file written is kept for another name
   }
-  LeaveCriticalSection(&now.lock);
-  if (!moved) {
-    if (cause == ERROR_ALREADY_EXISTS || cause == ERROR_FILE_EXISTS) {
-      *taken = true;
-      return false;
-    }
+  if (cause != ERROR_SUCCESS) {
     *error = ErrorText(cause);
-    Discard();
-    return false;
   }
-  Forget();
-  return true;
+  Discard();
+  return cause == ERROR_SUCCESS;
 }
 
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {
