@@ -222,6 +222,23 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
   return saved ? status : Fail(where);
 }
 
+// The description source names as text (nullptr: standard input).
+std::string SourceText(const port::Argument* source) {
+  return source == nullptr ? "standard input" : ArgumentText(*source);
+}
+
+// Opens the description source names (nullptr: standard input) into *input, and sets *shown to
+// the name messages give it. Returns false when it cannot be read, having said so.
+bool OpenDescription(const port::Argument* source, port::Input* input, std::string* shown) {
+  *shown = port::KeptWhole(SourceText(source));
+  std::string error;
+  if (!input->Open(source == nullptr ? port::NativeName() : source->path, &error)) {
+    Fail("terrainmap: cannot read " + *shown + ": " + error + "\n");
+    return false;
+  }
+  return true;
+}
+
 // Mends the description source names (nullptr: standard input) into the file of -o, or beside
 // it (NAME.fixed.txt) in a window of its own or when several are named, then reads what it
 // wrote; says what it mended and what remains.
@@ -233,12 +250,10 @@ int Mend(const Run& run, const port::Argument* source, const port::Encoder& enco
         "-o FILE\n" +
         terrainmap::Usage());
   }
-  std::string error;
-  const std::string source_text = source == nullptr ? "standard input" : ArgumentText(*source);
-  const std::string shown = port::KeptWhole(source_text);
+  std::string error, shown;
   port::Input input;
-  if (!input.Open(source == nullptr ? port::NativeName() : source->path, &error)) {
-    return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
+  if (!OpenDescription(source, &input, &shown)) {
+    return exit_status::kFailed;
   }
   terrainmap::InputSource description(input);
   terrainmap::FixFile target(
@@ -272,12 +287,10 @@ int Mend(const Run& run, const port::Argument* source, const port::Encoder& enco
 // Reads the description source names (nullptr: standard input), checks it, then draws it or
 // lists its files.
 int CheckAndShow(const Run& run, const port::Argument* source) {
-  std::string error;
-  const std::string source_text = source == nullptr ? "standard input" : ArgumentText(*source);
-  const std::string shown = port::KeptWhole(source_text);
+  std::string error, shown;
   port::Input input;
-  if (!input.Open(source == nullptr ? port::NativeName() : source->path, &error)) {
-    return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
+  if (!OpenDescription(source, &input, &shown)) {
+    return exit_status::kFailed;
   }
   terrainmap::InputSource description(input);
   terrainmap::Folders folders = run.given;
@@ -321,7 +334,7 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   if (run.options.files) {
     return ListFiles(run, list, folders, run.several ? shown : "");
   }
-  return ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, source_text);
+  return ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, SourceText(source));
 }
 
 }  // namespace
