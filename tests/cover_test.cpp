@@ -92,9 +92,9 @@ TEST(Cover, FaultsNamedInAnyOrder) {
 }
 
 // Tiles of side cells from x,y on, in rows from the south, columns of them by rows.
-std::vector<test_support::TileSpec> Block(int64_t x, int64_t y, int64_t side, int64_t columns,
-                                          int64_t rows) {
-  std::vector<test_support::TileSpec> tiles;
+std::vector<test_support::PlacedTile> Block(int64_t x, int64_t y, int64_t side, int64_t columns,
+                                            int64_t rows) {
+  std::vector<test_support::PlacedTile> tiles;
   for (int64_t row = 0; row < rows; ++row) {
     for (int64_t column = 0; column < columns; ++column) {
       tiles.push_back({x + column * side, y + row * side, side, "t.asc", "1.5", ""});
@@ -104,14 +104,14 @@ std::vector<test_support::TileSpec> Block(int64_t x, int64_t y, int64_t side, in
 }
 
 // The same, count of them a side.
-std::vector<test_support::TileSpec> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
+std::vector<test_support::PlacedTile> Square(int64_t x, int64_t y, int64_t side, int64_t count) {
   return Block(x, y, side, count, count);
 }
 
 // A 1024-cell square covered by tiles halving towards the south-west corner: three of 512,
 // three of 256 ... three of 2, and the 2-cell tile at 0,0 last.
-std::vector<test_support::TileSpec> Halving() {
-  std::vector<test_support::TileSpec> tiles;
+std::vector<test_support::PlacedTile> Halving() {
+  std::vector<test_support::PlacedTile> tiles;
   for (int64_t side = 512; side >= 2; side /= 2) {
     for (const auto& [x, y] : {std::pair{side, int64_t{0}}, {int64_t{0}, side}, {side, side}}) {
       tiles.push_back({x, y, side, "t.asc", "1.5", ""});
@@ -123,9 +123,9 @@ std::vector<test_support::TileSpec> Halving() {
 
 // The tiles turned about the centre of a square terrain of side cells: the south-west corner
 // becomes the north-east one.
-std::vector<test_support::TileSpec> Turned(std::vector<test_support::TileSpec> tiles,
-                                           int64_t side) {
-  for (test_support::TileSpec& tile : tiles) {
+std::vector<test_support::PlacedTile> Turned(std::vector<test_support::PlacedTile> tiles,
+                                             int64_t side) {
+  for (test_support::PlacedTile& tile : tiles) {
     tile.x = side - tile.x - tile.side;
     tile.y = side - tile.y - tile.side;
   }
@@ -135,12 +135,12 @@ std::vector<test_support::TileSpec> Turned(std::vector<test_support::TileSpec> t
 TEST(Cover, PlacesReadFromAFileAndFromAPipe) {
   // A tile of DescriptionOf's descriptions is named by its place, {[ElevationFile_2]} the second;
   // its size stands on lines 7 and 8.
-  using Tiles = std::vector<test_support::TileSpec>;
+  using Tiles = std::vector<test_support::PlacedTile>;
   const auto without = [](Tiles tiles, size_t i) {
     tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i));
     return tiles;
   };
-  const auto with = [](Tiles tiles, size_t i, test_support::TileSpec tile) {
+  const auto with = [](Tiles tiles, size_t i, test_support::PlacedTile tile) {
     tiles.insert(tiles.begin() + static_cast<ptrdiff_t>(i), tile);
     return tiles;
   };
@@ -265,7 +265,7 @@ TEST(Reader, NoSectionOfAKind) {
   // The tiles, or the placements, none at all; the counts as the sections are.
   struct Row {
     const char* what;
-    std::vector<test_support::TileSpec> tiles;
+    std::vector<test_support::PlacedTile> tiles;
     std::vector<std::pair<int64_t, int64_t>> placements;
     std::string findings;
   };
@@ -288,7 +288,7 @@ TEST(Cover, EightPlacesAreNamedAndTheNinthCounted) {
   // a ninth makes them more than eight.
   const std::string kMore = "7: ... and the cover goes wrong in more places than these\n";
   for (const size_t missing : {kMostCoverFaults, kMostCoverFaults + 1}) {
-    std::vector<test_support::TileSpec> tiles = Square(0, 0, 128, 8);
+    std::vector<test_support::PlacedTile> tiles = Square(0, 0, 128, 8);
     for (size_t i = missing; i-- > 0;) {  // every other tile of every other row, from the last
       tiles.erase(tiles.begin() + static_cast<ptrdiff_t>(i / 4 * 16 + i % 4 * 2));
     }
@@ -303,17 +303,17 @@ TEST(Cover, AWrongCoverIsAFindingWhereverTheSearchForPlacesEnds) {
   // The check holds a cover with a gap whose corners share a square; reading the tiles again
   // finds a whole cover (as a fault in that reading would): no place is found, and the check's
   // verdict still stands.
-  using Tiles = std::vector<test_support::TileSpec>;
+  using Tiles = std::vector<test_support::PlacedTile>;
   Tiles gap = Halving();
   gap.pop_back();
   CoverCheck check(1024, 1024);
-  for (const test_support::TileSpec& tile : gap) {
+  for (const test_support::PlacedTile& tile : gap) {
     check.Add(tile.x, tile.y, tile.side, tile.side);
   }
   ASSERT_FALSE(check.Finish());
   const TileScan whole = [](const std::function<void(const CoverTile&)>& visit) {
     uint64_t line = 34;
-    for (const test_support::TileSpec& tile : Halving()) {
+    for (const test_support::PlacedTile& tile : Halving()) {
       visit({tile.x, tile.y, tile.side, tile.side, line});
       line += 9;
     }
@@ -361,7 +361,7 @@ TEST(Cover, AGapOfAnotherSizeBesideTheTileMovedIsNotTheOneItLeft) {
   // 768,512 cut to 128 cells wide at its east end, leaving a gap of another size along the east
   // edge of the two. The gap of their size names one as moved from there; the other, which they
   // border, names none so.
-  std::vector<test_support::TileSpec> tiles = Square(0, 0, 256, 4);
+  std::vector<test_support::PlacedTile> tiles = Square(0, 0, 256, 4);
   tiles[5].x = tiles[5].y = 512;
   tiles[11].x = 896;
   tiles[11].side = 128;

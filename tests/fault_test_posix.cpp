@@ -197,7 +197,7 @@ TEST(Faults, FoldersThatMayNotBeListedOrEntered) {
   const Folder folders[] = {{"unlisted", fs::perms::owner_all | fs::perms::others_exec, 6},
                             {"unentered", fs::perms::owner_read | fs::perms::others_read, 6},
                             {"closed", fs::perms::none, 4}};
-  std::vector<TileSpec> tiles;
+  std::vector<PlacedTile> tiles;
   for (const Folder& folder : folders) {
     fs::create_directory(base / folder.name);
     for (int i = 1; i <= folder.files; ++i) {

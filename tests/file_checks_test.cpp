@@ -179,7 +179,7 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
 TEST(FileChecks, TilesOfOneSizeHoldTheirGridsToNoOther) {
   // Every tile 128 cells, each with a grid of its own, all of one size: whole.
   const TempDir dir;
-  std::vector<test_support::TileSpec> tiles;
+  std::vector<test_support::PlacedTile> tiles;
   for (int64_t i = 0; i < 4; ++i) {
     const std::string name = std::string(1, static_cast<char>('a' + i)) + ".asc";
     WriteFile(dir.path() / name, Grid(129, 129));
@@ -616,7 +616,7 @@ TEST(FileList, EachFileSaysItsOwnTileSizes) {
 
 TEST(FileList, EveryDistinctNameWhateverTheirNumber) {
   // Five thousand elevation files, each named once, and all of them listed.
-  std::vector<test_support::TileSpec> tiles;
+  std::vector<test_support::PlacedTile> tiles;
   for (int64_t i = 0; i < 5000; ++i) {
     tiles.push_back({i % 100, i / 100, 1, std::to_string(i).append(".asc"), "1.5", ""});
   }

@@ -59,7 +59,7 @@ inline std::string Grid(int columns, int rows, const std::string& header = "",
 // as the palette and a texture map of 16 cells at 4 pixels a cell: 64 by 64.
 inline std::string Description(const std::string& texture_path, const std::string& elevation_path) {
   const auto tile = [](int64_t x, int64_t y, int64_t side, const char* name) {
-    return test_support::TileSpec{x, y, side, name, "1.5", ""};
+    return test_support::PlacedTile{x, y, side, name, "1.5", ""};
   };
   std::string text = test_support::DescriptionOf(
       512,

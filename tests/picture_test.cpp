@@ -382,7 +382,7 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
 // A square side cells wide of 1-cell tiles, each with a file of its own and a placement of its
 // own: twenty files have colours of their own and the rest share the hatch.
 std::string OwnFiles(int64_t side) {
-  std::vector<test_support::TileSpec> tiles;
+  std::vector<test_support::PlacedTile> tiles;
   std::vector<std::pair<int64_t, int64_t>> placements;
   for (int64_t y = 0; y < side; ++y) {
     for (int64_t x = 0; x < side; ++x) {

@@ -243,7 +243,7 @@ std::string With(std::string section,
 
 }  // namespace
 
-std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
+std::string DescriptionOf(int64_t side, const std::vector<PlacedTile>& tiles,
                           const std::vector<std::pair<int64_t, int64_t>>& placements,
                           int64_t map_coverage) {
   // Each section as terraindesc writes it, its values made those given: the header, the palette
@@ -273,18 +273,18 @@ std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
   }
   const std::string tile = first("[ElevationFile_1]");
   for (size_t i = 0; i < tiles.size(); ++i) {
-    const TileSpec& spec = tiles[i];
-    text +=
-        "\r\n" + With(tile,
-                      {{"Width", std::to_string(spec.side)},
-                       {"Breadth", std::to_string(spec.breadth == 0 ? spec.side : spec.breadth)},
-                       {"BaseX", std::to_string(spec.x)},
-                       {"BaseY", std::to_string(spec.y)},
-                       {"Name", spec.name},
-                       {"VerticalMultiplier", spec.multiplier}},
-                      static_cast<int64_t>(i + 1));
-    if (!spec.edges.empty()) {
-      text += "ForceEdges=" + spec.edges + "\r\n";
+    const PlacedTile& placed = tiles[i];
+    text += "\r\n" +
+            With(tile,
+                 {{"Width", std::to_string(placed.side)},
+                  {"Breadth", std::to_string(placed.breadth == 0 ? placed.side : placed.breadth)},
+                  {"BaseX", std::to_string(placed.x)},
+                  {"BaseY", std::to_string(placed.y)},
+                  {"Name", placed.name},
+                  {"VerticalMultiplier", placed.multiplier}},
+                 static_cast<int64_t>(i + 1));
+    if (!placed.edges.empty()) {
+      text += "ForceEdges=" + placed.edges + "\r\n";
     }
   }
   return text;

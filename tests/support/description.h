@@ -88,7 +88,7 @@ std::string WithLinesOfPlaces(std::string_view text, std::string_view descriptio
 std::string WithKeysOfSections(std::string_view text, std::string_view description);
 
 // A tile of a description made for a test.
-struct TileSpec {
+struct PlacedTile {
   int64_t x, y, side;
   std::string name;
   std::string multiplier = "1.5";
@@ -99,7 +99,7 @@ struct TileSpec {
 // A whole BAJA description of a square side cells wide, with one texture map, pal.tga, of
 // map_coverage cells placed at each of placements, and the tiles given, in the form terraindesc
 // writes; the directory C:\X.
-std::string DescriptionOf(int64_t side, const std::vector<TileSpec>& tiles,
+std::string DescriptionOf(int64_t side, const std::vector<PlacedTile>& tiles,
                           const std::vector<std::pair<int64_t, int64_t>>& placements,
                           int64_t map_coverage);
 
