@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -89,8 +90,10 @@ TEST(Faults, AFailedWriteEndsTheRunAtOnce) {
   }
 }
 
-// Starts terraindesc with args in dir, its standard output thrown away; returns its process id.
-pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+// Starts terraindesc with args in dir, its standard output thrown away, SIGHUP ignored when
+// asked (as nohup starts it); returns its process id.
+pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                bool ignore_hangup = false) {
   const std::string tool = ProgramPath("terraindesc").string();
   std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
   for (const std::string& arg : args) {
@@ -104,6 +107,7 @@ pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::pat
     dup2(null, 2);
     // Should the test not stop it in time, the file beside big.txt stops at 4 GB.
     signal(SIGXFSZ, SIG_DFL);
+    signal(SIGHUP, ignore_hangup ? SIG_IGN : SIG_DFL);
     const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};
     setrlimit(RLIMIT_FSIZE, &limit);
     if (chdir(dir.c_str()) == 0) {
@@ -114,26 +118,46 @@ pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::pat
   return pid;
 }
 
-TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
-  // terraindesc -o big.txt for the widest terrain, stopped by each signal that stops a run once
-  // it is writing the file beside big.txt: that file is gone, big.txt is as it was, and the run
-  // ends as the signal ends a program.
+// How many bytes the process pid has written to a file of dir's that it holds open and that has
+// no name (or one other than big.txt); 0 while it holds none.
+uintmax_t BytesBeside(pid_t pid, const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
-  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+  std::error_code error;
+  uintmax_t bytes = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string to = fs::read_symlink(entry.path(), error).string();
+    struct stat status;
+    if (!error && to.starts_with(dir.string() + "/") && !to.ends_with("/big.txt") &&
+        stat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      bytes = std::max(bytes, static_cast<uintmax_t>(status.st_size));
+    }
+  }
+  return bytes;
+}
+
+// Waits until pid has written more than bytes beside big.txt in dir; false after ten seconds.
+bool WritesPast(pid_t pid, const std::filesystem::path& dir, uintmax_t bytes) {
+  for (int wait = 0; wait < 10000; ++wait) {
+    if (BytesBeside(pid, dir) > bytes) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
+  // terraindesc -o big.txt for the widest terrain, ended by each signal that ends a process once
+  // it is writing the file beside big.txt, SIGKILL too, which no program can catch: nothing is
+  // left beside big.txt, big.txt is as it was, and the run ends as the signal ends a program.
+  namespace fs = std::filesystem;
+  for (const int stop :
+       {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGKILL}) {
     const TempDir dir;
     WriteFile(dir.path() / "big.txt", "old");
     const pid_t pid = StartTool({"-o", "big.txt", "46334", "pal.tga", "ter.asc"}, dir.path());
     ASSERT_GT(pid, 0);
-    bool writing = false;
-    for (int wait = 0; wait < 10000 && !writing; ++wait) {
-      for (const auto& entry : fs::directory_iterator(dir.path())) {
-        std::error_code error;
-        writing = writing || (entry.path().filename() != "big.txt" &&
-                              fs::file_size(entry.path(), error) > 0 && !error);
-      }
-      usleep(1000);
-    }
-    EXPECT_TRUE(writing) << stop;
+    EXPECT_TRUE(WritesPast(pid, dir.path(), 0)) << stop;
     kill(pid, stop);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -141,6 +165,25 @@ TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
     EXPECT_EQ(ReadFile(dir.path() / "big.txt"), "old") << stop;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << stop;
   }
+}
+
+TEST(Faults, AHangupIgnoredFromTheStartStopsNothing) {
+  // Started as nohup starts it, the run goes on writing after SIGHUP; SIGTERM then ends it.
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  WriteFile(dir.path() / "big.txt", "old");
+  const pid_t pid = StartTool({"-o", "big.txt", "46334", "pal.tga", "ter.asc"}, dir.path(), true);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WritesPast(pid, dir.path(), 0));
+  kill(pid, SIGHUP);
+  usleep(100000);
+  EXPECT_TRUE(WritesPast(pid, dir.path(), BytesBeside(pid, dir.path())));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadFile(dir.path() / "big.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
 // Runs program with args in dir as a user whom permissions hold (nobody, when the tests run as
