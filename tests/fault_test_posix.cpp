@@ -2,6 +2,8 @@
 // a pipe whose reader goes away or one left non-blocking; too little memory; a working directory
 // deeper than PATH_MAX or holding a line feed; names as long as a command line allows.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -286,6 +288,134 @@ TEST(Faults, FoldersThatMayNotBeListedOrEntered) {
                             "were not looked for\n"
                             "terrainmap: of 17 files, 1 missing, 6 not as the description expects "
                             "and 4 not looked for\n");
+}
+
+TEST(Faults, OutputFilesAsTheShellsRedirectionWouldTreatThem) {
+  // Each writer (terraindesc -o, terrainmap's picture -o, --fix -o) run as a user whom
+  // permissions hold, in a folder anyone may write in: a file of the user's own that is
+  // read-only, and another's that the user may not write, are refused as > refuses them, and
+  // left as they were; another's that the user may write is written into, the same file, still
+  // the other's; and so is the user's own in a folder the user may not write in.
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root makes files of another user's";
+  }
+  const TempDir dir;
+  const fs::path base = PlatformName(dir.path());
+  fs::permissions(base, fs::perms::all);
+  for (const char* program : {"terraindesc", "terrainmap"}) {
+    fs::copy_file(ProgramPath(program), base / program);
+  }
+  const std::string description = RunTool({"2", "pal.tga", "ter.asc"}, base).out;
+  WriteFile(base / "d.txt", description);
+  fs::create_directory(base / "closed");
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;  // -o's file, made holding "old" first
+    uid_t owner;
+    fs::perms perms;
+    int status;
+    std::string err;
+  };
+  const auto own = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                   fs::perms::others_read;
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const Row rows[] = {
+      {"read-only",
+       {"terraindesc", "-o", "ro.txt", "2", "pal.tga", "ter.asc"},
+       "ro.txt",
+       65534,
+       read_only,
+       2,
+       "terraindesc: cannot write the document: ro.txt: is read-only\n"},
+      {"read-only",
+       {"terrainmap", "-o", "ro.svg", "d.txt"},
+       "ro.svg",
+       65534,
+       read_only,
+       2,
+       "terrainmap: cannot write ro.svg: is read-only\n"},
+      {"read-only",
+       {"terrainmap", "--fix", "-o", "ro.txt", "d.txt"},
+       "ro.txt",
+       65534,
+       read_only,
+       2,
+       "terrainmap: cannot write ro.txt: is read-only\n"},
+      {"another's",
+       {"terraindesc", "-o", "theirs.txt", "2", "pal.tga", "ter.asc"},
+       "theirs.txt",
+       0,
+       own,
+       2,
+       "terraindesc: cannot write the document: theirs.txt: Permission denied\n"},
+      {"another's, writable",
+       {"terraindesc", "-o", "shared.txt", "2", "pal.tga", "ter.asc"},
+       "shared.txt",
+       0,
+       fs::perms::all & ~fs::perms::others_exec & ~fs::perms::owner_exec & ~fs::perms::group_exec,
+       1,
+       ""},
+      {"in a closed folder",
+       {"terrainmap", "-o", "closed/d.svg", "d.txt"},
+       "closed/d.svg",
+       65534,
+       own,
+       0,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.what) + ": " + row.args[0] + " -o " + row.file);
+    const fs::path file = base / row.file;
+    WriteFile(file, "old");
+    ASSERT_EQ(chown(file.c_str(), row.owner, row.owner), 0);
+    fs::permissions(file, row.perms);
+    struct stat before;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const std::vector<std::string> args(row.args.begin() + 1, row.args.end());
+    const ProcessResult result = RunHeldByPermissions(base / row.args[0], args, base);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    struct stat after;
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, row.owner);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadFile(file) == "old", row.status == 2);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(base / "closed"), {}), 1);
+}
+
+TEST(Faults, AFileMountedOnItsOwnIsWrittenInto) {
+  // -o names a file that another is mounted on (a bind mount), which no rename can replace: the
+  // document goes into the file mounted there, as > would write it, and nothing is left beside.
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  WriteFile(dir.path() / "mounted.txt", "old");
+  WriteFile(dir.path() / "source.txt", "old source");
+  const std::string tool = ProgramPath("terraindesc").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount((dir.path() / "source.txt").c_str(), (dir.path() / "mounted.txt").c_str(), nullptr,
+              MS_BIND, nullptr) != 0 ||
+        chdir(dir.path().c_str()) != 0 || dup2(null, 2) < 0) {
+      _exit(125);
+    }
+    execl(tool.c_str(), tool.c_str(), "-o", "mounted.txt", "2", "pal.tga", "ter.asc", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 125) {
+    GTEST_SKIP() << "no mount namespace may be made here";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kWritten) << status;
+  EXPECT_EQ(CheckDocument(ReadFile(dir.path() / "source.txt")), "");
+  EXPECT_EQ(ReadFile(dir.path() / "mounted.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(Faults, ReaderThatGoesAwayEndsTheRun) {
