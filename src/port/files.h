@@ -78,6 +78,10 @@ bool IsFile(const NativeName& path);
 enum class Presence { kFile, kFolder, kNone, kUnknown };
 Presence PresenceOf(const NativeName& path, std::string* error);
 
+// What is at path when it is there but is no file: "a folder", "a pipe", "a device" or "a
+// socket"; "" for a file, for nothing, or for what cannot be told.
+std::string_view WhatIsAt(const NativeName& path);
+
 // Whether the platform's file systems tell names apart by nothing but their letter case, as
 // Windows' do not: true on POSIX.
 bool NamesTellCase();

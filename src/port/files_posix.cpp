@@ -112,6 +112,18 @@ Presence PresenceOf(const NativeName& path, std::string* error) {
   return Presence::kUnknown;
 }
 
+std::string_view WhatIsAt(const NativeName& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    return "";
+  }
+  return S_ISDIR(status.st_mode)                              ? "a folder"
+         : S_ISFIFO(status.st_mode)                           ? "a pipe"
+         : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+         : S_ISSOCK(status.st_mode)                           ? "a socket"
+                                                              : "";
+}
+
 bool NamesTellCase() {
   return true;
 }

@@ -216,6 +216,10 @@ bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFO
 
 }  // namespace
 
+std::string_view WhatIsAt(const NativeName& path) {
+  return IsFolder(path) ? "a folder" : "";
+}
+
 bool SameFile(const NativeName& a, const NativeName& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   return FileIdentity(a, &first) && FileIdentity(b, &second) && SameIdentity(first, second);
