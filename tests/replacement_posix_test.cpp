@@ -310,8 +310,12 @@ TEST(ReplacementSignals, EachStopRemovesANamedFileBesideIt) {
   // Where the file beside has a name while it is written, each signal that ends a process and
   // can be caught removes it before the run ends as the signal ends it: sent by another process,
   // or raised by a fault of the program's own (abort).
-  for (const int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                         SIGXFSZ, SIGPIPE, SIGVTALRM, SIGRTMIN, SIGABRT, SIGSEGV}) {
+  std::vector<int> stops = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1,  SIGUSR2, SIGALRM,
+                            SIGXCPU, SIGXFSZ, SIGPIPE, SIGVTALRM, SIGRTMIN, SIGABRT};
+#if !defined(__SANITIZE_ADDRESS__)
+  stops.push_back(SIGSEGV);  // AddressSanitizer's own handler, which runs after ours, reports it
+#endif
+  for (const int stop : stops) {
     const TempDir dir;
     const fs::path target = dir.path() / "terrain.txt";
     WriteFile(target, "old");

@@ -78,7 +78,7 @@ class LineSource {
   Findings& findings_;
   bool strict_;
   std::string pending_;  // the start of a line that the last chunk did not end
-  size_t start_ = 0;  // bytes of the start seen while looking for a byte-order mark
+  size_t start_ = 0;     // bytes of the start seen while looking for a byte-order mark
   bool started_ = false;
   bool stopped_ = false;
   uint64_t line_ = 0;
