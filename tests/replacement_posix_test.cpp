@@ -340,10 +340,11 @@ TEST(ReplacementSignals, EachStopRemovesANamedFileBesideIt) {
 
 TEST(ReplacementSignals, HeldFromThePlacingOnSoTheStatusSaysWhatHappened) {
   // A stop that comes once the file is in place waits: the run reports what it did and ends as
-  // it would have. When it begins another file instead, the stop is taken before that file is
-  // made: the run ends by it, and nothing of the second file is left.
+  // it would have. When it begins another file instead, or lets stops in to go on to other
+  // work, the stop is taken then: the run ends by it, and nothing of a second file is left.
+  enum After { kEnds, kAnother, kLetIn };
   for (const bool unnamed : {true, false}) {
-    for (const bool another : {false, true}) {
+    for (const After after : {kEnds, kAnother, kLetIn}) {
       const TempDir dir;
       const fs::path target = dir.path() / "terrain.txt";
       WriteFile(target, "old");
@@ -355,7 +356,11 @@ TEST(ReplacementSignals, HeldFromThePlacingOnSoTheStatusSaysWhatHappened) {
           return 1;
         }
         kill(getpid(), SIGTERM);
-        if (another) {
+        if (after == kLetIn) {
+          LetStopsIn();
+          return 3;
+        }
+        if (after == kAnother) {
           Replacement second((dir.path() / "second.txt").native(), &calls);
           std::string error;
           second.Write("2", 1, &error);
@@ -363,7 +368,7 @@ TEST(ReplacementSignals, HeldFromThePlacingOnSoTheStatusSaysWhatHappened) {
         }
         return 0;
       });
-      EXPECT_EQ(ended, another ? 128 + SIGTERM : 0) << unnamed << another;
+      EXPECT_EQ(ended, after == kEnds ? 0 : 128 + SIGTERM) << unnamed << after;
       EXPECT_EQ(ReadFile(target), "new");
       EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"terrain.txt"});
     }

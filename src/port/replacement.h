@@ -57,6 +57,10 @@ class Replacement {
   std::unique_ptr<Impl> impl_;
 };
 
+// Ends the hold that Commit and CommitNew put on the signals that stop a run, once the run has
+// reported what it did and goes on to other work: a stop that came meanwhile is taken now.
+void LetStopsIn();
+
 // The file beside path named as path is but with its extension (from the last dot of the file's
 // name on) replaced by extension, or extension added when the name has none or has that one
 // already (so that the file is never path itself).

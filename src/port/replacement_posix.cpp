@@ -391,6 +391,10 @@ bool Replacement::wrote_file() const {
   return impl_->placed_file;
 }
 
+void LetStopsIn() {
+  ReleaseStops();
+}
+
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {
   const size_t name = path.find_last_of('/') + 1;  // 0 when there is no folder
   const size_t dot = path.find_last_of('.');

@@ -419,6 +419,10 @@ bool Replacement::wrote_file() const {
   return impl_->placed_file;
 }
 
+void LetStopsIn() {
+  ReleaseStops();
+}
+
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {
   const size_t folder = path.find_last_of(L"\\/:");
   const size_t name = folder == NativeName::npos ? 0 : folder + 1;

@@ -419,9 +419,13 @@ int ToolMain(const port::CommandLine& command_line) {
                 sources,
                 sources.size() > 1,
                 port::IsTerminal(Stream::kOutput)};
-  // Each in turn; the worst status is the run's.
+  // Each in turn; the worst status is the run's. A stop held while the file of the one before
+  // was put in place and told of ends the run before the next is read.
   int status = exit_status::kWhole;
   for (const port::Argument* source : sources) {
+    if (source != sources.front()) {
+      port::LetStopsIn();
+    }
     status = std::max(status, options.fix ? Mend(run, source, encoder) : CheckAndShow(run, source));
   }
   return status;
