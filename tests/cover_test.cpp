@@ -357,7 +357,8 @@ TEST(Cover, ATileMovedFromAGapOfItsSizeIsNamedFirst) {
 
 TEST(Cover, AGapOfAnotherSizeBesideTheTileMovedIsNotTheOneItLeft) {
   // A 1024-cell square of 256-cell tiles: the one at 256,256 (line 79) laid onto the one at
-  // 512,512 (line 124, the later of the two alike, which the findings stand on), and the one at
+  // 512,512 (line 124, the later of the two alike, which the findings stand on; either fits as
+  // the one moved, and both are named), and the one at
   // 768,512 cut to 128 cells wide at its east end, leaving a gap of another size along the east
   // edge of the two. The gap of their size names one as moved from there; the other, which they
   // border, names none so.
@@ -367,11 +368,11 @@ TEST(Cover, AGapOfAnotherSizeBesideTheTileMovedIsNotTheOneItLeft) {
   tiles[11].side = 128;
   tiles[11].breadth = 256;
   EXPECT_EQ(CheckDescription(test_support::DescriptionOf(1024, tiles, {{0, 0}}, 1)),
-            "124: cells 256..511 by 256..511 are covered by no tile, most likely left by the tile "
-            "on line 124, which lies over others; the tiles around them are on lines 43, 70, 88 "
-            "and 115\n"
-            "124: cells 512..767 by 512..767 are covered twice, by the tile on line 124, most "
-            "likely moved there, and the tile on line 79\n"
+            "124: cells 256..511 by 256..511 are covered by no tile, left by one of the tiles on "
+            "lines 79 and 124, which lie over others; the tiles around them are on lines 43, 70, "
+            "88 and 115\n"
+            "124: cells 512..767 by 512..767 are covered twice, by the tiles on lines 79 and 124, "
+            "one of which was moved there\n"
             "124: cells 768..895 by 512..767 are covered by no tile; the tiles around them are on "
             "lines 79, 97, 124, 133 and 169\n");
 }

@@ -2,6 +2,8 @@
 // a pipe whose reader goes away or one left non-blocking; too little memory; a working directory
 // deeper than PATH_MAX or holding a line feed; names as long as a command line allows.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -89,8 +92,10 @@ TEST(Faults, AFailedWriteEndsTheRunAtOnce) {
   }
 }
 
-// Starts terraindesc with args in dir, its standard output thrown away; returns its process id.
-pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+// Starts terraindesc with args in dir, its standard output thrown away, SIGHUP ignored when
+// asked (as nohup starts it); returns its process id.
+pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                bool ignore_hangup = false) {
   const std::string tool = ProgramPath("terraindesc").string();
   std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
   for (const std::string& arg : args) {
@@ -104,6 +109,7 @@ pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::pat
     dup2(null, 2);
     // Should the test not stop it in time, the file beside big.txt stops at 4 GB.
     signal(SIGXFSZ, SIG_DFL);
+    signal(SIGHUP, ignore_hangup ? SIG_IGN : SIG_DFL);
     const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};
     setrlimit(RLIMIT_FSIZE, &limit);
     if (chdir(dir.c_str()) == 0) {
@@ -114,26 +120,46 @@ pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::pat
   return pid;
 }
 
-TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
-  // terraindesc -o big.txt for the widest terrain, stopped by each signal that stops a run once
-  // it is writing the file beside big.txt: that file is gone, big.txt is as it was, and the run
-  // ends as the signal ends a program.
+// How many bytes the process pid has written to a file of dir's that it holds open and that has
+// no name (or one other than big.txt); 0 while it holds none.
+uintmax_t BytesBeside(pid_t pid, const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
-  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+  std::error_code error;
+  uintmax_t bytes = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string to = fs::read_symlink(entry.path(), error).string();
+    struct stat status;
+    if (!error && to.starts_with(dir.string() + "/") && !to.ends_with("/big.txt") &&
+        stat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      bytes = std::max(bytes, static_cast<uintmax_t>(status.st_size));
+    }
+  }
+  return bytes;
+}
+
+// Waits until pid has written more than bytes beside big.txt in dir; false after ten seconds.
+bool WritesPast(pid_t pid, const std::filesystem::path& dir, uintmax_t bytes) {
+  for (int wait = 0; wait < 10000; ++wait) {
+    if (BytesBeside(pid, dir) > bytes) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
+  // terraindesc -o big.txt for the widest terrain, ended by each signal that ends a process once
+  // it is writing the file beside big.txt, SIGKILL too, which no program can catch: nothing is
+  // left beside big.txt, big.txt is as it was, and the run ends as the signal ends a program.
+  namespace fs = std::filesystem;
+  for (const int stop :
+       {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGKILL}) {
     const TempDir dir;
     WriteFile(dir.path() / "big.txt", "old");
     const pid_t pid = StartTool({"-o", "big.txt", "46334", "pal.tga", "ter.asc"}, dir.path());
     ASSERT_GT(pid, 0);
-    bool writing = false;
-    for (int wait = 0; wait < 10000 && !writing; ++wait) {
-      for (const auto& entry : fs::directory_iterator(dir.path())) {
-        std::error_code error;
-        writing = writing || (entry.path().filename() != "big.txt" &&
-                              fs::file_size(entry.path(), error) > 0 && !error);
-      }
-      usleep(1000);
-    }
-    EXPECT_TRUE(writing) << stop;
+    EXPECT_TRUE(WritesPast(pid, dir.path(), 0)) << stop;
     kill(pid, stop);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -141,6 +167,25 @@ TEST(Faults, AStoppedRunLeavesTheFileAsItWasAndNothingBesideIt) {
     EXPECT_EQ(ReadFile(dir.path() / "big.txt"), "old") << stop;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << stop;
   }
+}
+
+TEST(Faults, AHangupIgnoredFromTheStartStopsNothing) {
+  // Started as nohup starts it, the run goes on writing after SIGHUP; SIGTERM then ends it.
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  WriteFile(dir.path() / "big.txt", "old");
+  const pid_t pid = StartTool({"-o", "big.txt", "46334", "pal.tga", "ter.asc"}, dir.path(), true);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WritesPast(pid, dir.path(), 0));
+  kill(pid, SIGHUP);
+  usleep(100000);
+  EXPECT_TRUE(WritesPast(pid, dir.path(), BytesBeside(pid, dir.path())));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadFile(dir.path() / "big.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
 }
 
 // Runs program with args in dir as a user whom permissions hold (nobody, when the tests run as
@@ -243,6 +288,134 @@ TEST(Faults, FoldersThatMayNotBeListedOrEntered) {
                             "were not looked for\n"
                             "terrainmap: of 17 files, 1 missing, 6 not as the description expects "
                             "and 4 not looked for\n");
+}
+
+TEST(Faults, OutputFilesAsTheShellsRedirectionWouldTreatThem) {
+  // Each writer (terraindesc -o, terrainmap's picture -o, --fix -o) run as a user whom
+  // permissions hold, in a folder anyone may write in: a file of the user's own that is
+  // read-only, and another's that the user may not write, are refused as > refuses them, and
+  // left as they were; another's that the user may write is written into, the same file, still
+  // the other's; and so is the user's own in a folder the user may not write in.
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root makes files of another user's";
+  }
+  const TempDir dir;
+  const fs::path base = PlatformName(dir.path());
+  fs::permissions(base, fs::perms::all);
+  for (const char* program : {"terraindesc", "terrainmap"}) {
+    fs::copy_file(ProgramPath(program), base / program);
+  }
+  const std::string description = RunTool({"2", "pal.tga", "ter.asc"}, base).out;
+  WriteFile(base / "d.txt", description);
+  fs::create_directory(base / "closed");
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;  // -o's file, made holding "old" first
+    uid_t owner;
+    fs::perms perms;
+    int status;
+    std::string err;
+  };
+  const auto own = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                   fs::perms::others_read;
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const Row rows[] = {
+      {"read-only",
+       {"terraindesc", "-o", "ro.txt", "2", "pal.tga", "ter.asc"},
+       "ro.txt",
+       65534,
+       read_only,
+       2,
+       "terraindesc: cannot write the document: ro.txt: is read-only\n"},
+      {"read-only",
+       {"terrainmap", "-o", "ro.svg", "d.txt"},
+       "ro.svg",
+       65534,
+       read_only,
+       2,
+       "terrainmap: cannot write ro.svg: is read-only\n"},
+      {"read-only",
+       {"terrainmap", "--fix", "-o", "ro.txt", "d.txt"},
+       "ro.txt",
+       65534,
+       read_only,
+       2,
+       "terrainmap: cannot write ro.txt: is read-only\n"},
+      {"another's",
+       {"terraindesc", "-o", "theirs.txt", "2", "pal.tga", "ter.asc"},
+       "theirs.txt",
+       0,
+       own,
+       2,
+       "terraindesc: cannot write the document: theirs.txt: Permission denied\n"},
+      {"another's, writable",
+       {"terraindesc", "-o", "shared.txt", "2", "pal.tga", "ter.asc"},
+       "shared.txt",
+       0,
+       fs::perms::all & ~fs::perms::others_exec & ~fs::perms::owner_exec & ~fs::perms::group_exec,
+       1,
+       ""},
+      {"in a closed folder",
+       {"terrainmap", "-o", "closed/d.svg", "d.txt"},
+       "closed/d.svg",
+       65534,
+       own,
+       0,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.what) + ": " + row.args[0] + " -o " + row.file);
+    const fs::path file = base / row.file;
+    WriteFile(file, "old");
+    ASSERT_EQ(chown(file.c_str(), row.owner, row.owner), 0);
+    fs::permissions(file, row.perms);
+    struct stat before;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const std::vector<std::string> args(row.args.begin() + 1, row.args.end());
+    const ProcessResult result = RunHeldByPermissions(base / row.args[0], args, base);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    struct stat after;
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, row.owner);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadFile(file) == "old", row.status == 2);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(base / "closed"), {}), 1);
+}
+
+TEST(Faults, AFileMountedOnItsOwnIsWrittenInto) {
+  // -o names a file that another is mounted on (a bind mount), which no rename can replace: the
+  // document goes into the file mounted there, as > would write it, and nothing is left beside.
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  WriteFile(dir.path() / "mounted.txt", "old");
+  WriteFile(dir.path() / "source.txt", "old source");
+  const std::string tool = ProgramPath("terraindesc").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount((dir.path() / "source.txt").c_str(), (dir.path() / "mounted.txt").c_str(), nullptr,
+              MS_BIND, nullptr) != 0 ||
+        chdir(dir.path().c_str()) != 0 || dup2(null, 2) < 0) {
+      _exit(125);
+    }
+    execl(tool.c_str(), tool.c_str(), "-o", "mounted.txt", "2", "pal.tga", "ter.asc", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 125) {
+    GTEST_SKIP() << "no mount namespace may be made here";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kWritten) << status;
+  EXPECT_EQ(CheckDocument(ReadFile(dir.path() / "source.txt")), "");
+  EXPECT_EQ(ReadFile(dir.path() / "mounted.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(Faults, ReaderThatGoesAwayEndsTheRun) {

@@ -1,5 +1,9 @@
 // terrainmap's file list: each file looked for where the reading program looks, and its header
 // held against what the description expects.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +26,9 @@ namespace {
 
 using test_support::TempDir;
 using test_support::WriteFile;
+
+// What a row puts in a file's place instead of its bytes.
+const std::string kFolderHere = "\x01folder", kPipeHere = "\x01pipe";
 
 TEST(FileChecks, EachFileHeldAgainstTheDescription) {
   // One row a fault; each row's files are the sound ones with its own in their place.
@@ -155,6 +162,16 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
        {{"b.asc", ""}},
        "b.asc",
        ": elevation, 128-cell tiles, 2 tiles [missing]"},
+      {"a folder in its place",
+       {{"b.asc", kFolderHere}},
+       "b.asc",
+       ": elevation, 128-cell tiles, 2 tiles [missing]; a folder has its name, not a file"},
+#ifndef _WIN32
+      {"a pipe in its place",
+       {{"b.asc", kPipeHere}},
+       "b.asc",
+       ": elevation, 128-cell tiles, 2 tiles [missing]; a pipe has its name, not a file"},
+#endif
   };
   for (const Row& row : rows) {
     const TempDir dir;
@@ -163,7 +180,13 @@ TEST(FileChecks, EachFileHeldAgainstTheDescription) {
       files[name] = bytes;
     }
     for (const auto& [name, bytes] : files) {
-      if (!bytes.empty()) {
+      if (bytes == kFolderHere) {
+        std::filesystem::create_directory(dir.path() / name);
+#ifndef _WIN32
+      } else if (bytes == kPipeHere) {
+        ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0600), 0);
+#endif
+      } else if (!bytes.empty()) {
         WriteFile(dir.path() / name, bytes);
       }
     }

@@ -327,11 +327,11 @@ TEST(Fix, WhatARunSays) {
       {moved,
        "terrainmap: nothing to mend in t.txt.\n"
        "terrainmap: what remains in f.txt, each on its line there:\n"
-       "{[ElevationFile_2]}: cells 0..127 by 0..127 are covered twice, by the tile on line "
-       "{[ElevationFile_2]}, most likely moved there, and the tile on line {[ElevationFile_1]}\n"
-       "{[ElevationFile_2]}: cells 128..255 by 0..127 are covered by no tile, most likely left by "
-       "the tile on line {[ElevationFile_2]}, which lies over others; the tiles around them are on "
-       "lines {[ElevationFile_1]}, {[ElevationFile_3]} and {[ElevationFile_21]}\n"
+       "{[ElevationFile_2]}: cells 0..127 by 0..127 are covered twice, by the tiles on lines "
+       "{[ElevationFile_1]} and {[ElevationFile_2]}, one of which was moved there\n"
+       "{[ElevationFile_2]}: cells 128..255 by 0..127 are covered by no tile, left by one of the "
+       "tiles on lines {[ElevationFile_1]} and {[ElevationFile_2]}, which lie over others; the "
+       "tiles around them are on lines {[ElevationFile_3]} and {[ElevationFile_21]}\n"
        "terrainmap: f.txt holds the description as it was; it is not whole, as the lines above "
        "say.\n"},
   };

@@ -75,6 +75,27 @@ TEST(Output, ItemsLargerThanTheBufferAreWrittenWhole) {
   EXPECT_EQ(sink.text, expected);
 }
 
+TEST(Output, ABufferFilledToItsLastByteIsWrittenOnce) {
+  // A buffer of 16 bytes: lines that fill it to its last byte go out in one write; the next
+  // byte starts another; an item of exactly the buffer's size fits it, and one a byte larger
+  // makes it grow to that size, written whole.
+  struct Writes : terraindesc::Sink {
+    std::vector<size_t> sizes;
+    bool Write(const char*, size_t size, std::string*) override {
+      sizes.push_back(size);
+      return true;
+    }
+  } sink;
+  Output out(sink, 16);
+  out.Line("1234567");          // 9 bytes with CR LF
+  out.Line("12345");            // 7: the buffer full
+  out.Line("x");                // 3: written after the 16
+  out.Line("12345678901234");   // 16: the whole buffer
+  out.Line("123456789012345");  // 17: grown to it
+  EXPECT_TRUE(out.Flush());
+  EXPECT_EQ(sink.sizes, (std::vector<size_t>{16, 3, 16, 17}));
+}
+
 TEST(Output, FailureDropsTheRestAndKeepsTheCause) {
   StringSink sink(10);
   Output out(sink);

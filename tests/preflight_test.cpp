@@ -158,6 +158,10 @@ TEST(FileChecks, TargaPixelsToTheirEnd) {
        "the file is 30 bytes, and its run-length packets end after 8 of its 16 pixels: it is cut "
        "short"},
       {"runs, then the footer", rle + "\x8f\x01" + footer, ""},
+      {"a run past the last pixel", rle + "\x8e\x01\x81\x01",
+       "its run-length packets hold more than its 16 pixels: the last runs past its last pixel"},
+      {"raw pixels past the last", rle + std::string("\x8e\x01\x01\x01\x01", 5),
+       "its run-length packets hold more than its 16 pixels: the last runs past its last pixel"},
       {"runs cut short, the footer after them", rle + "\x8e\x01" + footer,
        "the file is 52 bytes, of which its TGA 2.0 footer and the areas it points to take 26, and "
        "its run-length packets end after 15 of its 16 pixels: it is cut short"},
@@ -223,6 +227,18 @@ TEST(FileChecks, TargaHeaders) {
       {"no height", {{14, 0}}, "not a Targa image", ""},
       {"no bits a pixel", {{16, 0}}, "not a Targa image", ""},
       {"a colour map of entries of no bits", {{7, 0}}, "not a Targa image", ""},
+      {"entries of 17 bits",
+       {{7, 17}},
+       "not a Targa image: its colour map's entries are 17 bits, where a Targa image's are 15, 16, "
+       "24 or 32",
+       ""},
+      {"entries of 255 bits",
+       {{7, static_cast<char>(255)}},
+       "not a Targa image: its colour map's entries are 255 bits, where a Targa image's are 15, "
+       "16, 24 or 32",
+       ""},
+      {"entries of 15 bits", {{7, 15}}, "", "64x64, 8-bit, 256 colours", 18 + 512 + 4096},
+      {"entries of 32 bits", {{7, 32}}, "", "64x64, 8-bit, 256 colours", 18 + 1024 + 4096},
   };
   for (const Row& row : rows) {
     std::string bytes = Targa(64, 64).substr(0, 18);
@@ -276,6 +292,12 @@ TEST(FileChecks, GridHeadersThatAreNone) {
        "not an ASCII grid: its header has no cellsize"},
       {"a TIFF image, big-endian", std::string("MM\0*\0\0\0\x08", 8),
        "a TIFF image, not an ASCII grid (GDAL writes one: gdal_translate -of AAIGrid IN OUT.asc)"},
+      {"a BigTIFF image", std::string("II+\0\x08\0\0\0", 8),
+       "a TIFF image (BigTIFF), not an ASCII grid (GDAL writes one: gdal_translate -of AAIGrid IN "
+       "OUT.asc)"},
+      {"a BigTIFF image, big-endian", std::string("MM\0+\0\x08\0\0", 8),
+       "a TIFF image (BigTIFF), not an ASCII grid (GDAL writes one: gdal_translate -of AAIGrid IN "
+       "OUT.asc)"},
       // Nine values take 17 bytes at least: a digit each, and a blank between.
       {"the values at their fewest bytes", kHeader + "1 1 1 1 1 1 1 1 1", ""},
       {"a byte short of them", kHeader + "1 1 1 1 1 1 1 1 ",

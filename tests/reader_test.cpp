@@ -75,7 +75,7 @@ TEST(Reader, WhatATableCannotHold) {
   // 1 MiB before the line's end, whether that is CR LF or LF alone, fed whole or cut after the
   // CR.
   const std::string kTooLong =
-      "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n";
+      "1: the line is longer than 1 MiB; the description was not read further\n";
   const std::string kLongest = "1: not a terrain description: it starts with \"" +
                                std::string(40, 'x') + "...\", not with [ElevationData]\n";
   const std::string longest(LineSource::kMaxLine, 'x');
@@ -89,11 +89,31 @@ TEST(Reader, WhatATableCannotHold) {
     reader.Feed("\n");
     EXPECT_EQ(reader.Finish().Report(), kLongest) << "cut after the CR";
   }
+  // The start of a line held back from one chunk counts toward it: cut anywhere, a line one
+  // byte too long is found so, and one as long as may be is not; a line that never ends (as
+  // /dev/zero's) ends the reading once it is too long, without waiting for more.
+  for (const size_t cut : {size_t{1}, LineSource::kMaxLine / 2, LineSource::kMaxLine}) {
+    for (const bool too_long : {false, true}) {
+      const std::string line = longest + (too_long ? "x" : "") + "\r\n";
+      DescriptionReader reader(nullptr, {});
+      reader.Feed(line.substr(0, cut));
+      reader.Feed(line.substr(cut));
+      EXPECT_EQ(reader.Finish().Report(), too_long ? kTooLong : kLongest) << cut;
+    }
+  }
+  DescriptionReader endless(nullptr, {});
+  const std::string zeros(LineSource::kMaxLine / 4, '\0');
+  for (int chunk = 0; chunk < 5 && !endless.stopped(); ++chunk) {
+    endless.Feed(zeros);
+  }
+  EXPECT_TRUE(endless.stopped());
+  EXPECT_EQ(endless.Finish().Report(), kTooLong);
   std::string after_long = Width3();
   after_long.insert(after_long.find("MapId=1\r\n"),
                     std::string(LineSource::kMaxLine + 1, 'x') + "\r\n");
-  ExpectFindings(after_long, "29: the line is longer than 1 MiB\n",
-                 "a key after a line too long, in its section");
+  ExpectFindings(after_long,
+                 "29: the line is longer than 1 MiB; the description was not read further\n",
+                 "a line too long ends the reading");
 
   std::string many_faults = "[ElevationData]\r\n";
   for (int i = 0; i < 150; ++i) {

@@ -78,13 +78,24 @@ bool IsFile(const NativeName& path);
 enum class Presence { kFile, kFolder, kNone, kUnknown };
 Presence PresenceOf(const NativeName& path, std::string* error);
 
+// What is at path when it is there but is no file: "a folder", "a pipe", "a device" or "a
+// socket"; "" for a file, for nothing, or for what cannot be told.
+std::string_view WhatIsAt(const NativeName& path);
+
 // Whether the platform's file systems tell names apart by nothing but their letter case, as
 // Windows' do not: true on POSIX.
 bool NamesTellCase();
 
 // Whether a and b name one and the same file that is there (by its device and number on POSIX,
-// its volume and index on Windows), however they name it.
+// its volume and index on Windows), however they name it; on POSIX also two names in one folder
+// that are the same but for their letter case when the folder lists only one of them: a volume
+// that compares names so, and may number a file anew for each spelling (FUSE's FAT), or one
+// that cannot be listed, which cannot tell two files from one.
 bool SameFile(const NativeName& a, const NativeName& b);
+
+// Whether path names the file that standard input reads (by its device and number on POSIX, its
+// volume and index on Windows).
+bool SameFileAsInput(const NativeName& path);
 
 // The files and folders of one folder (regular files and links to them; folders and links to
 // them), listed once, so that whether the folder holds a name is told without asking the system

@@ -112,14 +112,26 @@ Presence PresenceOf(const NativeName& path, std::string* error) {
   return Presence::kUnknown;
 }
 
+std::string_view WhatIsAt(const NativeName& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    return "";
+  }
+  return S_ISDIR(status.st_mode)                              ? "a folder"
+         : S_ISFIFO(status.st_mode)                           ? "a pipe"
+         : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+         : S_ISSOCK(status.st_mode)                           ? "a socket"
+                                                              : "";
+}
+
 bool NamesTellCase() {
   return true;
 }
 
-bool SameFile(const NativeName& a, const NativeName& b) {
-  struct stat first, second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+bool SameFileAsInput(const NativeName& path) {
+  struct stat input, named;
+  return fstat(STDIN_FILENO, &input) == 0 && stat(path.c_str(), &named) == 0 &&
+         input.st_dev == named.st_dev && input.st_ino == named.st_ino;
 }
 
 FolderIndex::FolderIndex(const NativeName& folder) {
@@ -235,6 +247,43 @@ void Fold(std::string_view name, std::string* out) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name of path's last part.
+NativeName LastPart(const NativeName& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool SameFile(const NativeName& a, const NativeName& b) {
+  struct stat first, second;
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0 ||
+      first.st_dev != second.st_dev) {
+    return false;
+  }
+  if (first.st_ino == second.st_ino) {
+    return true;
+  }
+  const NativeName folder = ParentFolder(a), name = LastPart(a), other = LastPart(b);
+  const NativeName other_folder = ParentFolder(b);
+  struct stat in, other_in;
+  const bool one_folder =
+      folder == other_folder ||
+      (stat(folder.empty() ? "." : folder.c_str(), &in) == 0 &&
+       stat(other_folder.empty() ? "." : other_folder.c_str(), &other_in) == 0 &&
+       in.st_dev == other_in.st_dev && in.st_ino == other_in.st_ino);
+  std::string folded, other_folded;
+  Fold(name, &folded);
+  Fold(other, &other_folded);
+  if (!one_folder || folded != other_folded) {
+    return false;
+  }
+  const FolderIndex index(folder);
+  return !index.listed() || !index.Holds(name) || !index.Holds(other);
+}
 
 size_t FolderIndex::Names::OtherCase(const NativeName& name, NativeName* actual) const {
   if (!folded_made) {

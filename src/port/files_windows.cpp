@@ -207,12 +207,30 @@ bool FileIdentity(const NativeName& path, BY_HANDLE_FILE_INFORMATION* info) {
 
 }  // namespace
 
+namespace {
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+}  // namespace
+
+std::string_view WhatIsAt(const NativeName& path) {
+  return IsFolder(path) ? "a folder" : "";
+}
+
 bool SameFile(const NativeName& a, const NativeName& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
-  return FileIdentity(a, &first) && FileIdentity(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
+  return FileIdentity(a, &first) && FileIdentity(b, &second) && SameIdentity(first, second);
+}
+
+bool SameFileAsInput(const NativeName& path) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION read, named;
+  return input != nullptr && input != INVALID_HANDLE_VALUE &&
+         GetFileType(input) == FILE_TYPE_DISK && GetFileInformationByHandle(input, &read) &&
+         FileIdentity(path, &named) && SameIdentity(read, named);
 }
 
 namespace {

@@ -1,248 +1,222 @@
-// A file written whole or not at all on POSIX systems: made under a short name of its own in the
-// folder of the file it is for, flushed to the disk, then renamed over it, which replaces it in
-// one step, and the folder flushed. A symbolic link is followed to the file it leads to, which is
-// what is replaced; a device or a pipe is written straight into. A run stopped by SIGINT, SIGTERM
-// or SIGHUP removes the file it was writing before it ends as the signal ends it.
+// A file written whole or not at all on POSIX systems: made beside the file it is for, in its
+// folder (on Linux without a name, O_TMPFILE, else under a short name of its own), flushed to the
+// disk, then given its name in one step (a rename over it, or a link where nothing may be
+// replaced) and the folder flushed, with the signals that stop a run held over that step. Where
+// a rename would lose what the file it replaces is (its owner, group, ACLs, hard links, or a file
+// mounted on its own), the bytes are written into that file instead, once whole.
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <vector>
 
+#include "port/beside_posix.h"
 #include "port/replacement.h"
+#include "port/stop_signals_posix.h"
 
 namespace port {
+
 namespace {
 
-// Where writing to path ends up: path itself, or what its symbolic links lead to, followed as far
-// as the system follows them (40 links).
-std::string LinkedTarget(std::string path) {
-  for (int links = 0; links < 40; ++links) {
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-      break;
-    }
-    std::vector<char> to(static_cast<size_t>(link.st_size) + 2);
-    const ssize_t length = readlink(path.c_str(), to.data(), to.size());
-    if (length <= 0 || static_cast<size_t>(length) >= to.size()) {
-      break;  // changed under us: the rename then replaces the link, as it would any file
-    }
-    const std::string next(to.data(), static_cast<size_t>(length));
-    const size_t slash = path.find_last_of('/');
-    path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
-  }
-  return path;
-}
-
-// The signals that stop a run: Ctrl+C, kill's default, a terminal that goes away.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// The file being written, as the signal handler finds it: a folder's descriptor and a name in it,
-// both set before the handler can run. The handler may interrupt anything, so it reads only
-// these, which nothing allocates; the process writes one such file at a time.
-struct Written {
-  std::atomic<int> folder{-1};  // -1 while there is no file to remove
-  char name[32] = {};
-  struct sigaction before[std::size(kStopSignals)] = {};
-};
-Written written_now;
-
-void RemoveAndStop(int signal) {
-  const int folder = written_now.folder.load();
-  if (folder >= 0) {
-    unlinkat(folder, written_now.name, 0);
-  }
-  // The handler was installed to run once: the signal, raised again, ends the process as it
-  // would have without it when the handler returns.
-  raise(signal);
-}
-
-// Blocks the stop signals until the Blocked goes out of scope: what is made or renamed while they
-// are blocked is known to the handler, or gone, whenever one arrives.
-class Blocked {
- public:
-  Blocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kStopSignals) {
-      sigaddset(&set, signal);
-    }
-    sigprocmask(SIG_BLOCK, &set, &before_);
-  }
-  ~Blocked() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
- private:
-  sigset_t before_;
+enum class Way {
+  kNone,      // nothing made yet
+  kStream,    // a device, a pipe or an open stream, written into as it stands
+  kStraight,  // the file itself, written into as > writes it (its folder takes no other)
+  kBeside,    // a file beside it, put in its place when whole
 };
 
-// Makes the handler remove the file name in folder, until Forget. A signal that the process was
-// started ignoring (as nohup ignores SIGHUP) stays ignored.
-void Remember(int folder, const char* name) {
-  std::strncpy(written_now.name, name, sizeof written_now.name - 1);
-  written_now.folder.store(folder);
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-    struct sigaction action = {};
-    action.sa_handler = RemoveAndStop;
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigfillset(&action.sa_mask);
-    sigaction(kStopSignals[i], nullptr, &written_now.before[i]);
-    if (written_now.before[i].sa_handler != SIG_IGN) {
-      sigaction(kStopSignals[i], &action, nullptr);
-    }
-  }
-}
-
-void Forget() {
-  if (written_now.folder.exchange(-1) < 0) {
-    return;
-  }
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-    sigaction(kStopSignals[i], &written_now.before[i], nullptr);
-  }
-}
-
-// A name of its own in the folder for the attempt-th try: ".td" and eight letters and digits,
-// drawn anew each time, short enough for every file system's names whatever the name of the file
-// it is for.
-void DrawName(int attempt, char (&name)[12]) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  timespec now = {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t state = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
-                   static_cast<uint64_t>(getpid()) << 16 ^
-                   static_cast<uint64_t>(attempt + 1) * 0x9E3779B97F4A7C15u;
-  std::memcpy(name, ".td", 3);
-  for (size_t i = 3; i < 11; ++i) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    name[i] = kLetters[state % (sizeof kLetters - 1)];
-  }
-  name[11] = '\0';
-}
-
-// Moves the file written, name in folder, by move, the stop signals held off meanwhile so that
-// the handler either removes it or finds it gone; once moved, *written is emptied, the handler
-// told, and the folder flushed, so that the move is on the disk too (where the folder is held by
-// its name alone, or the file system lacks the call, a crash leaves the old file or the new one,
-// each whole). Returns 0, or the cause of move's failure.
-int Place(int folder, NativeName* written, const std::function<int(const char* name)>& move) {
-  const Blocked blocked;
-  if (move(written->c_str()) != 0) {
-    return errno;
-  }
-  written->clear();
-  Forget();
-  fsync(folder);
-  return 0;
+// The words for a file that may not be opened for writing.
+std::string Refusal(int cause, const struct stat& old) {
+  return cause == EACCES && (old.st_mode & 0222) == 0 ? "is read-only" : std::strerror(cause);
 }
 
 }  // namespace
 
-Replacement::Replacement(NativeName target) : target_(std::move(target)) {}
+struct Replacement::Impl {
+  Impl(NativeName path, SystemCalls& system) : target(std::move(path)), calls(system) {}
+
+  bool Create(std::string* error);
+  bool CreateInFile(const struct stat* old, std::string* error);
+  bool OpenStream(const Leads& leads, std::string* error);
+  // Closes what is open and removes the file written, if it has a name.
+  void Discard();
+  // Fails with the cause, having discarded the file written and let the stop signals in.
+  bool Fail(int cause, std::string* error);
+  // Writes the file beside into target itself, and flushes it.
+  bool CopyIn(std::string* error);
+  // Gives the file beside a name of its own when it has none yet.
+  bool Named(std::string* error);
+  bool Commit(std::string* error);
+  bool CommitNew(const NativeName& path, bool* taken, std::string* error);
+
+  NativeName target;
+  SystemCalls& calls;
+  Way way = Way::kNone;
+  int handle = -1;       // what is written: the file beside, the file itself, or the stream
+  int folder = -1;       // target's folder
+  int old = -1;          // target itself, open for writing, when it is a file
+  bool copy_in = false;  // at Commit, the bytes go into target itself: a rename loses something
+  std::string name;      // target's name in its folder
+  std::string beside;    // the file beside's name in the folder; "" while it has none
+  bool placed_file = false;
+};
+
+Replacement::Replacement(NativeName target, SystemCalls* calls)
+    : impl_(std::make_unique<Impl>(std::move(target),
+                                   calls != nullptr ? *calls : RealSystemCalls())) {}
 
 Replacement::~Replacement() {
+  impl_->Discard();
+}
+
+void Replacement::Impl::Discard() {
+  for (int* fd : {&handle, &old}) {
+    if (*fd >= 0) {
+      calls.Close(*fd);
+      *fd = -1;
+    }
+  }
+  if (!beside.empty()) {
+    calls.UnlinkAt(folder, beside.c_str());
+    beside.clear();
+  }
+  ForgetWhenStopped();
+  if (folder >= 0) {
+    close(folder);
+    folder = -1;
+  }
+}
+
+bool Replacement::Impl::Fail(int cause, std::string* error) {
+  *error = std::strerror(cause);
   Discard();
+  ReleaseStops();
+  return false;
 }
 
-void Replacement::Discard() {
-  if (handle_ >= 0) {
-    close(static_cast<int>(handle_));
-    handle_ = -1;
+bool Replacement::Impl::OpenStream(const Leads& leads, std::string* error) {
+  if (leads.own_stream >= 0) {
+    const int flags = fcntl(leads.own_stream, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
+      *error = "is a stream open for reading only";
+      return false;
+    }
+    handle = flags < 0 ? -1 : fcntl(leads.own_stream, F_DUPFD_CLOEXEC, 0);
+  } else {
+    // Another process's file is added to, never written over.
+    struct stat status;
+    const int append = stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? O_APPEND : 0;
+    handle = calls.OpenAt(AT_FDCWD, target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | append, 0);
   }
-  if (!written_.empty()) {
-    unlinkat(static_cast<int>(folder_), written_.c_str(), 0);
-    written_.clear();
-  }
-  Forget();
-  if (folder_ >= 0) {
-    close(static_cast<int>(folder_));
-    folder_ = -1;
-  }
-}
-
-bool Replacement::Create(std::string* error) {
-  target_ = LinkedTarget(target_);
-  struct stat old;
-  const bool exists = stat(target_.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) {
-    *error = "is a folder";
+  if (handle < 0) {
+    *error = std::strerror(errno);
     return false;
   }
-  if (exists && !S_ISREG(old.st_mode)) {
-    // A device, a pipe or a socket holds no file to keep: written as the shell's > would.
-    const int fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
+  way = Way::kStream;
+  return true;
+}
+
+bool Replacement::Impl::Create(std::string* error) {
+  // A stop held since the last file was put in place is taken before this one is begun.
+  ReleaseStops();
+  const Leads leads = LeadsOf(target);
+  target = leads.path;
+  if (leads.own_stream >= 0 || leads.other_stream) {
+    return OpenStream(leads, error);
+  }
+  struct stat status;
+  if (stat(target.c_str(), &status) != 0) {
+    if (errno != ENOENT) {
       *error = std::strerror(errno);
       return false;
     }
-    handle_ = fd;
-    return true;
+    return CreateInFile(nullptr, error);
   }
-  // The folder, held open, so that the file beside target is named by its name in the folder
-  // alone, however long the folder's path, and the rename never crosses file systems.
-  const size_t slash = target_.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : target_.substr(0, slash);
-  name_ = target_.substr(slash == std::string::npos ? 0 : slash + 1);
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#ifdef O_PATH
-  if (dir < 0 && errno == EACCES) {  // a folder that may be written in but not listed
-    dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  }
-#endif
-  if (dir < 0) {
-    *error = std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) {
+    *error = "is a folder";
     return false;
   }
-  folder_ = dir;
-  const Blocked blocked;
-  char name[12];
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    DrawName(attempt, name);
-    fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) {
-      break;
+  if (!S_ISREG(status.st_mode)) {
+    // A device, a pipe or a socket holds no file to keep: written as the shell's > would.
+    handle = calls.OpenAt(AT_FDCWD, target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+    if (handle < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    way = Way::kStream;
+    return true;
+  }
+  // Never replaced unless it may be written, as > would write it.
+  old = calls.OpenAt(AT_FDCWD, target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+  if (old < 0) {
+    *error = Refusal(errno, status);
+    return false;
+  }
+  return CreateInFile(&status, error);
+}
+
+// Makes the file beside target (old: what target is, when it is there), or where its folder
+// takes none, writes into target itself.
+bool Replacement::Impl::CreateInFile(const struct stat* was, std::string* error) {
+  // The folder, held open, so that the file beside target is named by its name in the folder
+  // alone, however long the folder's path, and the rename never crosses file systems.
+  const size_t slash = target.find_last_of('/');
+  const std::string path = slash == std::string::npos ? "."
+                           : slash == 0               ? "/"
+                                                      : target.substr(0, slash);
+  name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+  if (folder < 0 && errno == EACCES) {  // a folder that may be written in but not listed
+    folder = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+#endif
+  if (folder < 0) {
+    *error = std::strerror(errno);
+    Discard();
+    return false;
+  }
+  // Made for its owner alone while it replaces a file, which gives it its permissions; a new
+  // file gets those the shell's > gives it.
+  const mode_t mode = was != nullptr ? 0600 : 0666;
+  int fd = MakeUnnamed(calls, folder, mode);
+  if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) {
+    RemoveLeftovers(folder);
+    BesideName drawn;
+    fd = MakeNamed(calls, folder, mode, drawn);
+    if (fd >= 0) {
+      beside = drawn;
     }
   }
   if (fd < 0) {
-    *error = std::strerror(errno);
+    const int cause = errno;
+    if (was != nullptr && (cause == EACCES || cause == EPERM || cause == EROFS) &&
+        calls.Truncate(old, 0) == 0) {
+      // The folder takes no file of ours, but the file itself may be written.
+      handle = old;
+      old = -1;
+      way = Way::kStraight;
+      return true;
+    }
+    *error = std::strerror(cause);
+    Discard();
     return false;
   }
-  handle_ = fd;
-  written_ = name;
-  Remember(dir, name);
-  // The file is made for its owner alone; it gets the permissions of the file it replaces, or
-  // those a new file gets from the shell.
-  mode_t mode = 0;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);  // read by setting it, and set back at once
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
+  handle = fd;
+  way = Way::kBeside;
+  copy_in = was != nullptr && (was->st_nlink > 1 || !KeepAttributes(calls, fd, *was, old));
   return true;
 }
 
 bool Replacement::Write(const char* data, size_t size, std::string* error) {
-  if (handle_ < 0 && !Create(error)) {
+  Impl& it = *impl_;
+  if (it.way == Way::kNone && !it.Create(error)) {
     return false;
   }
   while (size > 0) {
-    const ssize_t done = write(static_cast<int>(handle_), data, size);
+    const ssize_t done = it.calls.Write(it.handle, data, size);
     if (done < 0) {
       if (errno == EINTR) {
         continue;
@@ -256,80 +230,169 @@ bool Replacement::Write(const char* data, size_t size, std::string* error) {
   return true;
 }
 
-bool Replacement::FlushAndClose(std::string* error) {
-  if (handle_ < 0) {
+bool Replacement::Impl::CopyIn(std::string* error) {
+  int cause = CopyInto(calls, handle, old);
+  if (cause == 0 && calls.Sync(old) != 0) {
+    cause = errno;
+  }
+  if (cause == 0 && calls.Close(old) != 0) {
+    cause = errno;
+  }
+  old = -1;
+  if (cause != 0) {
+    return Fail(cause, error);
+  }
+  placed_file = true;
+  Discard();
+  return true;
+}
+
+bool Replacement::Impl::Named(std::string* error) {
+  if (!beside.empty()) {
+    return true;
+  }
+  BesideName drawn;
+  if (NameUnnamed(calls, handle, folder, drawn) != 0) {
+    return Fail(errno, error);
+  }
+  beside = drawn;
+  return true;
+}
+
+bool Replacement::Impl::Commit(std::string* error) {
+  if (way == Way::kNone && !Create(error)) {
+    return false;
+  }
+  if (way != Way::kBeside) {
+    // Written straight in: a file itself is flushed; a device or a stream is left as it is.
+    const bool flushed = way != Way::kStraight || calls.Sync(handle) == 0;
+    const int cause = errno;
+    const bool closed = calls.Close(handle) == 0;
+    handle = -1;
+    if (!flushed || !closed) {
+      return Fail(flushed ? errno : cause, error);
+    }
+    placed_file = way == Way::kStraight;
+    HoldStops();
+    Discard();
     return true;
   }
   // The bytes on the disk before a name leads to them: a crash after the run never leaves the
-  // file empty or short. close reports what a file system that writes late could not write.
-  const bool flushed = written_.empty() || fsync(static_cast<int>(handle_)) == 0;
-  const bool closed = close(static_cast<int>(handle_)) == 0;
-  handle_ = -1;
-  if (!flushed || !closed) {
-    *error = std::strerror(errno);
-    Discard();
+  // file empty or short.
+  if (calls.Sync(handle) != 0) {
+    return Fail(errno, error);
+  }
+  HoldStops();
+  if (copy_in) {
+    return CopyIn(error);
+  }
+  if (!Named(error)) {
     return false;
   }
+  // close reports what a file system that writes late could not write.
+  const int closed = calls.Close(handle);
+  handle = -1;
+  if (closed != 0) {
+    return Fail(errno, error);
+  }
+  if (calls.RenameAt(folder, beside.c_str(), folder, name.c_str(), 0) != 0) {
+    // A file mounted on its own, or one the folder lets no other replace: written into.
+    const int cause = errno;
+    if (old >= 0 && (cause == EBUSY || cause == EXDEV || cause == EPERM)) {
+      handle = calls.OpenAt(folder, beside.c_str(), O_RDONLY | O_CLOEXEC, 0);
+      return handle >= 0 ? CopyIn(error) : Fail(errno, error);
+    }
+    return Fail(cause, error);
+  }
+  beside.clear();
+  ForgetWhenStopped();
+  // Where the folder is held by its name alone, or the file system lacks the call, a crash
+  // leaves the old file or the new one, each whole.
+  calls.Sync(folder);
+  placed_file = true;
+  Discard();
   return true;
 }
 
 bool Replacement::Commit(std::string* error) {
-  if (handle_ < 0 && !Create(error)) {
+  return impl_->Commit(error);
+}
+
+bool Replacement::Impl::CommitNew(const NativeName& path, bool* taken, std::string* error) {
+  *taken = false;
+  if (way == Way::kNone && !Create(error)) {
     return false;
   }
-  // Without a file of its own beside target, the bytes went straight into it.
-  const bool direct = written_.empty();
-  if (!FlushAndClose(error)) {
+  if (way != Way::kBeside) {
+    *error = "is not a file";
+    Discard();
     return false;
   }
-  if (direct) {
-    return true;
+  if (handle >= 0 && calls.Sync(handle) != 0) {
+    return Fail(errno, error);
   }
-  const int folder = static_cast<int>(folder_);
-  const int cause = Place(folder, &written_, [&](const char* name) {
-    return renameat(folder, name, folder, name_.c_str());
-  });
-  if (cause != 0) {
-    *error = std::strerror(cause);
+  HoldStops();
+  int placed = -1;
+  if (beside.empty()) {
+    // Linked at path, which a link never replaces; the file stays open for another name.
+    placed = LinkUnnamedAt(calls, handle, path.c_str());
+  } else {
+    placed = calls.RenameAt(folder, beside.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      // A second link, which is never made over a name either; where the file system has no
+      // links, the name taken by a file made there first, which the rename then replaces.
+      placed = calls.LinkAt(folder, beside.c_str(), AT_FDCWD, path.c_str(), 0);
+      if (placed != 0 && errno != EEXIST && errno != ENOENT && errno != EACCES) {
+        const int claim =
+            calls.OpenAt(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        placed = claim < 0 ? -1 : calls.Close(claim);
+        placed = placed == 0 ? calls.RenameAt(folder, beside.c_str(), AT_FDCWD, path.c_str(), 0)
+                             : placed;
+        if (claim >= 0 && placed != 0) {
+          const int cause = errno;
+          calls.UnlinkAt(AT_FDCWD, path.c_str());
+          errno = cause;
+        }
+      } else if (placed == 0) {
+        calls.UnlinkAt(folder, beside.c_str());
+      }
+    }
+    if (placed == 0) {
+      beside.clear();
+      ForgetWhenStopped();
+    }
   }
+  if (placed != 0) {
+    *taken = errno == EEXIST;
+    if (*taken) {
+      ReleaseStops();
+      return false;  // the file written is kept for another name
+    }
+    return Fail(errno, error);
+  }
+  const int closed = handle < 0 ? 0 : calls.Close(handle);
+  handle = -1;
+  if (closed != 0) {
+    const int cause = errno;
+    calls.UnlinkAt(AT_FDCWD, path.c_str());
+    return Fail(cause, error);
+  }
+  calls.Sync(folder);
+  placed_file = true;
   Discard();
-  return cause == 0;
+  return true;
 }
 
 bool Replacement::CommitNew(const NativeName& path, bool* taken, std::string* error) {
-  *taken = false;
-  if (written_.empty() && handle_ < 0 && !Create(error)) {
-    return false;
-  }
-  if (!FlushAndClose(error)) {
-    return false;
-  }
-  if (written_.empty()) {
-    *error = "is not a file";
-    return false;
-  }
-  // A rename that replaces nothing, where the file system has one; else a second link, which is
-  // never made over a name that is there either.
-  const int folder = static_cast<int>(folder_);
-  const int cause = Place(folder, &written_, [&](const char* name) {
-    int placed = renameat2(folder, name, AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      placed = linkat(folder, name, AT_FDCWD, path.c_str(), 0);
-      if (placed == 0) {
-        unlinkat(folder, name, 0);
-      }
-    }
-    return placed;
-  });
-  *taken = cause == EEXIST;
-  if (*taken) {
-    return false;  // the file written is kept for another name
-  }
-  if (cause != 0) {
-    *error = std::strerror(cause);
-  }
-  Discard();
-  return cause == 0;
+  return impl_->CommitNew(path, taken, error);
+}
+
+bool Replacement::wrote_file() const {
+  return impl_->placed_file;
+}
+
+void LetStopsIn() {
+  ReleaseStops();
 }
 
 NativeName BesideWithExtension(const NativeName& path, const NativeName& extension) {

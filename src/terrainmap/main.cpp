@@ -71,12 +71,34 @@ struct Run {
   const port::CommandLine& command_line;
   const terrainmap::Options& options;
   const terrainmap::Names& names;
-  const port::Decoder& code_page;    // the one names are read in
-  terrainmap::NameReading reading;   // the same, as the notes speak of it
-  const terrainmap::Folders& given;  // the folders given on the command line
-  bool several;                      // more than one description is named
-  bool to_terminal;                  // standard output is a terminal
+  const port::Decoder& code_page;                     // the one names are read in
+  terrainmap::NameReading reading;                    // the same, as the notes speak of it
+  const terrainmap::Folders& given;                   // the folders given on the command line
+  const std::vector<const port::Argument*>& sources;  // the descriptions; nullptr: standard input
+  bool several;                                       // more than one description is named
+  bool to_terminal;                                   // standard output is a terminal
 };
+
+// Whether path names one of the descriptions sources names, or the file standard input reads
+// (nullptr), however it names it: never a file written.
+bool IsDescription(const std::vector<const port::Argument*>& sources,
+                   const port::NativeName& path) {
+  return std::any_of(sources.begin(), sources.end(), [&](const port::Argument* source) {
+    return source == nullptr ? port::SameFileAsInput(path) : port::SameFile(path, source->path);
+  });
+}
+
+// Writes drawn to path whole, unless path names a description the run reads; else returns
+// false with the cause in *error.
+bool WriteWhole(const Run& run, const port::NativeName& path, const std::string& drawn,
+                std::string* error) {
+  if (IsDescription(run.sources, path)) {
+    *error = "is a description this run reads";
+    return false;
+  }
+  port::Replacement file(path);
+  return file.Write(drawn.data(), drawn.size(), error) && file.Commit(error);
+}
 
 // Writes the files list and what could not be looked for; the status says whether every file
 // was found and is as the description expects. source names the description when it is one of
@@ -136,12 +158,6 @@ std::string Drawn(const terrainmap::Picture& picture, const std::string& source,
                                                    : terrainmap::svg::SvgOf(scene);
 }
 
-// Writes drawn to path whole, or returns false with the cause in *error.
-bool WriteWhole(const port::NativeName& path, const std::string& drawn, std::string* error) {
-  port::Replacement file(path);
-  return file.Write(drawn.data(), drawn.size(), error) && file.Commit(error);
-}
-
 // Saves the picture beside the description source, or, when its folder cannot take it (a CD, a
 // read-only share), in the user's documents folder. Returns what is said of it, and into *status
 // whether it was saved. In a window of its own, a PNG is said to open with a double click.
@@ -152,7 +168,7 @@ std::string SaveBeside(const Run& run, const port::Argument& source, const std::
   const std::string open =
       full && format == terrainmap::PictureFormat::kPng ? "; double-click it to see it.\n" : "\n";
   std::string error;
-  if (WriteWhole(beside, drawn, &error)) {
+  if (WriteWhole(run, beside, drawn, &error)) {
     return "The picture is saved in " + PathText(beside, full) + open;
   }
   const std::string not_beside = PathText(beside, full) + ": " + error;
@@ -160,7 +176,7 @@ std::string SaveBeside(const Run& run, const port::Argument& source, const std::
   std::string elsewhere;
   if (documents) {
     const port::NativeName there = port::InFolder(*documents, beside);
-    if (WriteWhole(there, drawn, &error)) {
+    if (WriteWhole(run, there, drawn, &error)) {
       return "The picture cannot be saved beside the description (" + not_beside +
              "), so it is saved in your documents folder: " + PathText(there, true) + open;
     }
@@ -204,7 +220,8 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
             SaveCommand(source, FormatOf(run.options, true));
   } else if (goes == terrainmap::PictureGoes::kBesideDescription) {
     where = SaveBeside(run, *source, Drawn(picture, source_text, format), format, &status);
-  } else if (!WriteWhole(run.options.output->path, Drawn(picture, source_text, format), &error)) {
+  } else if (!WriteWhole(run, run.options.output->path, Drawn(picture, source_text, format),
+                         &error)) {
     where = "terrainmap: cannot write " +
             PathText(run.options.output->path, run.command_line.own_window) + ": " + error + "\n";
     status = exit_status::kFailed;
@@ -367,13 +384,14 @@ int ToolMain(const port::CommandLine& command_line) {
                         : terrainmap::Names();
   const std::vector<const port::Argument*> sources =
       options.sources.empty() ? std::vector<const port::Argument*>{nullptr} : options.sources;
-  if (options.output != nullptr && sources[0] != nullptr &&
-      port::SameFile(options.output->path, sources[0]->path)) {
+  // The description read from standard input is named as the file it reads.
+  if (options.output != nullptr && IsDescription(sources, options.output->path)) {
+    const port::Argument& named = sources[0] != nullptr ? *sources[0] : *options.output;
     return Fail("terrainmap: -o names the description itself; give " +
                 std::string(options.fix ? "the mended description" : "the picture") +
                 " a file of its own, such as " +
-                PathText(options.fix ? terrainmap::FixedName(sources[0]->path, 1)
-                                     : PictureBeside(*sources[0], FormatOf(options, true)),
+                PathText(options.fix ? terrainmap::FixedName(named.path, 1)
+                                     : PictureBeside(named, FormatOf(options, true)),
                          false) +
                 "\n");
   }
@@ -398,11 +416,16 @@ int ToolMain(const port::CommandLine& command_line) {
                 decoder,
                 reading,
                 given,
+                sources,
                 sources.size() > 1,
                 port::IsTerminal(Stream::kOutput)};
-  // Each in turn; the worst status is the run's.
+  // Each in turn; the worst status is the run's. A stop held while the file of the one before
+  // was put in place and told of ends the run before the next is read.
   int status = exit_status::kWhole;
   for (const port::Argument* source : sources) {
+    if (source != sources.front()) {
+      port::LetStopsIn();
+    }
     status = std::max(status, options.fix ? Mend(run, source, encoder) : CheckAndShow(run, source));
   }
   return status;

@@ -323,8 +323,16 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   }
   FoundFile there;
   if (found.presence != port::Presence::kFile) {
-    // Missing, unless where it would be cannot be looked in.
+    // Missing, unless where it would be cannot be looked in; said so when something that is no
+    // file has its name.
     file->state = cannot_tell ? FileState::kNotLookedFor : FileState::kMissing;
+    for (size_t place = 0; place < count && !cannot_tell; ++place) {
+      if (const std::string_view what = port::WhatIsAt(port::PathOf(*folder, places[place]));
+          !what.empty()) {
+        there.fault = std::string(what) + " has its name, not a file";
+        return there;
+      }
+    }
     if (others > 1 && !cannot_tell) {
       there.fault = std::to_string(others) +
                     " files there are called so but for the letter case, and which of them "

@@ -35,6 +35,8 @@ std::string_view OtherKind(std::string_view start) {
   };
   static constexpr Kind kKinds[] = {{std::string_view("II*\0", 4), "a TIFF image"},
                                     {std::string_view("MM\0*", 4), "a TIFF image"},
+                                    {std::string_view("II+\0", 4), "a TIFF image (BigTIFF)"},
+                                    {std::string_view("MM\0+", 4), "a TIFF image (BigTIFF)"},
                                     {"\x89PNG\r\n\x1a\n", "a PNG image"},
                                     {"\xFF\xD8\xFF", "a JPEG image"},
                                     {"GIF87a", "a GIF image"},
@@ -66,6 +68,12 @@ std::string ReadTarga(std::string_view start, TargaHeader* header) {
       header->width == 0 || header->height == 0 || header->bits == 0 ||
       (map_type == 1 && entry_bits == 0)) {
     return "not a Targa image";
+  }
+  constexpr std::array kEntryBits = {15, 16, 24, 32};
+  if (map_type == 1 &&
+      std::find(kEntryBits.begin(), kEntryBits.end(), entry_bits) == kEntryBits.end()) {
+    return "not a Targa image: its colour map's entries are " + std::to_string(entry_bits) +
+           " bits, where a Targa image's are 15, 16, 24 or 32";
   }
   header->colour_mapped = map_type == 1 && (header->image_type == 1 || header->image_type == 9);
   header->compressed = header->image_type >= 9;
@@ -109,8 +117,9 @@ uint64_t PixelsEnd(uint64_t size, const ReadAt& read, bool* footer, bool* unread
 
 // How many of its pixels the run-length packets of an image hold before end: each packet a
 // byte, then one pixel for as many as it says (its high bit set) or each of them. Sets *unread
-// when a byte before end cannot be read.
-uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& read, bool* unread) {
+// when a byte before end cannot be read, and *past when a packet runs past the last pixel.
+uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& read, bool* unread,
+                      bool* past) {
   const uint64_t pixels =
       static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
   const uint64_t pixel_bytes = static_cast<uint64_t>((header.bits + 7) / 8);
@@ -134,6 +143,7 @@ uint64_t PixelsPacked(const TargaHeader& header, uint64_t end, const ReadAt& rea
     }
     found += count;
   }
+  *past = found > pixels;
   return std::min(found, pixels);
 }
 
@@ -157,9 +167,14 @@ std::string TargaPixelsFault(const TargaHeader& header, uint64_t size, const Rea
   }
   const uint64_t pixels =
       static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
-  const uint64_t packed = PixelsPacked(header, end, read, &unread);
+  bool past = false;
+  const uint64_t packed = PixelsPacked(header, end, read, &unread, &past);
   if (unread) {
     return std::string(kUnread);
+  }
+  if (past) {
+    return "its run-length packets hold more than its " + std::to_string(pixels) +
+           " pixels: the last runs past its last pixel";
   }
   if (packed < pixels) {
     return file + " and its run-length packets end after " + std::to_string(packed) + " of its " +

@@ -61,9 +61,8 @@ bool FixFile::Commit(std::string* error) {
 }
 
 Rewound FixFile::Reread(Source** source, std::string* error) {
-  // A device or a pipe given with -o cannot be read back (on Windows NUL is no folder, but no
-  // file on a disk either: told once it is open).
-  if (!port::IsFile(path_)) {
+  // A device, a pipe or a stream given with -o cannot be read back.
+  if (!file_.wrote_file()) {
     return Rewound::kCannot;
   }
   source_.reset();

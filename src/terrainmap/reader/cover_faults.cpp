@@ -140,6 +140,9 @@ struct Named {
   size_t more = 0;
   Candidate suspect{0, 0, false};  // line 0 for none
   bool suspect_at_place = false;   // the suspect is one of the tiles at the place
+  // The tiles moved from a gap that are as likely as the suspect, it among them: when there are
+  // two or more (one moved exactly onto another of its size), none is more likely than the rest.
+  std::vector<uint64_t> alike;
 
   // Takes a tile at the place. Of tiles alike the last stands for the place, but for tiles around
   // a gap with no sign of being out of place, of which the first does: so that when two tiles
@@ -157,6 +160,15 @@ struct Named {
   // far; at_place: it is one of the tiles at the place (Add), not one moved from a gap away from
   // it.
   void Suspect(const Candidate& tile, bool gap, bool at_place = false) {
+    if (tile.moved_from_a_gap) {
+      if (tile.score > suspect.score) {
+        alike.clear();
+      }
+      if (tile.score >= suspect.score &&
+          std::find(alike.begin(), alike.end(), tile.line) == alike.end()) {
+        alike.insert(std::lower_bound(alike.begin(), alike.end(), tile.line), tile.line);
+      }
+    }
     if (tile.score > suspect.score ||
         (tile.score == suspect.score && (!gap || suspect.score > 0))) {
       suspect = tile;
@@ -164,11 +176,20 @@ struct Named {
     }
   }
   bool moved() const { return suspect.moved_from_a_gap; }
+  // Two or more tiles fit as the one moved, none more than the others.
+  bool moved_alike() const { return moved() && alike.size() > 1; }
   // The lines to name: the first kMostNamed, and the suspect among them whatever its place; when
-  // it was moved from a gap, the others alone, as it is named first.
+  // it was moved from a gap, the others alone, as it is named first (with those alike).
   std::vector<uint64_t> LinesToName(size_t* not_named) const {
     std::vector<uint64_t> shown = lines;
     *not_named = more;
+    if (moved_alike()) {
+      const auto named_first = [&](uint64_t line) {
+        return std::find(alike.begin(), alike.end(), line) != alike.end();
+      };
+      shown.erase(std::remove_if(shown.begin(), shown.end(), named_first), shown.end());
+      return shown;
+    }
     const auto at = std::find(shown.begin(), shown.end(), suspect.line);
     if (moved() && at != shown.end()) {
       shown.erase(at);
@@ -196,7 +217,10 @@ std::string FaultText(const CoverFault& fault, const Named& named) {
   const std::string suspect = std::to_string(named.suspect.line);
   if (fault.tiles == 0) {
     std::string text = cells + " are covered by no tile";
-    if (named.moved()) {
+    if (named.moved_alike()) {
+      text += ", left by one of the tiles on lines " + LinesText(named.alike, 0) +
+              ", which lie over others";
+    } else if (named.moved()) {
       text += ", most likely left by the tile on line " + suspect + ", which lies over others";
     }
     const size_t around = lines.size() + more;
@@ -206,6 +230,11 @@ std::string FaultText(const CoverFault& fault, const Named& named) {
                        : "; the tiles around them are on lines " + LinesText(lines, more));
   }
   const std::string times = fault.tiles == 2 ? "twice" : std::to_string(fault.tiles) + " times";
+  if (named.moved_alike()) {
+    return cells + " are covered " + times + ", by the tiles on lines " +
+           LinesText(named.alike, 0) + ", one of which was moved there" +
+           (others ? ", and the tile" + OnLines(lines, more) : "");
+  }
   if (named.moved()) {
     return cells + " are covered " + times + ", by the tile on line " + suspect +
            ", most likely moved there" + (others ? ", and the tile" + OnLines(lines, more) : "");

@@ -42,6 +42,9 @@ bool ReadAll(Source& source, DescriptionReader& reader, uint64_t* size, std::str
     }
     *size += chunk.size();
     reader.Feed(chunk);
+    if (reader.stopped()) {
+      return true;  // what follows, which may never end (/dev/zero), is not read
+    }
   }
 }
 

@@ -42,6 +42,9 @@ class DescriptionReader {
   // Reads the next bytes of the description, which may end anywhere, even inside a line or a
   // character; findings and sections go out as soon as the bytes show them.
   void Feed(std::string_view bytes);
+  // Whether the reading has stopped before the description's end (a line too long, text that is
+  // not 8-bit), so that the bytes after are not read at all.
+  bool stopped() const { return lines_.stopped(); }
   // Ends the description and checks what only the whole can show. Returns the findings; none
   // when the description is whole. A wrong cover is left to wrong_cover() to describe.
   Findings& Finish();

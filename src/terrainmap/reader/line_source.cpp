@@ -82,7 +82,7 @@ void LineSource::Feed(std::string_view bytes) {
     Start(&bytes);
   }
   while (!bytes.empty() && started_ && !stopped_) {
-    if (pending_.empty() && !too_long_) {
+    if (pending_.empty()) {
       uint64_t lines = 0;
       bytes.remove_prefix(sink_.WholeLines(line_ + 1, bytes, &lines));
       line_ += lines;
@@ -94,23 +94,20 @@ void LineSource::Feed(std::string_view bytes) {
     const char* feed = FindLineFeed(bytes.data(), bytes.data() + bytes.size());
     const size_t length = static_cast<size_t>(feed - bytes.data());
     // A line of kMaxLine bytes may be followed by its CR, then its LF.
-    if (!too_long_ && pending_.size() + length > kMaxLine + 1) {
+    if (pending_.size() + length > kMaxLine + 1) {
       pending_.append(bytes.substr(0, std::min(length, kMaxLine + 1)));
       if (EndsInCrAlone(pending_)) {
         return;
       }
-      too_long_ = true;
       pending_.clear();
-    }
-    if (feed == bytes.data() + bytes.size()) {
-      if (!too_long_) {
-        pending_.append(bytes);
-      }
+      DeliverTooLong();  // without waiting for a line end that may never come
       return;
     }
-    if (too_long_) {
-      DeliverTooLong();
-    } else if (pending_.empty()) {
+    if (feed == bytes.data() + bytes.size()) {
+      pending_.append(bytes);
+      return;
+    }
+    if (pending_.empty()) {
       Deliver(bytes.substr(0, length), true);
     } else {
       pending_.append(bytes.substr(0, length));
@@ -135,9 +132,8 @@ bool LineSource::EndsInCrAlone(std::string_view first) {
 
 void LineSource::DeliverTooLong() {
   ++line_;
-  findings_.Add(line_, "the line is longer than 1 MiB");
-  sink_.Line(line_, {}, false);
-  too_long_ = false;
+  findings_.Add(line_, "the line is longer than 1 MiB; the description was not read further");
+  stopped_ = true;
 }
 
 void LineSource::Deliver(std::string_view line, bool ended) {
@@ -178,9 +174,7 @@ void LineSource::Finish() {
   if (!started_ && start_ > 0) {  // the start of a mark, and nothing after it
     pending_.assign(kByteOrderMark.substr(0, start_));
   }
-  if (too_long_) {
-    DeliverTooLong();
-  } else if (!pending_.empty()) {
+  if (!pending_.empty()) {
     Deliver(pending_, false);
     pending_.clear();
   }

@@ -68,7 +68,7 @@ class LineSource {
   // Takes a UTF-8 byte-order mark off the start of the description, and stops at UTF-16.
   void Start(std::string_view* bytes);
   void Deliver(std::string_view line, bool ended);
-  // Hands on the line too long to read that ends here, as such.
+  // Says that the line is too long to read, and stops reading.
   void DeliverTooLong();
   // When first, the start of the first line, holds a carriage return that ends no line: says
   // that the lines end in CR alone, stops reading and returns true.
@@ -78,8 +78,7 @@ class LineSource {
   Findings& findings_;
   bool strict_;
   std::string pending_;  // the start of a line that the last chunk did not end
-  bool too_long_ = false;
-  size_t start_ = 0;  // bytes of the start seen while looking for a byte-order mark
+  size_t start_ = 0;     // bytes of the start seen while looking for a byte-order mark
   bool started_ = false;
   bool stopped_ = false;
   uint64_t line_ = 0;
