@@ -25,17 +25,13 @@ void DoublePrecision() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  using port::Argument;
   DoublePrecision();
   bool own_window = false;
   try {
     port::CommandLine command_line;
     command_line.encoding = port::AnsiEncoding();
     for (int i = 0; i < argc; ++i) {
-      Argument arg;
-      arg.exact = port::ToAnsi(argv[i], &arg.text);
-      arg.path = argv[i];
-      command_line.args.push_back(std::move(arg));
+      command_line.args.push_back(port::ArgumentOf(argv[i]));
     }
     using port::IsTerminal;
     using port::Stream;

@@ -188,6 +188,17 @@ NameEncoding AnsiEncoding() {
   return encoding;
 }
 
+Argument ArgumentOf(const NativeName& name) {
+  Argument arg;
+  arg.exact = ToAnsi(name, &arg.text);
+  arg.path = name;
+  return arg;
+}
+
+NativeName NameOf(std::string_view text) {
+  return FromAnsi(text);
+}
+
 bool CurrentDirectory(std::string* dir, std::string* error) {
   // The first call tells the size the path needs, terminator included; the directory may change
   // between the calls, so ask again until it fits.
