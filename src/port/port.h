@@ -55,6 +55,10 @@ struct CommandLine {
 // itself as its path.
 Argument ArgumentOf(const NativeName& name);
 
+// The encoding names are in, as the entry point gives it in CommandLine::encoding: on Windows the
+// ANSI code page; none on POSIX, where names are bytes.
+NameEncoding NamesEncoding();
+
 // Text in the encoding names are in (an Argument's text) as a name to open: on Windows from the
 // ANSI code page, on POSIX its bytes as they are.
 NativeName NameOf(std::string_view text);

@@ -25,6 +25,10 @@ Argument ArgumentOf(const NativeName& name) {
   return Argument{name, true, name};
 }
 
+NameEncoding NamesEncoding() {
+  return {};
+}
+
 NativeName NameOf(std::string_view text) {
   return NativeName(text);
 }

@@ -195,6 +195,10 @@ Argument ArgumentOf(const NativeName& name) {
   return arg;
 }
 
+NameEncoding NamesEncoding() {
+  return AnsiEncoding();
+}
+
 NativeName NameOf(std::string_view text) {
   return FromAnsi(text);
 }
