@@ -95,7 +95,8 @@ uint64_t CountNegativeDraws(MultiplierSequence& sequence, uint64_t count) {
 }
 
 uint64_t NegativeDraws(uint64_t count) {
-  const uint64_t block = std::min<uint64_t>(count / kBlock, kNegativeBefore.size() - 1);
+  const auto block =
+      static_cast<size_t>(std::min<uint64_t>(count / kBlock, kNegativeBefore.size() - 1));
   MultiplierSequence sequence;
   sequence.Skip(block * kBlock);
   return kNegativeBefore[block] + CountNegativeDraws(sequence, count - block * kBlock);
