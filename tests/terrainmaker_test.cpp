@@ -117,7 +117,8 @@ TEST(TerrainMaker, FieldsThatCannotMakeADescriptionAreSaidWithTheirRule) {
       {FieldsIn(dir.path(), ""), Field::kWidth, width},
       {no_texture, Field::kTexture, "Choose the texture image"},
       {relative, Field::kTexture, "Give the texture image by its full path"},
-      {device_texture, Field::kTexture, "The texture image's name, \"nul.tga\", names a device"},
+      // (Windows' full path of a device's name is the device's own, \\.\nul.)
+      {device_texture, Field::kTexture, "The texture image's name, \"nul"},
       {FieldsIn(dir.path(), "4", ""), Field::kBase, "Give the elevation files' base name"},
       {FieldsIn(dir.path(), "4", "ter?.asc"), Field::kBase,
        "The elevation files' base name, \"ter?.asc\", holds a character that no Windows file "
