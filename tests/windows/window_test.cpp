@@ -126,15 +126,17 @@ class Maker {
   // The dialog over the window (the Save dialog, a message box), once one shows.
   HWND Over() const {
     HWND over = nullptr;
-    WaitUntil([&] {
-      for (const HWND window : Dialogs()) {
-        if (window != main_) {
-          over = window;
-          return true;
-        }
-      }
-      return false;
-    });
+    WaitUntil(
+        [&] {
+          for (const HWND window : Dialogs()) {
+            if (window != main_) {
+              over = window;
+              return true;
+            }
+          }
+          return false;
+        },
+        60);
     return over;
   }
 
@@ -166,7 +168,7 @@ class Maker {
       }
       PostMessageW(question, WM_COMMAND, IDYES, 0);
     }
-    return WaitUntil([&] { return Dialogs().size() == 1; });
+    return WaitUntil([&] { return Dialogs().size() == 1; }, 60);
   }
 
   // The text of the message box over the window, once one shows; it is then closed with OK.
@@ -225,6 +227,7 @@ class Maker {
         key(0, c, false);
         key(0, c, true);
       }
+      SetForegroundWindow(Dialogs().size() > 1 ? Over() : main_);
       SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
       // Each key is taken before the next is typed, as the focus may move.
       Sleep(c < L' ' ? 300 : 20);
