@@ -88,7 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Check(status == exit_status::kWritten, "status is 1 or 2");
-  Check(err.text.empty(), "no message with a document", err.text);
+  // A document comes with no message, but the line that says that arguments that look like
+  // options were ignored, when more than four are given.
+  Check(err.text.empty() ||
+            (args.size() >= 6 &&
+             err.text.starts_with("terraindesc: ignored, as more than four arguments are given")),
+        "no message with a document", err.text);
   CheckDocumentFor(args, dir, out.text);
   return 0;
 }

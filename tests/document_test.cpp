@@ -259,6 +259,7 @@ TEST(Document, SizeIsAddedUpExactly) {
     }
     const uint64_t size = sink.text.size();
     EXPECT_EQ(DocumentSize(params, negative), size) << row.width;
+    EXPECT_EQ(ExactDocumentSize(params), size) << row.width;
     // Without counting them, the share of them over the sequence: within a byte a tile.
     const uint64_t expected = ExpectedDocumentSize(params);
     const auto tiles = static_cast<uint64_t>(ElevationFileCount(row.width));

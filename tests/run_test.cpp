@@ -1,9 +1,11 @@
 // What one run decides: which command lines it refuses and how, and what it writes otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "port/files.h"
 #include "port/port.h"
 #include "support/description.h"
 #include "support/in_process.h"
@@ -21,11 +23,16 @@ using test_support::RunInProcess;
 
 TEST(Run, Failures) {
   // The program's path is kept whole when the message is broken for a console.
-  const std::string kUsage =
-      "Usage: " + port::KeptWhole("terraindesc") + " width tgaFileName, ascBaseName [tgaTileable]";
+  const std::string kUsage = "Usage: " + port::KeptWhole("terraindesc") +
+                             " [-o FILE] width tgaFileName, ascBaseName [tgaTileable]";
   const std::string kWidth = "terraindesc: width must be a whole number from 2 to 46334\n";
   const std::string kName =
       "terraindesc: a file name holds a line break, which would break the document\n";
+  const auto kOption = [](const std::string& option) {
+    return "terraindesc: unknown option " + port::KeptWhole(option) +
+           ": the one option is -o FILE (or --output FILE), before the width, a whole number "
+           "from 2 to 46334\n";
+  };
   struct Row {
     std::vector<std::string> args;
     std::string message;
@@ -36,13 +43,19 @@ TEST(Run, Failures) {
       {{"terraindesc", "4", "pal.tga"}, kUsage},
       {{"C:\\bin\\td.exe", "4", "pal.tga"},
        "Usage: " + port::KeptWhole("C:\\bin\\td.exe") +
-           " width tgaFileName, ascBaseName [tgaTileable]"},
+           " [-o FILE] width tgaFileName, ascBaseName [tgaTileable]"},
       {{"terraindesc", "abc", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "1", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "0", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "-3", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "46335", "pal.tga", "ter.asc"}, kWidth},
       {{"terraindesc", "4294967300", "pal.tga", "ter.asc"}, kWidth},
+      {{"terraindesc", "-", "pal.tga", "ter.asc"}, kWidth},
+      // An option in the width's place is named as one: -o mistyped, or in another shape.
+      {{"terraindesc", "-0", "t.txt", "4", "pal.tga", "ter.asc"}, kOption("-0")},
+      {{"terraindesc", "/o", "t.txt", "4", "pal.tga", "ter.asc"}, kOption("/o")},
+      {{"terraindesc", "-x", "pal.tga", "ter.asc"}, kOption("-x")},
+      {{"terraindesc", "--out", "t.txt", "4", "pal.tga"}, kOption("--out")},
       {{"terraindesc", "4", "pal\n.tga", "ter.asc"}, kName},
       {{"terraindesc", "4", "pal.tga", "ter\r.asc"}, kName},
       {{"terraindesc", "4", "pal.tga", "ter.asc", "tile\n[TexturePlacement_2]"}, kName},
@@ -77,7 +90,7 @@ TEST(Run, NoArgumentVectorAtAllGivesTheUsage) {
       port::CommandLine{}, [](std::string*, std::string*) { return true; }, out, err);
   EXPECT_EQ(status, exit_status::kFailed);
   EXPECT_EQ(err.text, "Usage: " + port::KeptWhole("terraindesc") +
-                          " width tgaFileName, ascBaseName [tgaTileable]");
+                          " [-o FILE] width tgaFileName, ascBaseName [tgaTileable]");
 }
 
 TEST(Run, ArgumentsTheEncodingCannotHold) {
@@ -249,6 +262,89 @@ TEST(Run, UnusedArgumentsAreNotChecked) {
   EXPECT_EQ(result.status, exit_status::kWritten);
   EXPECT_EQ(CheckDocument(result.out), "");
   EXPECT_NE(result.out.find("TerrainType=BAJA\r\n"), std::string::npos);
+}
+
+TEST(Run, IgnoredArgumentsThatLookLikeOptionsAreSaid) {
+  // The document is written as ever, BAJA, status 1; a line says what was ignored and why.
+  struct Row {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const Row rows[] = {
+      {{"td", "4", "pal.tga", "ter.asc", "tile.tga", "-o", "out.txt"},
+       "terraindesc: ignored, as more than four arguments are given: those after the third (" +
+           port::KeptWhole("tile.tga") + " " + port::KeptWhole("-o") + " " +
+           port::KeptWhole("out.txt") +
+           "), so the layout is BAJA; an option such as -o FILE goes first, before the width\n"},
+      {{"td", "4", "pal.tga", "ter.asc", "tile.tga", "/o"}, "(" + port::KeptWhole("tile.tga")},
+      {{"td", "4", "pal.tga", "ter.asc", "-o", "out.txt"}, "(" + port::KeptWhole("-o")},
+      {{"td", "4", "pal.tga", "ter.asc", "tile.tga", "x"}, ""},
+      {{"td", "4", "pal.tga", "ter.asc", "-o"}, ""},  // NATIONAL, "-o" its tileable texture
+      {{"td", "4", "pal.tga", "ter.asc", "tile.tga", "-5"}, ""},
+  };
+  for (const Row& row : rows) {
+    const Result result = RunInProcess(row.args);
+    EXPECT_EQ(result.status, exit_status::kWritten);
+    EXPECT_EQ(CheckDocument(result.out), "");
+    if (row.said.starts_with('(')) {
+      EXPECT_NE(result.err.find(row.said), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(result.err, row.said);
+    }
+  }
+}
+
+TEST(Run, SaysWhenTheTexturesFolderHoldsTheFilesAndTheCurrentOneNone) {
+  // The files there, as a FileQuery sees them: in the current folder (plain names) or in maps.
+  const port::NativeName maps = port::FolderPrefix(port::NameOf("maps"));
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<port::NativeName> files;
+    std::string there;  // the file the line names; "" for no line
+  };
+  const Row rows[] = {
+      {{"td", "4", "maps/pal.tga", "ter.asc"}, {port::NameOf("maps/pal.tga")}, "pal.tga"},
+      {{"td", "4", "maps/pal.tga", "ter.asc"}, {maps + port::NameOf("terN.asc")}, "terN.asc"},
+      {{"td", "4", "maps/pal.tga", "ter.asc", "t.tga"}, {maps + port::NameOf("t.tga")}, "t.tga"},
+      // The current folder holds an elevation file or the tileable texture: no line.
+      {{"td", "4", "maps/pal.tga", "ter.asc"},
+       {port::NameOf("maps/pal.tga"), port::NameOf("terSW.asc")},
+       ""},
+      {{"td", "4", "maps/pal.tga", "ter.asc", "t.tga"},
+       {port::NameOf("maps/pal.tga"), port::NameOf("t.tga")},
+       ""},
+      // Neither folder holds anything; the texture is named without a folder.
+      {{"td", "4", "maps/pal.tga", "ter.asc"}, {}, ""},
+      {{"td", "4", "pal.tga", "ter.asc"}, {port::NameOf("pal.tga")}, ""},
+  };
+  for (const Row& row : rows) {
+    StringSink out, err;
+    RunOptions options;
+    options.is_file = [&](const port::NativeName& path) {
+      return std::find(row.files.begin(), row.files.end(), path) != row.files.end();
+    };
+    const int status = terraindesc::Run(
+        test_support::CommandLineOf(row.args),
+        [](std::string* dir, std::string*) {
+          *dir = "C:\\T";
+          return true;
+        },
+        out, err, options);
+    EXPECT_EQ(status, exit_status::kWritten);
+    if (row.there.empty()) {
+      EXPECT_EQ(err.text, "") << row.args[2];
+    } else {
+      EXPECT_TRUE(err.text.starts_with("terraindesc: the description names the current folder, " +
+                                       port::KeptWhole("C:\\T") +
+                                       ", as where its files are, but it holds none of them; "
+                                       "the texture's folder, "))
+          << err.text;
+      EXPECT_NE(err.text.find(", holds " + port::KeptWhole(row.there) +
+                              ": run terraindesc in that folder"),
+                std::string::npos)
+          << err.text;
+    }
+  }
 }
 
 TEST(Run, WorkingDirectoryFailures) {

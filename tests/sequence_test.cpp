@@ -50,6 +50,39 @@ TEST(MultiplierSequence, EveryDrawPrintsAsPrintfWould) {
   }
 }
 
+TEST(MultiplierSequence, SkipTakesTheDrawsItSkips) {
+  for (const uint64_t count : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{12345}}) {
+    MultiplierSequence stepped, skipped;
+    for (uint64_t i = 0; i < count; ++i) {
+      stepped.NextDraw();
+    }
+    skipped.Skip(count);
+    EXPECT_EQ(skipped.NextDraw(), stepped.NextDraw()) << count;
+  }
+}
+
+TEST(MultiplierSequence, NegativeDrawsCountsThemAsTheSequenceGivesThem) {
+  // At the edges of the table's first block, counted draw by draw.
+  const uint64_t block = NegativeDrawBlock();
+  for (const uint64_t count :
+       {uint64_t{0}, uint64_t{1}, uint64_t{3}, block - 1, block, block + 1}) {
+    MultiplierSequence sequence;
+    uint64_t negative = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+      negative += MultiplierText(sequence.NextDraw()).view().starts_with('-') ? 1u : 0u;
+    }
+    EXPECT_EQ(NegativeDraws(count), negative) << count;
+  }
+  // Blocks further on, each counted again from where it starts: the table's entries there.
+  for (const uint64_t at : {uint64_t{1}, uint64_t{255}, uint64_t{510}}) {
+    MultiplierSequence sequence;
+    sequence.Skip(at * block);
+    EXPECT_EQ(NegativeDraws((at + 1) * block) - NegativeDraws(at * block),
+              CountNegativeDraws(sequence, block))
+        << at;
+  }
+}
+
 TEST(MultiplierSequence, StartsFromTheSameStateInEveryRun) {
   // The first 100,000 draws of the generator from state 1, worked out apart from this code: the
   // 10,000th, the 100,000th and their sum. A sequence seeded from anything would miss them.

@@ -70,6 +70,10 @@ uint64_t DocumentSize(const RunParams& params, uint64_t negative_multipliers);
 // draws of 32768), so within a byte a tile of the size written, well under 1%.
 uint64_t ExpectedDocumentSize(const RunParams& params);
 
+// The bytes of the whole document for params, exactly: DocumentSize with the interior's negative
+// multipliers counted (NegativeDraws), in a few milliseconds whatever the width.
+uint64_t ExactDocumentSize(const RunParams& params);
+
 // The most room the writers reserve at once for params: an Output of at least this capacity
 // never grows.
 size_t LargestReservation(const RunParams& params);

@@ -97,12 +97,24 @@ uint64_t DocumentSize(const RunParams& params, uint64_t negative_multipliers) {
          Tiles(params, files, negative_multipliers);
 }
 
+namespace {
+
+// The draws the interior tiles take: one each but the centre tile's.
+uint64_t InteriorDraws(const RunParams& params) {
+  const uint64_t side = static_cast<uint64_t>(params.width) - 2;
+  return side * side == 0 ? 0 : side * side - 1;
+}
+
+}  // namespace
+
 uint64_t ExpectedDocumentSize(const RunParams& params) {
   // Over the sequence's whole period each draw 0..32767 comes as often; 0..21844 give a
   // negative multiplier.
-  const uint64_t side = static_cast<uint64_t>(params.width) - 2;
-  const uint64_t drawn = side * side == 0 ? 0 : side * side - 1;
-  return DocumentSize(params, drawn * 21845 / 32768);
+  return DocumentSize(params, InteriorDraws(params) * 21845 / 32768);
+}
+
+uint64_t ExactDocumentSize(const RunParams& params) {
+  return DocumentSize(params, NegativeDraws(InteriorDraws(params)));
 }
 
 }  // namespace terraindesc

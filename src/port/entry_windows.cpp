@@ -10,32 +10,16 @@ namespace {
 
 constexpr wchar_t kPrompt[] = L"\nPress Enter to close this window.";
 
-// Has doubles worked to a double's own precision, as every other platform works them: the x87
-// unit of a 32-bit build otherwise keeps 64 bits between operations, and a picture's coordinate
-// rounded to a tenth of a pixel could come out a tenth apart from the same on Linux.
-void DoublePrecision() {
-#if defined(__i386__)
-  unsigned short control = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<unsigned short>((control & ~0x300u) | 0x200u);  // 53-bit mantissas
-  __asm__ volatile("fldcw %0" : : "m"(control));
-#endif
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  using port::Argument;
-  DoublePrecision();
+  port::DoublePrecision();
   bool own_window = false;
   try {
     port::CommandLine command_line;
     command_line.encoding = port::AnsiEncoding();
     for (int i = 0; i < argc; ++i) {
-      Argument arg;
-      arg.exact = port::ToAnsi(argv[i], &arg.text);
-      arg.path = argv[i];
-      command_line.args.push_back(std::move(arg));
+      command_line.args.push_back(port::ArgumentOf(argv[i]));
     }
     using port::IsTerminal;
     using port::Stream;

@@ -163,6 +163,15 @@ NativeName InFolder(const NativeName& folder, const NativeName& path);
 // tell.
 NativeName FullPath(const NativeName& path);
 
+// Whether path names its file from a root, whatever the current folder: on Windows from a
+// drive's root (C:\maps\pal.tga) or a server's share (\\server\share\pal.tga), on POSIX from /.
+bool IsFullPath(const NativeName& path);
+
+// path as it goes on from folder, when it lies in folder or a folder in it (its parts compared
+// as the platform's file systems compare names: on Windows whatever their letter case), both
+// full paths; nullopt when it lies elsewhere. (C:\maps, C:\Maps\elev\ter.asc) gives elev\ter.asc.
+std::optional<NativeName> PathWithin(const NativeName& folder, const NativeName& path);
+
 // The folder of the user's own documents, where a program saves what it made when the folder it
 // was meant for cannot be written: on Windows the one the shell calls My Documents (in the user's
 // language); nullopt where the platform has none of its own (POSIX) or the system cannot tell.

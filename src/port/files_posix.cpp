@@ -435,6 +435,18 @@ NativeName InFolder(const NativeName& folder, const NativeName& path) {
   return folder + (folder.ends_with('/') ? "" : "/") + name;
 }
 
+bool IsFullPath(const NativeName& path) {
+  return path.starts_with('/');
+}
+
+std::optional<NativeName> PathWithin(const NativeName& folder, const NativeName& path) {
+  const NativeName prefix = folder.ends_with('/') ? folder : folder + "/";
+  if (path.size() <= prefix.size() || !path.starts_with(prefix)) {
+    return std::nullopt;
+  }
+  return path.substr(prefix.size());
+}
+
 NativeName FullPath(const NativeName& path) {
   std::string dir, ignored;
   if (path.starts_with('/') || !CurrentDirectory(&dir, &ignored)) {

@@ -365,6 +365,21 @@ NativeName InFolder(const NativeName& folder, const NativeName& path) {
   return folder + (folder.ends_with(L'\\') || folder.ends_with(L'/') ? L"" : L"\\") + name;
 }
 
+bool IsFullPath(const NativeName& path) {
+  const bool drive = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+  const bool share = path.size() >= 3 && (path[0] == L'\\' || path[0] == L'/') &&
+                     (path[1] == L'\\' || path[1] == L'/');
+  return drive || share;
+}
+
+std::optional<NativeName> PathWithin(const NativeName& folder, const NativeName& path) {
+  const NativeName prefix = Upper(folder + (folder.ends_with(L'\\') ? L"" : L"\\"));
+  if (path.size() <= prefix.size() || Upper(path.substr(0, prefix.size())) != prefix) {
+    return std::nullopt;
+  }
+  return path.substr(prefix.size());
+}
+
 NativeName FullPath(const NativeName& path) {
   // The first call tells the size the path needs, terminator included; the current folder may
   // change between the calls, so ask again until it fits.

@@ -50,6 +50,19 @@ struct CommandLine {
   bool own_window = false;
 };
 
+// name as an argument of the command line, as the entry point reads one: its text in the encoding
+// names are in (on Windows the ANSI code page, marked inexact when that cannot hold it), and name
+// itself as its path.
+Argument ArgumentOf(const NativeName& name);
+
+// The encoding names are in, as the entry point gives it in CommandLine::encoding: on Windows the
+// ANSI code page; none on POSIX, where names are bytes.
+NameEncoding NamesEncoding();
+
+// Text in the encoding names are in (an Argument's text) as a name to open: on Windows from the
+// ANSI code page, on POSIX its bytes as they are.
+NativeName NameOf(std::string_view text);
+
 enum class Stream { kInput, kOutput, kError };
 
 // Reads the process's current directory in the encoding names are in, whatever its length.

@@ -21,6 +21,18 @@ int Descriptor(Stream stream) {
 
 }  // namespace
 
+Argument ArgumentOf(const NativeName& name) {
+  return Argument{name, true, name};
+}
+
+NameEncoding NamesEncoding() {
+  return {};
+}
+
+NativeName NameOf(std::string_view text) {
+  return NativeName(text);
+}
+
 bool CurrentDirectory(std::string* dir, std::string* error) {
   std::vector<char> buffer(256);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {

@@ -178,6 +178,15 @@ std::wstring FromAnsi(std::string_view narrow) {
   return Widen(CP_ACP, narrow);
 }
 
+void DoublePrecision() {
+#if defined(__i386__)
+  unsigned short control = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<unsigned short>((control & ~0x300u) | 0x200u);  // 53-bit mantissas
+  __asm__ volatile("fldcw %0" : : "m"(control));
+#endif
+}
+
 NameEncoding AnsiEncoding() {
   NameEncoding encoding;
   encoding.name = "code page " + std::to_string(GetACP());
@@ -186,6 +195,21 @@ NameEncoding AnsiEncoding() {
         IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(byte)) != 0;
   }
   return encoding;
+}
+
+Argument ArgumentOf(const NativeName& name) {
+  Argument arg;
+  arg.exact = ToAnsi(name, &arg.text);
+  arg.path = name;
+  return arg;
+}
+
+NameEncoding NamesEncoding() {
+  return AnsiEncoding();
+}
+
+NativeName NameOf(std::string_view text) {
+  return FromAnsi(text);
 }
 
 bool CurrentDirectory(std::string* dir, std::string* error) {

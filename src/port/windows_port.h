@@ -46,6 +46,12 @@ unsigned ConsoleProcessCount();
 // pressed, or the console's input ends.
 void WaitForEnter(std::wstring_view prompt);
 
+// Has doubles worked to a double's own precision in the calling thread, as every other platform
+// works them: the x87 unit of a 32-bit build otherwise keeps 64 bits between operations, and a
+// picture's coordinate rounded to a tenth of a pixel could come out a tenth apart from the same
+// on Linux. Each thread starts with the unit as the system sets it, and calls this first.
+void DoublePrecision();
+
 // The ANSI code page as NameEncoding: "code page N" and its lead bytes.
 NameEncoding AnsiEncoding();
 

@@ -20,9 +20,37 @@ class MultiplierSequence {
     return static_cast<int>((state_ >> 16) & 0x7FFFu);
   }
 
+  // Advances the state by count draws at once, as count calls of NextDraw would, in about
+  // 64 steps whatever count is.
+  void Skip(uint64_t count) {
+    // The step taken 2^k times at once: state × multiplier + increment.
+    uint32_t multiplier = 214013u, increment = 2531011u;
+    for (; count != 0; count >>= 1) {
+      if ((count & 1) != 0) {
+        state_ = state_ * multiplier + increment;
+      }
+      increment = increment * multiplier + increment;
+      multiplier *= multiplier;
+    }
+  }
+
  private:
   uint32_t state_ = 1;
 };
+
+// The largest draw whose multiplier (below) is negative: draws 0..21844, 21845 of the 32768, give
+// a multiplier below 0, written with a minus sign.
+inline constexpr int kLastNegativeDraw = 21844;
+
+// How many of the next count draws of sequence give a negative multiplier; takes them.
+uint64_t CountNegativeDraws(MultiplierSequence& sequence, uint64_t count);
+
+// How many of the first count draws of a new sequence give a negative multiplier, in a few
+// milliseconds whatever count is (up to those of the widest terrain; beyond, counted on).
+uint64_t NegativeDraws(uint64_t count);
+
+// The draws that NegativeDraws takes from its table a block at a time, for its tests.
+uint64_t NegativeDrawBlock();
 
 // The vertical multiplier of a draw: draw × 0.6 / 32767.0 − 0.4 in double precision, from -0.4
 // (draw 0) to 0.2 (draw kMaxDraw).

@@ -102,6 +102,7 @@ int ToolMain(const port::CommandLine& command_line) {
   StandardError err;
   terraindesc::RunOptions options;
   options.show_progress = port::IsTerminal(Stream::kError);
+  options.is_file = port::IsFile;
   const auto run = [&](terraindesc::Sink& out) {
     return terraindesc::Run(rest, port::CurrentDirectory, out, err, options);
   };

@@ -7,6 +7,7 @@
 
 #include "description/description.h"
 #include "description/run_params.h"
+#include "terraindesc/folder_hint.h"
 
 namespace terraindesc {
 namespace {
@@ -35,7 +36,32 @@ std::string AboutArgument(size_t i) {
   return about;
 }
 
+// With more than four arguments those after the third play no part: when one of them looks like
+// an option (-o FILE typed last), a line saying that it was ignored and where options go; else "".
+std::string IgnoredOptions(const port::CommandLine& command_line) {
+  const std::vector<port::Argument>& args = command_line.args;
+  if (args.size() < 6 || std::none_of(args.begin() + 4, args.end(), [](const port::Argument& arg) {
+        return LooksLikeOption(arg.text);
+      })) {
+    return "";
+  }
+  std::string shown;
+  for (auto arg = args.begin() + 4; arg != args.end(); ++arg) {
+    if (!shown.empty()) {
+      shown += ' ';
+    }
+    shown += port::KeptWhole(port::NativeText(arg->path));
+  }
+  return "terraindesc: ignored, as more than four arguments are given: those after the third (" +
+         shown + "), so the layout is BAJA; an option such as -o FILE goes first, before the " +
+         "width\n";
+}
+
 }  // namespace
+
+bool LooksLikeOption(std::string_view arg) {
+  return arg.size() >= 2 && (arg[0] == '/' || (arg[0] == '-' && !(arg[1] >= '1' && arg[1] <= '9')));
+}
 
 const port::Argument* OutputFile(const port::CommandLine& command_line, port::CommandLine* rest) {
   const std::vector<port::Argument>& args = command_line.args;
@@ -55,7 +81,13 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
     // kept whole on a console.
     const std::string program = args.empty() ? "terraindesc" : port::NativeText(args[0].path);
     return Fail(err, "Usage: " + port::KeptWhole(program) +
-                         " width tgaFileName, ascBaseName [tgaTileable]");
+                         " [-o FILE] width tgaFileName, ascBaseName [tgaTileable]");
+  }
+  if (LooksLikeOption(args[1].text)) {
+    return FailLine(err, "unknown option " + port::KeptWhole(port::NativeText(args[1].path)) +
+                             ": the one option is -o FILE (or --output FILE), before the width, "
+                             "a whole number from " +
+                             std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth));
   }
 
   RunParams params;
@@ -117,6 +149,12 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
   progress.Erase();
   if (!written) {
     return FailLine(err, "cannot write the document: " + document.error());
+  }
+  const std::string said = IgnoredOptions(command_line) +
+                           (options.is_file ? FolderHint(params, args[2], options.is_file) : "");
+  if (!said.empty()) {
+    std::string ignored;
+    err.Write(said.data(), said.size(), &ignored);
   }
   return exit_status::kWritten;
 }

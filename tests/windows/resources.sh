@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that each executable given carries a version resource (type 16) and an application
-# manifest (type 24, id 1), and that the version is the project's.
+# manifest (type 24, id 1), and that the version is the project's; a window program's manifest
+# asks for the common controls of version 6, which draw it in the system's visual style.
 #
 # Usage: resources.sh OBJDUMP VERSION EXE...
 set -uo pipefail
@@ -22,6 +23,11 @@ for exe in "$@"; do
   # The version resource's strings are UTF-16.
   if ! strings -el "$exe" | grep -qx "$version"; then
     echo "$name: no version $version"
+    status=1
+  fi
+  if "$objdump" -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' &&
+    ! strings -a "$exe" | grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'; then
+    echo "$name: a window program whose manifest does not ask for the common controls 6.0"
     status=1
   fi
   if [ $status -eq 0 ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that Windows XP SP3 on an i686 processor (Pentium Pro or later) can run each executable
-# given: that it imports from KERNEL32.dll and msvcrt.dll only, and only functions on the list of
+# given: that it imports from KERNEL32.dll and msvcrt.dll only (and a window program from
+# USER32.dll, GDI32.dll, COMDLG32.DLL and COMCTL32.DLL besides), and only functions on the list of
 # those surely in Windows XP SP3 (xp_sp3_functions.txt beside this script, which says where each
 # comes from), that MinGW-w64's own headers declare every function it imports when compiling for
 # XP, that its PE subsystem version is 5.01 or lower, that its code uses no instruction beyond
@@ -25,7 +26,7 @@ startup="__getmainargs __wgetmainargs __initenv __winitenv __set_app_type __setu
   _amsg_exit _initterm _lock _unlock __p__commode __p__fmode __p__acmdln __p__wcmdln
   __mb_cur_max __dllonexit"
 
-headers="windows.h stdio.h stdlib.h io.h string.h wchar.h locale.h signal.h setjmp.h process.h
+headers="windows.h commctrl.h commdlg.h stdio.h stdlib.h io.h string.h wchar.h locale.h signal.h setjmp.h process.h
   fcntl.h errno.h ctype.h time.h math.h malloc.h direct.h sys/stat.h conio.h mbstring.h"
 
 list=${XP_SP3_FUNCTIONS:-$(dirname "$0")/xp_sp3_functions.txt}
@@ -59,7 +60,7 @@ for exe in "$@"; do
   fi
   for dll in $(cut -d' ' -f1 "$work/imports" | sort -u); do
     case "${dll,,}" in
-      kernel32.dll | msvcrt.dll) ;;
+      kernel32.dll | msvcrt.dll | user32.dll | gdi32.dll | comdlg32.dll | comctl32.dll) ;;
       *) echo "$name: imports from $dll, which the check does not know"; status=1 ;;
     esac
   done

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the zip a Windows user downloads: that it holds both executables, README.txt,
+# Checks the zip a Windows user downloads: that it holds the three executables (Terrain
+# Maker.exe, terraindesc.exe, terrainmap.exe), README.txt,
 # LICENSE.txt and the licences of the fonts in terrainmap.exe (LICENSE-DejaVu.txt,
 # LICENSE-DroidSansFallback.txt) and nothing else, that the texts are plain ASCII with every
 # line ending in CR LF, as Notepad on Windows XP shows them, and that README.txt's lines fit an
@@ -15,9 +16,9 @@ if ! (cd "$work" && cmake -E tar xf "$zip"); then
   echo "$zip: cannot be read"
   exit 1
 fi
-listing=$(cd "$work" && find . -type f | sed 's|^\./[^/]*/||' | sort | tr '\n' ' ')
+listing=$(cd "$work" && find . -type f | sed 's|^\./[^/]*/||' | LC_ALL=C sort | tr '\n' ' ')
 texts="LICENSE-DejaVu.txt LICENSE-DroidSansFallback.txt LICENSE.txt README.txt"
-if [ "$listing" != "$texts terraindesc.exe terrainmap.exe " ]; then
+if [ "$listing" != "$texts Terrain Maker.exe terraindesc.exe terrainmap.exe " ]; then
   echo "$(basename "$zip") holds: $listing"
   status=1
 fi
