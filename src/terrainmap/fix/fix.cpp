@@ -63,6 +63,15 @@ FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options
     }
     return FixOutcome::kFailed;
   }
+  // The reader stops where it cannot read on (UTF-16, a line over 1 MiB); what is mended is
+  // written whole and put in place all the same.
+  for (std::string_view rest; !mended.committed();) {
+    if (!mended.Next(&rest, &why)) {
+      *error = mended.failure().empty() ? "cannot write " + target.Name() + ": " + why
+                                        : mended.failure();
+      return FixOutcome::kFailed;
+    }
+  }
   return FixOutcome::kMended;
 }
 

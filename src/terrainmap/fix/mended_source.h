@@ -29,6 +29,8 @@ class MendedSource : public Source {
   // Why the first reading failed, when it did: reading the description, or writing what is
   // mended; "" when that reading went to its end.
   const std::string& failure() const { return failure_; }
+  // Whether what was mended is all written and put in place.
+  bool committed() const { return committed_; }
 
  private:
   // Mended bytes are handed on a few hundred KiB at a time.
