@@ -71,7 +71,7 @@ std::string GridFaults(const GridSummary& grid) {
   }
   if (grid.nodata_count > 0) {
     std::string text = "holds " + Counted(grid.nodata_count, "NODATA value") + " (" +
-                       grid.nodata_text + "), " +
+                       Names().Show(grid.nodata_text) + "), " +
                        (grid.nodata_count == 1 ? "at " + Place(grid.first_nodata)
                                                : "the first at " + Place(grid.first_nodata) +
                                                      ", the last at " + Place(grid.last_nodata));
