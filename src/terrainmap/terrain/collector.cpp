@@ -22,7 +22,12 @@ void TerrainCollector::Placement(const PlacementInfo& placement) {
 void TerrainCollector::Tile(const TileInfo& tile) {
   ++tiles_;
   upside_down_ += tile.multiplier_value < 0 ? 1 : 0;
-  CollectedFile& file = files_[std::string(tile.name)];
+  // Tiles mostly name the file the tile before named.
+  if (last_ == nullptr || tile.name != last_name_) {
+    last_name_ = tile.name;
+    last_ = &files_[last_name_];
+  }
+  CollectedFile& file = *last_;
   if (file.tiles++ == 0) {
     file.first_line = tile.line;
   }

@@ -66,6 +66,8 @@ class TerrainCollector : public Listener {
   double resolution_ = 0;
   uint64_t tiles_ = 0, upside_down_ = 0;
   std::unordered_map<std::string, CollectedFile> files_;
+  std::string last_name_;  // the file of the tile before, and its entry
+  CollectedFile* last_ = nullptr;
   std::vector<TextureMap> maps_;
   std::vector<ReadTile> kept_;
   std::vector<std::array<int64_t, 3>> placements_;

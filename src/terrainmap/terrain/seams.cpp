@@ -99,7 +99,8 @@ void SeamFinder::AddEdge(bool vertical, int64_t coordinate, int64_t start, int64
       at = before;
     }
   }
-  std::vector<std::pair<int64_t, int64_t>> left;  // of start..end, what met nothing
+  std::vector<std::pair<int64_t, int64_t>>& left = left_;  // of start..end, what met nothing
+  left.clear();
   int64_t cursor = start;
   while (at != open_.end() && at->first.vertical == vertical &&
          at->first.coordinate == coordinate && at->first.start < end) {
@@ -146,7 +147,12 @@ void SeamFinder::AddEdge(bool vertical, int64_t coordinate, int64_t start, int64
 }
 
 const std::vector<SeamFinder::HullPoint>& SeamFinder::HullOf(const PairKey& key) {
+  if (last_hull_ != nullptr && key == last_key_) {
+    return *last_hull_;  // seams mostly come as the one before
+  }
   if (const auto found = hulls_.find(key); found != hulls_.end()) {
+    last_key_ = key;
+    last_hull_ = &found->second;
     return found->second;
   }
   if (hulls_.size() >= 4096) {
@@ -201,7 +207,9 @@ const std::vector<SeamFinder::HullPoint>& SeamFinder::HullOf(const PairKey& key)
   for (const auto& p : hull) {
     points.push_back({p[0], p[1], p[2]});
   }
-  return hulls_.emplace(key, std::move(points)).first->second;
+  last_key_ = key;
+  last_hull_ = &hulls_.emplace(key, std::move(points)).first->second;
+  return *last_hull_;
 }
 
 void SeamFinder::Measure(bool vertical, int64_t coordinate, int64_t from, int64_t to,

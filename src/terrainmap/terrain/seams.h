@@ -117,6 +117,9 @@ class SeamFinder {
   std::map<Key, Open> open_;
   uint64_t dropped_cells_ = 0;
   std::unordered_map<PairKey, std::vector<HullPoint>, PairHash> hulls_;
+  PairKey last_key_{};
+  const std::vector<HullPoint>* last_hull_ = nullptr;  // of last_key_, in hulls_
+  std::vector<std::pair<int64_t, int64_t>> left_;      // AddEdge's, kept for its room
   struct GroupKey {
     uint32_t first_file, second_file;
     bool vertical, forced;

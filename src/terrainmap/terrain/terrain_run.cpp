@@ -260,18 +260,24 @@ bool CheckTerrain(Source& source, const FileList& list, const TerrainCollector& 
   }
   result->smallest_tile = INT64_MAX;
   uint64_t read = 0;
+  std::string_view last_name;
+  uint32_t last_file = UINT32_MAX;
   const auto add = [&](uint64_t line, int64_t x, int64_t y, int64_t width, int64_t breadth,
                        std::string_view name, double base, double multiplier, unsigned force) {
     ++read;
-    const auto file = grids.by_name.find(name);
-    if (file == grids.by_name.end()) {
-      return;
+    if (name != last_name || last_file == UINT32_MAX) {  // tiles mostly repeat the file before
+      const auto file = grids.by_name.find(name);
+      if (file == grids.by_name.end()) {
+        return;
+      }
+      last_name = file->first;
+      last_file = file->second;
     }
-    const TerrainTile tile{line, x, y, width, breadth, file->second, base, multiplier, force};
+    const TerrainTile tile{line, x, y, width, breadth, last_file, base, multiplier, force};
     result->smallest_tile = std::min({result->smallest_tile, width, breadth});
     finder.Add(tile);
-    raster.Add(tile, grids.read[file->second]);
-    result->not_read_tiles += grids.read[file->second] == nullptr ? 1u : 0u;
+    raster.Add(tile, grids.read[last_file]);
+    result->not_read_tiles += grids.read[last_file] == nullptr ? 1u : 0u;
   };
   TileFeed feed(
       [&](const TileInfo& t) {

@@ -34,11 +34,11 @@ struct DrawnSeam {
 
 // What --terrain found and what its picture shows.
 struct TerrainResult {
-  Findings findings{20};           // a screenful, the rest counted
-  std::vector<std::string> notes;  // what is no fault: folders, textures not drawn
+  Findings findings{20};            // a screenful, the rest counted
+  std::vector<std::string> notes;   // what is no fault: folders, textures not drawn
   std::vector<Finding> line_notes;  // what is no fault, on a line: steps on forced edges
-  std::vector<std::string> files;  // a line for each elevation file: what its grid holds
-  bool whole = true;               // no finding: status 0
+  std::vector<std::string> files;   // a line for each elevation file: what its grid holds
+  bool whole = true;                // no finding: status 0
   // The picture's makings.
   int64_t width = 0, breadth = 0;  // the terrain's, in cells
   View view;
