@@ -253,6 +253,25 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
     EXPECT_EQ(passed.err.find("\n298: "), std::string::npos) << passed.err;
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced.png"));
+
+  // Several descriptions, as dropped on the program: the one whose grids are beside it gets
+  // NAME.terrain.png beside its picture, and what its seams are; the other its picture alone.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "terrain" / "faulty")) {
+    std::filesystem::copy(entry.path(), dir.path() / "forced" / entry.path().filename(),
+                          std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::copy(dir.path() / "w3.txt", dir.path() / "forced" / "w3.txt");
+  std::filesystem::copy(dir.path() / "w3.txt", dir.path() / "alone.txt");
+  const ProcessResult several =
+      RunProgram("terrainmap", {"forced/w3.txt", "alone.txt"}, dir.path());
+  EXPECT_EQ(several.status, 1) << several.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced" / "w3.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced" / "w3.terrain.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "alone.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "alone.terrain.png"));
+  EXPECT_NE(Replace(several.err, "\r\n", "\n").find("\n262: \"terSW.asc\" holds 9 NODATA values"),
+            std::string::npos)
+      << several.err;
 }
 
 TEST(Cli, TerrainmapPictureRenders) {

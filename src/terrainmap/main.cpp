@@ -400,13 +400,18 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   terrainmap::Summary summary;
   terrainmap::FileList list;
   terrainmap::surface::TerrainCollector collector(run.options.window);
+  // A description dropped on the program, or one of several named, gets the terrain's picture
+  // too, beside its own, when its elevation files are beside it.
+  const bool dropped = (run.command_line.own_window || run.several) && source != nullptr &&
+                       !run.options.terrain && !run.options.files;
   std::vector<terrainmap::Listener*> listeners;
   if (run.options.files) {
     listeners.push_back(&list);
-  } else if (run.options.terrain) {
+  } else if (run.options.terrain || dropped) {
     listeners.push_back(&list);
     listeners.push_back(&collector);
-  } else {
+  }
+  if (!run.options.files && !run.options.terrain) {
     if (goes != terrainmap::PictureGoes::kNowhere) {
       listeners.push_back(&picture);
     }
@@ -444,7 +449,23 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
     }
     return ShowTerrain(run, source, shown, result);
   }
-  return ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, SourceText(source));
+  const int status =
+      ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, SourceText(source));
+  if (!dropped || status == exit_status::kFailed) {
+    return status;
+  }
+  terrainmap::Folders beside = folders;
+  beside.textures = beside.elevation = folders.description;
+  terrainmap::surface::TerrainResult result;
+  terrainmap::surface::TerrainOptions terrain;
+  if (!terrainmap::surface::CheckTerrain(description, list, collector, beside, run.names,
+                                         run.reading, terrain, &result, &error)) {
+    return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
+  }
+  if (result.grids_read == 0) {
+    return status;  // its files are elsewhere: --terrain --dir DIR draws it
+  }
+  return std::max(status, ShowTerrain(run, source, shown, result));
 }
 
 }  // namespace

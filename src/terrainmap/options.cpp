@@ -171,7 +171,7 @@ constexpr OptionRule kOptions[] = {
      SetOutput},
     {"--format", "", "png|svg", "kind", "draw it as PNG or SVG (else as FILE ends: .png, .svg)",
      SetFormat},
-    {"--files", "", "", "", "list the files it names instead, looked for and checked", SetFiles},
+    {"--files", "", "", "", "list the files it names, looked for and checked", SetFiles},
     {"--fix", "", "", "", "write it to FILE with what is mechanical mended", SetFix},
     {"--terrain", "", "", "", "draw the terrain its grids make and find its seams", SetTerrain},
     {"--window", "", "X0,Y0,X1,Y1", "window", "with --terrain: draw those cells alone", SetWindow},

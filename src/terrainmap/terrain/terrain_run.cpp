@@ -185,6 +185,7 @@ void ReadGrids(const FileList& list, const FileChecks& checks, const TerrainColl
       continue;
     }
     grids->read[i] = &grid;
+    ++result->grids_read;
   }
 }
 
