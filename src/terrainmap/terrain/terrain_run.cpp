@@ -247,7 +247,7 @@ bool CheckTerrain(Source& source, const FileList& list, const TerrainCollector& 
     if (coordinate < low || coordinate > high || seam.to < along_low || seam.from > along_high) {
       return;
     }
-    if (result->seams.size() >= (size_t{1} << 16)) {
+    if (result->seams.size() >= (size_t{1} << 14)) {  // the SVG stays under 5 MB
       ++result->seams_not_drawn;
       return;
     }
