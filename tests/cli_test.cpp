@@ -199,8 +199,9 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
   for (const auto& entry : std::filesystem::directory_iterator(data / "clean")) {
     std::filesystem::copy(entry.path(), dir.path() / "forced" / entry.path().filename());
   }
-  std::filesystem::copy(data / "faulty" / "ter.asc", dir.path() / "forced" / "ter.asc",
-                        std::filesystem::copy_options::overwrite_existing);
+  // Removed first: MinGW's std::filesystem does not copy over a file.
+  std::filesystem::remove(dir.path() / "forced" / "ter.asc");
+  std::filesystem::copy(data / "faulty" / "ter.asc", dir.path() / "forced" / "ter.asc");
   WriteFile(dir.path() / "w3.txt", RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out);
   const auto run = [&](const std::string& grids) {
     return RunProgram("terrainmap",
@@ -257,8 +258,8 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
   // Several descriptions, as dropped on the program: the one whose grids are beside it gets
   // NAME.terrain.png beside its picture, and what its seams are; the other its picture alone.
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "terrain" / "faulty")) {
-    std::filesystem::copy(entry.path(), dir.path() / "forced" / entry.path().filename(),
-                          std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(dir.path() / "forced" / entry.path().filename());
+    std::filesystem::copy(entry.path(), dir.path() / "forced" / entry.path().filename());
   }
   std::filesystem::copy(dir.path() / "w3.txt", dir.path() / "forced" / "w3.txt");
   std::filesystem::copy(dir.path() / "w3.txt", dir.path() / "alone.txt");

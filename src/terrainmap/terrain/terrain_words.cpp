@@ -1,7 +1,6 @@
 // The words of --terrain's findings and notes.
 #include "terrainmap/terrain/terrain_words.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "terrainmap/names/words.h"
@@ -11,12 +10,31 @@
 namespace terrainmap::surface {
 namespace {
 
+// value with decimals decimals (at most 6), rounded half away from zero, by integer arithmetic
+// (the C++ library's floating-point formatting pulls in what Windows XP's C library lacks).
 std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text = error == std::errc() ? std::string(buffer, end) : std::string("?");
-  return text == "-0.00" ? "0.00" : text;
+  double scale = 1;
+  for (int i = 0; i < decimals; ++i) {
+    scale *= 10;
+  }
+  const double scaled = std::floor(std::abs(value) * scale + 0.5);
+  if (!(scaled < 9e15)) {
+    return std::isnan(value) ? "nan" : value < 0 ? "-huge" : "huge";
+  }
+  const auto whole = static_cast<uint64_t>(scaled);
+  const auto unit = static_cast<uint64_t>(scale);
+  std::string text;
+  if (value < 0 && whole != 0) {
+    text += '-';
+  }
+  text += std::to_string(whole / unit);
+  if (decimals > 0) {
+    const std::string fraction = std::to_string(whole % unit);
+    text += '.';
+    text.append(static_cast<size_t>(decimals) - fraction.size(), '0');
+    text += fraction;
+  }
+  return text;
 }
 
 // A value of a grid as it reads: whole numbers without decimals, others with up to three.
@@ -25,7 +43,7 @@ std::string Value(double value) {
     return Fixed(value, 0);
   }
   std::string text = Fixed(value, 3);
-  while (text.back() == '0') {
+  while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
     text.pop_back();
   }
   return text;
