@@ -10,7 +10,9 @@
 # all; its file list of a width-500 description whose files are there, in one folder against a
 # folder for each, with their memory; the peak memory of the file list of a width-2000 one
 # (about four million names); --fix of the width-2000 document, whole and with a tile deleted,
-# against the check of each, and its memory. Installs what it needs when it is missing; works in
+# against the check of each, and its memory; --terrain of the width-2000 document and its ten
+# grids against --files of the same, its pictures' sizes and its memory, and its memory with a
+# grid of its own for each tile at widths 20 and 50. Installs what it needs when it is missing; works in
 # a temporary folder, which it removes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -147,3 +149,49 @@ echo "== terrainmap --files: peak memory, width 2000 with a file of its own for 
 unique document.txt >unique2000.txt
 /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --files unique2000.txt >/dev/null 2>&1 || true
 echo "unique2000.txt ($(grep -c '^Name=e' unique2000.txt) names): $(cat memory.txt)"
+
+echo
+echo "== terrainmap --terrain: width 2000 and its ten grids, against --files of the same"
+# Grids of the model's size (129 points for 128-cell tiles, 257 for 256-cell ones): a hill in
+# each, 0 on its edges, so that the tiles meet; points points a side, into file.
+grid() {
+  awk -v n="$1" -v peak="$2" 'BEGIN {
+    printf "ncols %d\nnrows %d\nxllcorner 0\nyllcorner 0\ncellsize 3\nNODATA_value -9999\n", n, n
+    pi = atan2(0, -1)
+    for (r = 0; r < n; ++r) {
+      line = ""
+      for (c = 0; c < n; ++c) {
+        line = line sprintf(" %.2f", peak * sin(pi * r / (n - 1)) * sin(pi * c / (n - 1)))
+      }
+      print line
+    }
+  }' >"$3"
+}
+for name in F SW SE NW NE S N W E; do grid 129 20 "ter$name.asc"; done
+grid 257 80 ter.asc
+hyperfine -N -i --warmup 1 --runs 5 --output=null \
+  "$map --terrain -o terrain.png --dir . document.txt" "$map --files --dir . document.txt"
+for look in png svg; do
+  "$map" --terrain -o "terrain.$look" --dir . document.txt 2>/dev/null || true
+  echo "its picture as ${look^^}: $(stat -c %s "terrain.$look") bytes"
+done
+/usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --terrain -o terrain.png --dir . document.txt \
+  2>/dev/null || true
+echo "peak memory, width 2000: $(cat memory.txt)"
+
+echo
+echo "== terrainmap --terrain: peak memory, a grid of its own for each tile, widths 20 and 50"
+# Coarse grids, as the model allows (17 points for 128-cell tiles, 33 for 256-cell ones).
+grid 17 5 ring.asc
+grid 33 20 inner.asc
+for width in 20 50; do
+  "$tool" "$width" pal.tga ter.asc >"w$width.txt" || [ $? -eq 1 ]
+  unique "w$width.txt" >"unique$width.txt"
+  mkdir -p "grids$width"
+  awk '/^Width=/ { w = $0 } /^Name=e/ { sub(/\r$/, ""); sub(/^Name=/, "");
+       print (w ~ /128/ ? "ring.asc" : "inner.asc"), $0 }' "unique$width.txt" |
+    while read -r from to; do ln -f "$from" "grids$width/$to"; done
+  /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --terrain -o "t$width.png" --dir "grids$width" \
+    "unique$width.txt" 2>/dev/null || true
+  echo "width $width ($(ls "grids$width" | wc -l) grids): $(cat memory.txt)"
+done

@@ -26,6 +26,8 @@
 #include "terrainmap/picture/png/png_writer.h"
 #include "terrainmap/picture/scene.h"
 #include "terrainmap/reader/description_reader.h"
+#include "terrainmap/terrain/grid_reader.h"
+#include "terrainmap/terrain/terrain_words.h"
 
 namespace {
 
@@ -118,6 +120,33 @@ void CheckHeaders(std::string_view text) {
   }
 }
 
+// The input as a whole grid that --terrain reads, in two chunks split at split and whole: the
+// same summary either way, its counts within what it read, its edges and blocks the grid's
+// size, and what is said of it plain text on one line.
+void CheckGrid(std::string_view text, size_t split) {
+  const auto block = [](int64_t, int64_t, const void*) -> int64_t { return 3; };
+  const auto read = [&](size_t at) {
+    terrainmap::surface::GridReader reader(block, nullptr);
+    reader.Feed(text.substr(0, at));
+    reader.Feed(text.substr(at));
+    return reader.Finish();
+  };
+  const terrainmap::surface::GridSummary cut = read(split), whole = read(text.size());
+  Check(cut.values == whole.values && cut.nodata_count == whole.nodata_count &&
+            cut.bad_count == whole.bad_count && cut.fault == whole.fault &&
+            cut.blocks.size() == whole.blocks.size(),
+        "a grid reads the same cut anywhere");
+  Check(whole.nodata_count + whole.bad_count <= whole.values, "counts within the values read");
+  if (!whole.edges[0].empty()) {
+    Check(whole.edges[0].size() == static_cast<size_t>(whole.columns) &&
+              whole.edges[2].size() == static_cast<size_t>(whole.rows) &&
+              whole.blocks.size() == static_cast<size_t>(whole.block_columns * whole.block_rows),
+          "edges and blocks of the grid's size");
+  }
+  const std::string said = terrainmap::surface::GridFaults(whole);
+  Check(SafeToShow(said) && said.find('\n') == std::string::npos, "a grid's faults on one line");
+}
+
 // What --fix makes of text fed in two chunks split at split, or of text whole; the findings that
 // remain in *findings. Returns false when it does not mend text.
 bool Mended(std::string_view text, size_t split, bool whole_sections, std::string* mended,
@@ -178,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "read from memory line by line");
   Check(slow_findings.Report() == findings.Report(), "the same findings line by line");
   CheckFix(text, split);
+  CheckGrid(text, split);
   for (const terrainmap::Finding& finding : findings.kept()) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");

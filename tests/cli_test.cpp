@@ -188,6 +188,93 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
             std::string::npos);
 }
 
+TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
+  // The grids of tests/data/terrain, written by GDAL (see make.py there), under terraindesc's
+  // width-3 description: the faulty set's faults each found on its line, with its edge and step;
+  // the clean set passes; a step on a forced edge alone is a note, never status 1.
+  const TempDir dir;
+  const std::filesystem::path data = kData / "terrain";
+  std::filesystem::copy(data, dir.path() / "terrain", std::filesystem::copy_options::recursive);
+  std::filesystem::create_directory(dir.path() / "forced");
+  for (const auto& entry : std::filesystem::directory_iterator(data / "clean")) {
+    std::filesystem::copy(entry.path(), dir.path() / "forced" / entry.path().filename());
+  }
+  // Removed first: MinGW's std::filesystem does not copy over a file.
+  std::filesystem::remove(dir.path() / "forced" / "ter.asc");
+  std::filesystem::copy(data / "faulty" / "ter.asc", dir.path() / "forced" / "ter.asc");
+  WriteFile(dir.path() / "w3.txt", RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out);
+  const auto run = [&](const std::string& grids) {
+    return RunProgram("terrainmap",
+                      {"--terrain", "-o", grids + ".png", "--texture-dir", "terrain",
+                       "--elevation-dir", grids, "w3.txt"},
+                      dir.path());
+  };
+  const ProcessResult faulty = run("terrain/faulty");
+  EXPECT_EQ(faulty.status, 1) << faulty.err;
+  const std::string err = Replace(faulty.err, "\r\n", "\n");
+  for (const char* expected : {
+           // terF.asc tilted 5 ft from west to east
+           "\n82: the east edge of the tile on line 82 (\"terF.asc\") and the west edge of the "
+           "tile "
+           "on line 91 (\"terF.asc\") step 5.00 ft at cell 128,0 (20.00 ft against 15.00 ft); and "
+           "9 more seams alike of \"terF.asc\"'s east edge against \"terF.asc\"'s west edge, on "
+           "lines 82 to 244\n",
+           "\n280: the north edge of the tile on line 280 (\"terNW.asc\") and the south edge of "
+           "the tile on line 217 (\"terF.asc\") step 5.00 ft at cell 256,640 (15.00 ft against "
+           "20.00 ft)\n",
+           // nine NODATA points on terSW.asc's east edge
+           "\n262: \"terSW.asc\" holds 9 NODATA values (-9999), the first at row 4, column 16 (its "
+           "line 11), the last at row 12, column 16 (its line 19); 9 on its east edge: the terrain "
+           "has no height there\n",
+           // terS.asc's inner edge, which ForceEdges names, raised 12 ft: a note; its corner
+           // points, on its east and west edges, meet the corners' unforced edges
+           "\n298: note: the north edge of the tile on line 298 (\"terS.asc\") and the south edge "
+           "of the tile on line 378 (\"ter.asc\") step 12.00 ft at cell 256,256 (27.00 ft against "
+           "15.00 ft); and 1 more seam alike",
+           "\n308: the east edge of the tile on line 308 (\"terS.asc\") and the west edge of the "
+           "tile on line 271 (\"terSE.asc\") step 12.00 ft at cell 512,256 (27.00 ft against "
+           "15.00 ft)\n",
+           // the interior grid's east edge left 4 ft up
+           "\n378: note: the east edge of the tile on line 378 (\"ter.asc\") and the west edge of "
+           "the tile on line 358 (\"terE.asc\") step 4.00 ft at cell 512,256 (19.00 ft against "
+           "15.00 ft)",
+       }) {
+    EXPECT_NE(err.find(expected), std::string::npos) << expected << "\n" << err;
+  }
+  EXPECT_TRUE(
+      err.ends_with("w3.txt: the terrain's files do not make it whole, as the lines "
+                    "above say.\n"))
+      << err;
+  for (const char* grids : {"terrain/clean", "forced"}) {
+    const ProcessResult passed = run(grids);
+    EXPECT_EQ(passed.status, 0) << grids << "\n" << passed.err;
+    EXPECT_NE(passed.err.find("w3.txt: no seam steps over 0.10 ft, no grid holds NODATA"),
+              std::string::npos)
+        << passed.err;
+    EXPECT_EQ(passed.err.find("\n298: "), std::string::npos) << passed.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced.png"));
+
+  // Several descriptions, as dropped on the program: the one whose grids are beside it gets
+  // NAME.terrain.png beside its picture, and what its seams are; the other its picture alone.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "terrain" / "faulty")) {
+    std::filesystem::remove(dir.path() / "forced" / entry.path().filename());
+    std::filesystem::copy(entry.path(), dir.path() / "forced" / entry.path().filename());
+  }
+  std::filesystem::copy(dir.path() / "w3.txt", dir.path() / "forced" / "w3.txt");
+  std::filesystem::copy(dir.path() / "w3.txt", dir.path() / "alone.txt");
+  const ProcessResult several =
+      RunProgram("terrainmap", {"forced/w3.txt", "alone.txt"}, dir.path());
+  EXPECT_EQ(several.status, 1) << several.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced" / "w3.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced" / "w3.terrain.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "alone.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "alone.terrain.png"));
+  EXPECT_NE(Replace(several.err, "\r\n", "\n").find("\n262: \"terSW.asc\" holds 9 NODATA values"),
+            std::string::npos)
+      << several.err;
+}
+
 TEST(Cli, TerrainmapPictureRenders) {
   if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no rsvg-convert (librsvg2-bin) here";

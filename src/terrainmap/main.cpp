@@ -25,6 +25,10 @@
 #include "terrainmap/picture/svg/svg_writer.h"
 #include "terrainmap/reader/description_reader.h"
 #include "terrainmap/summary.h"
+#include "terrainmap/terrain/collector.h"
+#include "terrainmap/terrain/terrain_run.h"
+#include "terrainmap/terrain/terrain_scene.h"
+#include "terrainmap/terrain/terrain_words.h"
 
 namespace {
 
@@ -161,10 +165,9 @@ std::string Drawn(const terrainmap::Picture& picture, const std::string& source,
 // Saves the picture beside the description source, or, when its folder cannot take it (a CD, a
 // read-only share), in the user's documents folder. Returns what is said of it, and into *status
 // whether it was saved. In a window of its own, a PNG is said to open with a double click.
-std::string SaveBeside(const Run& run, const port::Argument& source, const std::string& drawn,
+std::string SaveBeside(const Run& run, const port::NativeName& beside, const std::string& drawn,
                        terrainmap::PictureFormat format, int* status) {
   const bool full = run.command_line.own_window;
-  const port::NativeName beside = PictureBeside(source, format);
   const std::string open =
       full && format == terrainmap::PictureFormat::kPng ? "; double-click it to see it.\n" : "\n";
   std::string error;
@@ -219,7 +222,8 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
                                : "To save the picture:\n") +
             SaveCommand(source, FormatOf(run.options, true));
   } else if (goes == terrainmap::PictureGoes::kBesideDescription) {
-    where = SaveBeside(run, *source, Drawn(picture, source_text, format), format, &status);
+    where = SaveBeside(run, PictureBeside(*source, format), Drawn(picture, source_text, format),
+                       format, &status);
   } else if (!WriteWhole(run, run.options.output->path, Drawn(picture, source_text, format),
                          &error)) {
     where = "terrainmap: cannot write " +
@@ -242,6 +246,94 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
 // The description source names as text (nullptr: standard input).
 std::string SourceText(const port::Argument* source) {
   return source == nullptr ? "standard input" : ArgumentText(*source);
+}
+
+// The terrain's picture beside the description NAME.txt: NAME.terrain.png (or .svg).
+port::NativeName TerrainBeside(const port::Argument& source, terrainmap::PictureFormat format) {
+  const std::string extension = ".terrain" + std::string(Extension(format));
+  return port::BesideWithExtension(source.path,
+                                   port::NativeName(extension.begin(), extension.end()));
+}
+
+// What --terrain found (result) told on standard error, and its picture drawn where it goes;
+// returns the status: 0 no seam and no NODATA, 1 seams, NODATA or files not read, 2 a picture
+// that cannot be saved.
+int ShowTerrain(const Run& run, const port::Argument* source, const std::string& shown,
+                const terrainmap::surface::TerrainResult& result) {
+  std::string told;
+  const std::string prefix = run.several || run.command_line.own_window ? shown + ": " : "";
+  for (const std::string& file : result.files) {
+    told += "terrainmap: " + prefix + file + "\n";
+  }
+  for (const std::string& note : result.notes) {
+    told += "terrainmap: " + prefix + "note: " + note + "\n";
+  }
+  for (const terrainmap::Finding& note : result.line_notes) {
+    told += std::to_string(note.line) + ": " + note.what + "\n";
+  }
+  told += result.findings.Report();
+  told += "terrainmap: " + shown +
+          (result.whole
+               ? ": no seam steps over " + terrainmap::surface::Feet(run.options.seam_tolerance) +
+                     ", no grid holds NODATA, every file was read.\n"
+               : ": the terrain's files do not make it whole, as the lines above say.\n");
+  std::string error;
+  port::WriteText(Stream::kError, told, &error);
+  const terrainmap::PictureGoes goes =
+      terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
+                                   run.several, source != nullptr, run.to_terminal);
+  const terrainmap::PictureFormat format =
+      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
+  const int found = result.whole ? exit_status::kWhole : exit_status::kFilesLacking;
+  const auto drawn = [&] {
+    const terrainmap::scene::Scene scene =
+        terrainmap::surface::TerrainSceneOf(result, SourceText(source), run.options.seam_tolerance);
+    return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
+                                                     : terrainmap::svg::SvgOf(scene);
+  };
+  std::string where;
+  int status = found;
+  switch (goes) {
+    case terrainmap::PictureGoes::kStandardOutput: {
+      const std::string bytes = drawn();
+      return Done(port::WriteAll(Stream::kOutput, bytes.data(), bytes.size(), &error), error,
+                  found);
+    }
+    case terrainmap::PictureGoes::kNowhere:
+      where =
+          "To save the picture:\n" +
+          (source == nullptr
+               ? port::KeptWhole("terrainmap --terrain -o terrain.terrain.png -") + "\n"
+               : port::KeptWhole("terrainmap --terrain -o " +
+                                 port::ShellQuoted(port::NativeText(
+                                     TerrainBeside(*source, terrainmap::PictureFormat::kPng))) +
+                                 (port::NativeText(source->path).starts_with('-') ? " -- " : " ") +
+                                 port::ShellQuoted(port::NativeText(source->path))) +
+                     "\n");
+      break;
+    case terrainmap::PictureGoes::kBesideDescription:
+      where = SaveBeside(run, TerrainBeside(*source, format), drawn(), format, &status);
+      break;
+    case terrainmap::PictureGoes::kOutputFile:
+      if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
+        where = "The picture is saved in " +
+                PathText(run.options.output->path, run.command_line.own_window) + "\n";
+      } else {
+        where = "terrainmap: cannot write " +
+                PathText(run.options.output->path, run.command_line.own_window) + ": " + error +
+                "\n";
+        status = exit_status::kFailed;
+      }
+      break;
+  }
+  if (status == exit_status::kFailed) {
+    return Fail(where);
+  }
+  if (run.to_terminal || run.command_line.own_window ||
+      goes == terrainmap::PictureGoes::kBesideDescription) {
+    port::WriteText(Stream::kOutput, where, &error);
+  }
+  return status;
 }
 
 // Opens the description source names (nullptr: standard input) into *input, and sets *shown to
@@ -324,10 +416,19 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   terrainmap::Picture picture(run.names);
   terrainmap::Summary summary;
   terrainmap::FileList list;
+  terrainmap::surface::TerrainCollector collector(run.options.window);
+  // A description dropped on the program, or one of several named, gets the terrain's picture
+  // too, beside its own, when its elevation files are beside it.
+  const bool dropped = (run.command_line.own_window || run.several) && source != nullptr &&
+                       !run.options.terrain && !run.options.files;
   std::vector<terrainmap::Listener*> listeners;
   if (run.options.files) {
     listeners.push_back(&list);
-  } else {
+  } else if (run.options.terrain || dropped) {
+    listeners.push_back(&list);
+    listeners.push_back(&collector);
+  }
+  if (!run.options.files && !run.options.terrain) {
     if (goes != terrainmap::PictureGoes::kNowhere) {
       listeners.push_back(&picture);
     }
@@ -351,7 +452,37 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   if (run.options.files) {
     return ListFiles(run, list, folders, run.several ? shown : "");
   }
-  return ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, SourceText(source));
+  if (run.options.terrain) {
+    terrainmap::surface::TerrainOptions terrain;
+    terrain.tolerance = run.options.seam_tolerance;
+    terrain.window = run.options.window;
+    terrain.look = run.options.look == "shade"     ? terrainmap::surface::Look::kShade
+                   : run.options.look == "texture" ? terrainmap::surface::Look::kTexture
+                                                   : terrainmap::surface::Look::kRelief;
+    terrainmap::surface::TerrainResult result;
+    if (!terrainmap::surface::CheckTerrain(description, list, collector, folders, run.names,
+                                           run.reading, terrain, &result, &error)) {
+      return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
+    }
+    return ShowTerrain(run, source, shown, result);
+  }
+  const int status =
+      ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, SourceText(source));
+  if (!dropped || status == exit_status::kFailed) {
+    return status;
+  }
+  terrainmap::Folders beside = folders;
+  beside.textures = beside.elevation = folders.description;
+  terrainmap::surface::TerrainResult result;
+  terrainmap::surface::TerrainOptions terrain;
+  if (!terrainmap::surface::CheckTerrain(description, list, collector, beside, run.names,
+                                         run.reading, terrain, &result, &error)) {
+    return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
+  }
+  if (result.grids_read == 0) {
+    return status;  // its files are elsewhere: --terrain --dir DIR draws it
+  }
+  return std::max(status, ShowTerrain(run, source, shown, result));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "terrainmap/options.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace terrainmap {
 namespace {
@@ -77,6 +78,54 @@ std::string SetFix(Options* options, const port::Argument*) {
   return "";
 }
 
+std::string SetTerrain(Options* options, const port::Argument*) {
+  options->terrain = true;
+  return "";
+}
+
+// Four whole numbers from 0 up, separated by commas: X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1.
+std::string SetWindow(Options* options, const port::Argument* window) {
+  const std::string& text = window->text;
+  std::array<int64_t, 4> corners{};
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto [next, error] = std::from_chars(at, end, corners[i]);
+    if (error != std::errc() || corners[i] < 0 || (i < 3 && (next == end || *next != ',')) ||
+        (i == 3 && next != end)) {
+      return "--window is X0,Y0,X1,Y1, four whole numbers of cells from 0 up, not " +
+             port::NativeText(window->path);
+    }
+    at = next + 1;
+  }
+  if (corners[0] >= corners[2] || corners[1] >= corners[3]) {
+    return "--window X0,Y0,X1,Y1 wants X0 below X1 and Y0 below Y1";
+  }
+  options->window = corners;
+  return "";
+}
+
+std::string SetLook(Options* options, const port::Argument* look) {
+  if (look->text != "relief" && look->text != "shade" && look->text != "texture") {
+    return "--look is relief, shade or texture, not " + port::NativeText(look->path);
+  }
+  options->look = look->text;
+  return "";
+}
+
+std::string SetSeamTolerance(Options* options, const port::Argument* feet) {
+  const std::string& text = feet->text;
+  double value = -1;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0)) {
+    return "--seam-tolerance is feet, a number from 0 up such as 0.1, not " +
+           port::NativeText(feet->path);
+  }
+  options->seam_tolerance = value;
+  return "";
+}
+
 std::string SetFiles(Options* options, const port::Argument*) {
   options->files = true;
   return "";
@@ -122,9 +171,14 @@ constexpr OptionRule kOptions[] = {
      SetOutput},
     {"--format", "", "png|svg", "kind", "draw it as PNG or SVG (else as FILE ends: .png, .svg)",
      SetFormat},
-    {"--files", "", "", "", "list the files it names instead, looked for and checked", SetFiles},
+    {"--files", "", "", "", "list the files it names, looked for and checked", SetFiles},
     {"--fix", "", "", "", "write it to FILE with what is mechanical mended", SetFix},
-    {"--dir", "", "DIR", "folder", "with --files: look for every file in DIR", SetDir},
+    {"--terrain", "", "", "", "draw the terrain its grids make and find its seams", SetTerrain},
+    {"--window", "", "X0,Y0,X1,Y1", "window", "with --terrain: draw those cells alone", SetWindow},
+    {"--look", "", "KIND", "look", "with --terrain: relief, shade or texture", SetLook},
+    {"--seam-tolerance", "", "FEET", "tolerance", "with --terrain: steps up to FEET pass (0.1)",
+     SetSeamTolerance},
+    {"--dir", "", "DIR", "folder", "with --files or --terrain: every file in DIR", SetDir},
     {"--texture-dir", "", "DIR", "folder", "look for the palette and texture maps in DIR",
      SetTextureDir},
     {"--elevation-dir", "", "DIR", "folder", "look for the elevation files in DIR",
@@ -175,6 +229,7 @@ std::string Usage(std::string_view help_switch) {
              "Usage: terrainmap [OPTION ...] [DESCRIPTION ... | -]\n"
              "       terrainmap --files [OPTION ...] [DESCRIPTION ... | -]\n"
              "       terrainmap --fix -o FILE [OPTION ...] [DESCRIPTION | -]\n"
+             "       terrainmap --terrain [OPTION ...] [DESCRIPTION ... | -]\n"
              "Checks a terrain description (the file DESCRIPTION, or standard input)\n"
              "against every rule of its format, and writes what is wrong, one\n"
              "\"LINE: what is wrong\" a line.\n") +
@@ -187,10 +242,14 @@ std::string Usage(std::string_view help_switch) {
          "With --fix, writes to FILE the description with what a machine can mend\n"
          "mended (line ends, empty lines, blanks, the letter case and order of keys,\n"
          "the numbers of sections, the counts), says what, and checks what it wrote;\n"
-         "several are each written beside their description, as NAME.fixed.txt.\n" +
+         "several are each written beside their description, as NAME.fixed.txt.\n"
+         "With --terrain, reads the grids it names and draws the terrain they make,\n"
+         "shaded and tinted by height, and says where neighbouring tiles do not meet\n"
+         "(heights Base + VerticalMultiplier x value, in feet).\n" +
          std::string(parts.default_names) + std::string(parts.dropped) + OptionLines(help_switch) +
          "Exit status: 0 whole (and every file there and as expected; with --fix,\n"
-         "what it wrote whole); 1 a file missing, not as expected or not looked for;\n"
+         "what it wrote whole; with --terrain, no seam and no NODATA); 1 a file\n"
+         "missing, not as expected or not looked for, or a seam or NODATA;\n"
          "2 findings or another failure.\n";
 }
 
@@ -215,9 +274,17 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
       options.error = rule->set(&options, rule->value.empty() ? nullptr : &args[++i]);
     }
   }
-  if (options.error.empty() && !options.files &&
+  if (options.error.empty() && !options.files && !options.terrain &&
       (options.texture_dir != nullptr || options.elevation_dir != nullptr)) {
-    options.error = "a folder goes with --files";
+    options.error = "a folder goes with --files or --terrain";
+  }
+  if (options.error.empty() && options.terrain && (options.files || options.fix)) {
+    options.error = std::string("--terrain and ") + (options.files ? "--files" : "--fix") +
+                    " do not go together";
+  }
+  if (options.error.empty() && !options.terrain &&
+      (options.window || options.look != "relief" || options.seam_tolerance != 0.1)) {
+    options.error = "--window, --look and --seam-tolerance go with --terrain";
   }
   if (options.error.empty() && options.files && options.fix) {
     options.error = "--fix and --files do not go together";

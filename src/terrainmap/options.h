@@ -2,6 +2,8 @@
 // usage and the messages; where the picture goes.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,11 @@ struct Options {
   bool help = false;
   bool files = false;
   bool fix = false;  // mend each description, into the file of -o or beside it
+  // --terrain: the terrain as its files make it, its grids read, its seams found and drawn.
+  bool terrain = false;
+  std::optional<std::array<int64_t, 4>> window;  // --window X0,Y0,X1,Y1, in cells
+  std::string look = "relief";                   // --look relief|shade|texture
+  double seam_tolerance = 0.1;                   // --seam-tolerance FEET
   // The descriptions named, in the order given, each checked in turn; nullptr stands for
   // standard input ("-"), which is then the only one. None named: standard input.
   std::vector<const port::Argument*> sources;

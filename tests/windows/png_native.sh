@@ -2,12 +2,14 @@
 # Checks that terrainmap.exe under Wine paints the very picture the native terrainmap paints:
 # the same PNG bytes, or at most one level apart in any channel of any pixel (png_compare), for
 # widths 2, 4, 9 (NATIONAL), 40, 101, 200 (NATIONAL) and names in Cyrillic, Greek and Japanese
-# (read as UTF-8 by both). The descriptions come from the native terraindesc.
+# (read as UTF-8 by both); and the terrain of tests/data/terrain/faulty's grids (--terrain) in each
+# of its looks. The descriptions come from the native terraindesc.
 #
 # Usage: png_native.sh NATIVE_DIR EXE
 #   NATIVE_DIR  a native build: terraindesc, terrainmap and png_compare
 #   EXE         terrainmap.exe
 set -uo pipefail
+data=$(cd "$(dirname "$0")/../data/terrain" && pwd)
 native=$1
 exe=$2
 work=$(mktemp -d)
@@ -36,6 +38,22 @@ for name in w2 w4 n9 w40 w101 n200 cyrillic greek japanese; do
     echo "$name: other bytes, the same picture within a level: $apart"
   else
     echo "$name: not the same picture: $apart"
+    status=1
+  fi
+done
+# The terrain: its grids have seams, so both exit 1.
+make w3 3 pal.tga ter.asc
+for look in relief shade texture; do
+  name=terrain-$look
+  options=(--terrain --look "$look" --texture-dir "$data" --elevation-dir "$data/faulty")
+  "$native/terrainmap" "${options[@]}" -o "$name.png" w3.txt 2>/dev/null
+  [ $? -eq 1 ] || status=1
+  wine "$exe" "${options[@]}" -o "$name-windows.png" w3.txt </dev/null 2>/dev/null
+  [ $? -eq 1 ] || status=1
+  if cmp -s "$name.png" "$name-windows.png"; then
+    echo "$name: the same bytes"
+  else
+    echo "$name: not the same bytes"
     status=1
   fi
 done

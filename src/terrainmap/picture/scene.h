@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,7 +126,17 @@ struct Text {
   std::string text;
 };
 
-using Item = std::variant<Group, End, Rect, Path, Circle, Text>;
+// A raster image drawn a pixel to each of its pixels, its top left corner at x, y (whole pixels):
+// its pixels, rows from the top, three bytes (red, green, blue) each, and the same as a PNG file,
+// which the SVG embeds.
+struct Image {
+  Tenths x = 0, y = 0;
+  int width = 0, height = 0;
+  std::shared_ptr<const std::vector<uint8_t>> rgb;
+  std::shared_ptr<const std::string> png;
+};
+
+using Item = std::variant<Group, End, Rect, Path, Circle, Text, Image>;
 
 // The hatch: squares side a side from the origin, each the ground with a line from its
 // south-west corner to its north-east one.

@@ -41,6 +41,8 @@ constexpr size_t kBaseXKey = KeyIndex(kTileKeys, "BaseX");
 constexpr size_t kBaseYKey = KeyIndex(kTileKeys, "BaseY");
 constexpr size_t kTileNameKey = KeyIndex(kTileKeys, "Name");
 constexpr size_t kMultiplierKey = KeyIndex(kTileKeys, "VerticalMultiplier");
+constexpr size_t kTileBaseKey = KeyIndex(kTileKeys, "Base");
+constexpr size_t kResolutionKey = KeyIndex(kHeaderKeys, "GridResolutionInFeet");
 constexpr size_t kForceEdgesKey = KeyIndex(kTileKeys, "ForceEdges");
 
 constexpr size_t Index(SectionKind kind) {
@@ -379,11 +381,11 @@ void SectionReader::HandOn() {
           lines.counts[Index(rule.kind)] = s.key_lines[FindKey(kHeaderKeys, rule.count_key)];
         }
       }
-      checks_.Header(
-          {s.line, s.views[kTerrainTypeKey], whole(kWidthKey), whole(kBreadthKey),
-           whole(kElevationFilesKey), whole(kTextureMapsKey), whole(kPlacementsKey),
-           s.views[kElevationPathKey], s.views[kTextureMapPathKey], whole(kTextureFormatKey)},
-          lines);
+      checks_.Header({s.line, s.views[kTerrainTypeKey], whole(kWidthKey), whole(kBreadthKey),
+                      whole(kElevationFilesKey), whole(kTextureMapsKey), whole(kPlacementsKey),
+                      s.views[kElevationPathKey], s.views[kTextureMapPathKey],
+                      whole(kTextureFormatKey), s.values[kResolutionKey].fraction},
+                     lines);
       break;
     }
     case SectionKind::kPalette:
@@ -400,7 +402,8 @@ void SectionReader::HandOn() {
       checks_.Tile({s.line, s.number, whole(kBaseXKey), whole(kBaseYKey), whole(kTileWidthKey),
                     whole(kTileBreadthKey), s.views[kTileNameKey], s.views[kMultiplierKey],
                     s.values[kMultiplierKey].fraction,
-                    (s.seen & (1u << kForceEdgesKey)) != 0 ? s.values[kForceEdgesKey].edges : 0});
+                    (s.seen & (1u << kForceEdgesKey)) != 0 ? s.values[kForceEdgesKey].edges : 0,
+                    s.values[kTileBaseKey].fraction});
       break;
   }
 }

@@ -25,6 +25,7 @@ struct HeaderInfo {
   int64_t elevation_files, texture_maps, texture_placements;  // as declared
   std::string_view elevation_path, texture_map_path;
   int64_t texture_format;  // TextureFormat: bits per pixel of the texture maps
+  double resolution = 0;   // GridResolutionInFeet: the feet of a cell's side
 };
 struct PaletteInfo {
   uint64_t line;
@@ -54,6 +55,7 @@ struct TileInfo {
   std::string_view multiplier;  // VerticalMultiplier as written
   double multiplier_value;
   unsigned force_edges;  // a set of kNorth, kSouth, kEast and kWest; 0 without ForceEdges
+  double base = 0;       // Base
 };
 
 // Receives the sections of a description as they are read, in the order of the description. A

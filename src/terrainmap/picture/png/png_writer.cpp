@@ -216,6 +216,22 @@ class Painter {
     Fill(line.shape, style.fill ? *style.fill : kBlack, 100);
   }
 
+  void Draw(const scene::Image& image) {
+    if (!image.rgb) {
+      return;
+    }
+    const int left = static_cast<int>(image.x / 10), top = static_cast<int>(image.y / 10);
+    const std::vector<uint8_t>& rgb = *image.rgb;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) *
+            3;
+        canvas_.Put(left + x, top + y, {rgb[at], rgb[at + 1], rgb[at + 2]});
+      }
+    }
+  }
+
   const scene::Scene& scene_;
   Canvas canvas_;
   Pattern hatch_;

@@ -147,6 +147,17 @@ class Band {
 
 }  // namespace
 
+void Canvas::Put(int x, int y, scene::Rgb colour) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    return;
+  }
+  const size_t at =
+      (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+  pixels_[at] = colour.r;
+  pixels_[at + 1] = colour.g;
+  pixels_[at + 2] = colour.b;
+}
+
 int64_t DivRound(int64_t a, int64_t b) {
   return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
 }

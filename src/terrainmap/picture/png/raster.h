@@ -52,6 +52,8 @@ class Canvas {
   // the shape covers, times the opacity, over what it was. A pixel covered whole at 100 takes
   // source's colour exactly. Only the pixels of the image are painted.
   void Fill(const Shape& shape, const Source& source, int opacity);
+  // Sets pixel x, y to colour; a pixel outside the image is left alone.
+  void Put(int x, int y, scene::Rgb colour);
   // Fill of the rectangle from x0, y0 to x1, y1 (x0 <= x1, y0 <= y1), worked out directly.
   void FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Source& source, int opacity);
 

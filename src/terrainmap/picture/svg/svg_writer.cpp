@@ -200,6 +200,38 @@ std::string Pattern(const scene::Hatch& hatch) {
          "\"/></pattern></defs>\n";
 }
 
+// bytes in base64, as a data URL holds them.
+std::string Base64(std::string_view bytes) {
+  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) {
+      group |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8;
+    }
+    if (i + 2 < bytes.size()) {
+      group |= static_cast<uint8_t>(bytes[i + 2]);
+    }
+    const size_t present = std::min<size_t>(3, bytes.size() - i);  // bytes of this group
+    for (size_t k = 0; k < 4; ++k) {
+      text += k <= present ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return text;
+}
+
+void Append(const scene::Image& image, std::string* svg) {
+  *svg += "<image";
+  Attribute("x", Coordinate(image.x), svg);
+  Attribute("y", Coordinate(image.y), svg);
+  Attribute("width", std::to_string(image.width), svg);
+  Attribute("height", std::to_string(image.height), svg);
+  Attribute("image-rendering", "pixelated", svg);
+  Attribute("href", "data:image/png;base64," + Base64(image.png ? *image.png : std::string()), svg);
+  *svg += "/>\n";
+}
+
 }  // namespace
 
 std::string Coordinate(Tenths tenths) {
