@@ -82,6 +82,27 @@ class Both : public terrainmap::Listener {
   terrainmap::FileList files;
 };
 
+// How many lines text holds, as the reader counts them: a LF ends a line, and so does a CR
+// unless a NUL follows it; CRs before a LF end one line with it.
+size_t LinesOf(std::string_view text) {
+  size_t lines = 1;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      ++lines;
+    } else if (text[at] == '\r') {
+      size_t end = at;
+      while (end < text.size() && text[end] == '\r') {
+        ++end;
+      }
+      if (end == text.size() || (text[end] != '\n' && text[end] != '\0')) {
+        lines += end - at;  // each a line end alone
+      }
+      at = end - 1;
+    }
+  }
+  return lines;
+}
+
 // The input in two chunks, split where its first byte says, and again from its start.
 class TwoChunks : public terrainmap::Source {
  public:
@@ -162,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckHeaders(text);
   const size_t split = size == 0 ? 0 : static_cast<unsigned char>(text[0]) % (size + 1);
-  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const size_t lines = LinesOf(text);
   Both both;
   TwoChunks source(text, split);
   terrainmap::Findings findings;

@@ -214,7 +214,7 @@ TEST(Fix, WhatATableCannotHold) {
       {"UTF-16 with a NUL", Utf16(std::string("[ElevationData]\r\n\0x", 19), false, true),
        "line 2 holds a NUL byte"},
       {"UTF-16 cut inside a character", Utf16("[ElevationData]", false, true) + "[",
-       "it ends inside a UTF-16 character"},
+       "line 1 ends inside a UTF-16 character"},
       {"UTF-16 with half a surrogate pair",
        Utf16("[ElevationData]\r\n", false, true) + std::string("\x3D\xD8x\x00", 4),
        "line 2 is not UTF-16 text: it holds half of a surrogate pair alone"},

@@ -66,23 +66,29 @@ TEST(Reader, WhatATableCannotHold) {
   std::string cr_only;
   std::copy_if(whole.begin(), whole.end(), std::back_inserter(cr_only),
                [](char c) { return c != '\n'; });
-  const std::string kCrAlone =
-      "1: the lines end in a carriage return alone, not in CR LF; the description was not read "
-      "further; --fix writes CR LF\n";
-  ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
-  ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
-                 "carriage returns alone, the first line longer than a line may be");
-  // 1 MiB before the line's end, whether that is CR LF or LF alone, fed whole or cut after the
-  // CR.
+  ExpectFindings(cr_only,
+                 "1: the line ends in a carriage return alone, not in CR LF; and 385 more alike, "
+                 "to line 386; --fix writes CR LF\n",
+                 "carriage returns alone");
+  // 1 MiB before the line's end, whether that is CR LF, LF or CR alone, fed whole or cut after
+  // the CR.
   const std::string kTooLong =
       "1: the line is longer than 1 MiB\n1: the first section is not [ElevationData]\n";
   const std::string kLongest = "1: not a terrain description: it starts with \"" +
                                std::string(40, 'x') + "...\", not with [ElevationData]\n";
+  const std::string kCrAlone =
+      "1: the line ends in a carriage return alone, not in CR LF; --fix writes CR LF\n";
   const std::string longest(LineSource::kMaxLine, 'x');
   ExpectFindings(longest + "x\r\n", kTooLong, "a line too long, ending in CR LF");
   ExpectFindings(longest + "x\n", kTooLong, "a line too long, ending in LF");
+  ExpectFindings(longest + "x\r",
+                 "1: the line is longer than 1 MiB\n" + kCrAlone +
+                     "1: the first section is not [ElevationData]\n",
+                 "a line too long, ending in CR alone");
   ExpectFindings(longest + "\r\n", kLongest, "a line as long as a line may be, ending in CR LF");
   ExpectFindings(longest + "\n", kLongest, "a line as long as a line may be, ending in LF");
+  ExpectFindings(longest + "\r", kCrAlone + kLongest,
+                 "a line as long as a line may be, ending in CR alone");
   for (const bool fast : {true, false}) {
     DescriptionReader reader(nullptr, {.fast_sections = fast});
     reader.Feed(longest + "\r");

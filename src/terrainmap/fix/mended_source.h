@@ -29,6 +29,8 @@ class MendedSource : public Source {
   // Why the first reading failed, when it did: reading the description, or writing what is
   // mended; "" when that reading went to its end.
   const std::string& failure() const { return failure_; }
+  // How many lines were taken a section at a time, or passed on unread in runs.
+  uint64_t lines_taken_whole() const { return mender_.lines_taken_whole(); }
 
  private:
   // Mended bytes are handed on a few hundred KiB at a time.
