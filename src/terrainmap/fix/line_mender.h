@@ -73,10 +73,11 @@ class LineMender {
   // MapId that no renumbered map changes): they need no mend but their numbers, and are written
   // as they stand, many times faster than line by line. Returns how many bytes they take,
   // counting their lines in *lines; the rest comes line by line, from line `number` on.
-  // When learning, the sections of bytes that need no mend at all, numbers included, and name
-  // only maps read before them, are recorded as Learned::Run, offset being where bytes start in
-  // the description (never within its first kUtf16Sample bytes).
-  size_t WholeSections(uint64_t number, std::string_view bytes, uint64_t offset, uint64_t* lines);
+  // When learning, and recordable, the sections of bytes that need no mend at all, numbers
+  // included, and name only maps read before them, are recorded as Learned::Run, offset being
+  // where bytes start in the description (never within its first kUtf16Sample bytes).
+  size_t WholeSections(uint64_t number, std::string_view bytes, uint64_t offset, bool recordable,
+                       uint64_t* lines);
   // The second reading, at a run the first recorded: whether it stands where the run starts (after
   // an empty line); the empty line is then written, and the run's bytes are to follow as they
   // stand. LeaveRun then takes the run as read, to the empty line after it.

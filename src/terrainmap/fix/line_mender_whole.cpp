@@ -12,7 +12,7 @@
 namespace terrainmap {
 
 size_t LineMender::WholeSections(uint64_t number, std::string_view bytes, uint64_t offset,
-                                 uint64_t* lines) {
+                                 bool recordable, uint64_t* lines) {
   *lines = 0;
   if (!started_ || empty_lines_.empties() != 1 || empty_lines_.blank()) {
     return 0;
@@ -38,7 +38,7 @@ size_t LineMender::WholeSections(uint64_t number, std::string_view bytes, uint64
       break;
     }
     const uint64_t begin = offset + static_cast<uint64_t>(at - bytes.data());
-    if (!writing_ && recorded && begin >= kUtf16Sample) {
+    if (!writing_ && recordable && recorded && begin >= kUtf16Sample) {
       Record(begin, offset + static_cast<uint64_t>(next - bytes.data()), *lines - before, kind);
     }
     at = next;

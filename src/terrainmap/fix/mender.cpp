@@ -44,6 +44,7 @@ bool Mender::Line(uint64_t number, std::string_view text, LineEnd end, bool whol
     error_ = "line " + std::to_string(number) + " holds a NUL byte";
     return false;
   }
+  after_cr_ = end == LineEnd::kCr;
   Ends* ends = end == LineEnd::kLf       ? &lf_
                : end == LineEnd::kCr     ? &cr_
                : end == LineEnd::kCrCrLf ? &cr_cr_lf_
@@ -62,7 +63,7 @@ size_t Mender::WholeLines(uint64_t number, std::string_view bytes, uint64_t offs
   if (!whole_sections_ || nul_in_view_ || source_.utf16()) {
     return 0;
   }
-  return lines_.WholeSections(number, bytes, offset, lines);
+  return lines_.WholeSections(number, bytes, offset, !after_cr_, lines);
 }
 
 bool Mender::EnterRun() {

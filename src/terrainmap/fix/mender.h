@@ -60,6 +60,9 @@ class Mender : private LineSink {
   LineSource source_;
   bool whole_sections_;
   bool nul_in_view_ = false;  // in the bytes being read: they are read line by line
+  // The last line ended in CR alone: a reading that stops right after it cannot tell it from the
+  // start of CR LF, so no run starts there.
+  bool after_cr_ = false;
   std::string error_;
   Ends lf_, cr_, cr_cr_lf_;
 };
