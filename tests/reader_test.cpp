@@ -12,6 +12,7 @@
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 #include "terrainmap/reader/description_reader.h"
+#include "terrainmap/reader/fast_path.h"
 
 namespace terrainmap {
 namespace {
@@ -189,6 +190,38 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
         EXPECT_EQ(test_support::TileText(fast.tiles[i]), test_support::TileText(slow.tiles[i]));
         EXPECT_EQ(fast.tiles[i].line, slow.tiles[i].line);
       }
+    }
+  }
+}
+
+TEST(Reader, FastPathTakesASectionOnlyWithTheLinesAfterItInView) {
+  // A tile whose last value is longer than the room the fast path keeps before the end of the
+  // bytes, for the line it reads: it is taken when that room is in view after its last line
+  // (where a ForceEdges line may stand), which holds the empty line and the next header's [, and
+  // not a byte earlier; never when the line feed of its last line is not in view.
+  const std::string multiplier = "1." + std::string(150, '5');
+  const std::string section =
+      "[ElevationFile_1]\r\nWidth=128\r\nBreadth=128\r\nBaseX=0\r\n"
+      "BaseY=0\r\nName=t.asc\r\nBase=15.0\r\nVerticalMultiplier=" +
+      multiplier + "\r\n";
+  const std::string bytes = section + "\r\n[ElevationFile_2]\r\n" + std::string(kSlack, 'x');
+  const auto value = [&]<size_t kIndex>(const char* at, const char* end, uint64_t) {
+    return CrLfEnd(at, end);
+  };
+  const size_t room = section.size() + kSlack + 1;
+  for (size_t end = section.size() - 2; end <= room + 2; ++end) {
+    if (end == section.size() + 2) {
+      end = room - 2;
+    }
+    uint64_t lines = 0;
+    const char* const next = FastSection<kTileKeys, SectionKind::kTile>(
+        bytes.data(), bytes.data() + end, &lines, [](int64_t) { return true; }, value);
+    if (end < room) {
+      EXPECT_EQ(next, nullptr) << end - section.size() << " bytes after the section";
+    } else {
+      ASSERT_NE(next, nullptr) << end - section.size() << " bytes after the section";
+      EXPECT_EQ(next, bytes.data() + section.size() + 2);
+      EXPECT_EQ(lines, 7u);
     }
   }
 }
