@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "terrainmap/names/names.h"
-#include "terrainmap/reader/section_reader.h"
 #include "terrainmap/reader/values.h"
 
 namespace terrainmap {
@@ -231,12 +230,14 @@ void LineMender::BrokenHeader(uint64_t number, std::string_view line) {
   }
   Put(line);
   Put("\r\n");
+  ready_ = out_.size();
 }
 
 void LineMender::Body(uint64_t number, std::string_view line, LineKind kind) {
   if (rule_ == nullptr) {
-    Put(line);  // a section that is not read: as it stands
+    Put(line);  // a section that is not read: as it stands, and final
     Put("\r\n");
+    ready_ = out_.size();
     return;
   }
   const SectionRule& rule = *rule_;
@@ -286,7 +287,8 @@ void LineMender::Body(uint64_t number, std::string_view line, LineKind kind) {
     return;
   }
   Key(number, match, written, value, first);
-  Hold(before, first ? match.index : kWithNext);
+  // A key given twice goes with its first, after it, and no order is held to it.
+  Hold(before, match.index, first);
 }
 
 void LineMender::PutWithNext(std::string_view text) {
@@ -388,16 +390,16 @@ std::optional<int64_t> LineMender::NumberWritten(uint64_t number, size_t index,
   return std::nullopt;
 }
 
-void LineMender::Hold(size_t size_before, size_t rank) {
+void LineMender::Hold(size_t size_before, size_t rank, bool ordered) {
   if (!writing_) {
     return;
   }
   if (rank != kWithNext) {
     // A key of the section: the lines before it that are none go with it.
-    if (rank < most_rank_) {
+    if (ordered && rank < most_rank_) {
       unsorted_ = true;
     }
-    most_rank_ = std::max(most_rank_, rank);
+    most_rank_ = ordered ? std::max(most_rank_, rank) : most_rank_;
     for (size_t i = with_next_; i < held_.size(); ++i) {
       held_[i].rank = rank;
     }

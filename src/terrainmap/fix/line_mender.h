@@ -138,8 +138,9 @@ class LineMender {
                                        int64_t* then);
   // Ends the section being read, its keys put in order.
   void EndSection();
-  // Holds the line just written (from size_before on) with the section, as of rank.
-  void Hold(size_t size_before, size_t rank);
+  // Holds the line just written (from size_before on) with the section, as of rank; a line of
+  // a key that is not ordered (given twice) is held to no order.
+  void Hold(size_t size_before, size_t rank, bool ordered = true);
   // Writes text as a line of the section that goes with the key after it.
   void PutWithNext(std::string_view text);
   void Sort();
