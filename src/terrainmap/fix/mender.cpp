@@ -23,7 +23,7 @@ bool Mender::Failed(std::string* error) const {
 }
 
 bool Mender::Feed(std::string_view bytes, std::string* error) {
-  nul_in_view_ = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+  nul_in_view_ = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
   source_.Feed(bytes);
   return !Failed(error);
 }
@@ -40,7 +40,7 @@ bool Mender::Line(uint64_t number, std::string_view text, LineEnd end, bool whol
     error_ = "line " + std::to_string(number) + " is longer than 1 MiB";
     return false;
   }
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+  if (!text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr) {
     error_ = "line " + std::to_string(number) + " holds a NUL byte";
     return false;
   }
