@@ -175,6 +175,9 @@ void SectionReader::BrokenHeader(std::string_view line) {
   const size_t kind = Index(meant.rule->kind);
   if (!meant.rule->numbered) {
     seen_once_[kind] = true;
+    if (meant.rule->kind == SectionKind::kHeader && header_line_ == 0) {
+      header_line_ = line_;
+    }
     return;
   }
   // It stands as a section of its kind: those after it are numbered from it.
