@@ -279,7 +279,7 @@ uint64_t LineOf(std::string_view text, std::string_view line) {
 }
 
 TEST(FixEdits, ChangeNothingTheUserMeant) {
-  size_t kinds = 0;
+  size_t kinds = 0, edited = 0;
   for (const Edit& edit : Edits()) {
     bool made = false;
     for (const std::string& whole : Descriptions()) {
@@ -288,6 +288,7 @@ TEST(FixEdits, ChangeNothingTheUserMeant) {
         continue;
       }
       made = true;
+      ++edited;
       SCOPED_TRACE(std::string(edit.kind) + ", in:\n" + whole.substr(0, 200));
       const Mended once = test_support::MendOnce(text);
       if (edit.writes == Writes::kNothing) {
@@ -331,6 +332,7 @@ TEST(FixEdits, ChangeNothingTheUserMeant) {
     kinds += made ? 1 : 0;
   }
   RecordProperty("kinds", static_cast<int>(kinds));
+  RecordProperty("descriptions", static_cast<int>(edited));
 }
 
 }  // namespace
