@@ -96,6 +96,23 @@ TEST(Reader, WhatATableCannotHold) {
     reader.Feed("\n");
     EXPECT_EQ(reader.Finish().Report(), kLongest) << "cut after the CR";
   }
+  // UTF-16 with 8-bit text after it, read a few bytes at a time: it is named once, wherever the
+  // bytes that show it end.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : Width3().substr(0, 200)) {
+    utf16 += std::string{c, '\0'};
+  }
+  utf16 += "[ElevationFile_1]\r\nWidth=128\r\n[ElevationFile_2]\r\nWidth=128\r\n";
+  const std::string kEightBit =
+      "1: the description is UTF-16, not 8-bit text\n9: the line goes on in 8-bit text, not "
+      "UTF-16 text, as another program appends it; it was not read further\n";
+  ExpectFindings(utf16, kEightBit, "UTF-16 with 8-bit text after it");
+  DescriptionReader chunked;
+  for (size_t at = 0; at < utf16.size(); at += 5) {
+    chunked.Feed(std::string_view(utf16).substr(at, 5));
+  }
+  EXPECT_EQ(chunked.Finish().Report(), kEightBit) << "read 5 bytes at a time";
+
   std::string after_long = Width3();
   after_long.insert(after_long.find("MapId=1\r\n"),
                     std::string(LineSource::kMaxLine + 1, 'x') + "\r\n");
