@@ -232,7 +232,7 @@ TEST(Reader, FastPathTakesASectionOnlyWithTheLinesAfterItInView) {
     }
     uint64_t lines = 0;
     const char* const next = FastSection<kTileKeys, SectionKind::kTile>(
-        bytes.data(), bytes.data() + end, &lines, [](int64_t) { return true; }, value);
+        bytes.data(), bytes.data() + end, &lines, [](int64_t, const char*) { return true; }, value);
     if (end < room) {
       EXPECT_EQ(next, nullptr) << end - section.size() << " bytes after the section";
     } else {

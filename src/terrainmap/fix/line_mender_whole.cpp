@@ -52,10 +52,12 @@ const char* LineMender::WholeSection(uint64_t number, const char* at, const char
   constexpr size_t kMapId = FindKey(kPlacementKeys, "MapId");
   int64_t written = 0, map = 0;
   uint64_t key_lines = 0;
+  const char* header_end = nullptr;  // the header's ]
   const char* const next = FastSection<kKeys, kKind>(
       at, end, &key_lines,
-      [&](int64_t n) {
+      [&](int64_t n, const char* close) {
         written = n;
+        header_end = close;
         return true;
       },
       // Each value as it stands, with no blank around it that a line-by-line reading might drop.
@@ -77,8 +79,6 @@ const char* LineMender::WholeSection(uint64_t number, const char* at, const char
     return nullptr;
   }
   const SectionRule& rule = RuleOf(kKind);
-  const char* const close = at + kHeaderLiteral<kKind>.size();
-  const char* const header_end = static_cast<const char*>(std::memchr(close, ']', 24));
   // The section before has ended, and the one empty line before this one stands.
   EndSection();
   Put("\r\n");

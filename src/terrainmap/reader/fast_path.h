@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "terrainmap/reader/format.h"
+#include "terrainmap/reader/line_source.h"
 #include "terrainmap/reader/literal.h"
 #include "terrainmap/reader/values.h"
 
@@ -29,10 +30,7 @@ inline constexpr Literal kKeyLiteral{"", kKeys[kIndex].name, '='};
 // The end of the line whose text starts at at, its first CR or LF: the CR, when a CR LF ends the
 // line within the bytes up to end; else nullptr.
 inline const char* CrLfEnd(const char* at, const char* end) {
-  // Values are short: a loop costs less than a call to search for each.
-  while (at < end && *at != '\r' && *at != '\n') {
-    ++at;
-  }
+  at = FindLineEnd(at, end);
   return end - at >= 2 && at[0] == '\r' && at[1] == '\n' ? at : nullptr;
 }
 
@@ -70,12 +68,12 @@ bool FastKey(const char*& next, const char* end, uint64_t* lines, Value& value) 
 
 // The section of kind kKind, with the keys kKeys, at at (which must have kSlack readable bytes
 // before end), when it is written as terraindesc writes it and followed by the empty line and a
-// line that starts with [, which starts the next section whatever it is. number(n) is asked first
-// whether the reading takes a section numbered n; then value.template operator()<kIndex>(at, end,
-// line) reads the value of each key that is there, from at, the key's line being `line` lines
-// after the header's, and returns where its line's CR LF starts, or nullptr when it does not take
-// it. Returns where the line after the empty line starts, with the key lines in *lines; nullptr
-// when it does not take the section.
+// line that starts with [, which starts the next section whatever it is. number(n, close) is asked
+// first whether the reading takes a section numbered n, its header's ] at close; then
+// value.template operator()<kIndex>(at, end, line) reads the value of each key that is there, from
+// at, the key's line being `line` lines after the header's, and returns where its line's CR LF
+// starts, or nullptr when it does not take it. Returns where the line after the empty line starts,
+// with the key lines in *lines; nullptr when it does not take the section.
 template <const auto& kKeys, SectionKind kKind, typename Number, typename Value>
 const char* FastSection(const char* at, const char* end, uint64_t* lines, const Number& number,
                         Value&& value) {
@@ -85,7 +83,7 @@ const char* FastSection(const char* at, const char* end, uint64_t* lines, const 
   }
   int64_t written = 0;
   const char* const close = SectionNumber(at + kHeader.size(), end, &written);
-  if (close == nullptr || !number(written)) {
+  if (close == nullptr || !number(written, close)) {
     return nullptr;
   }
   const char* next = close + 3;

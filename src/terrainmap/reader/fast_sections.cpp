@@ -55,7 +55,7 @@ const char* SectionReader::FastSection(const char* at, const char* end) {
   uint64_t lines = 0;
   const char* const next = terrainmap::FastSection<kKeys, kKind>(
       at, end, &lines,
-      [&](int64_t number) {
+      [&](int64_t number, const char*) {
         if (number != counts_[kind] + 1) {
           return false;
         }

@@ -2,7 +2,6 @@
 #include "terrainmap/reader/line_source.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace terrainmap {
@@ -30,30 +29,6 @@ bool IsUtf16(std::string_view bytes) {
   return sample >= 2 && std::min(even_nuls, odd_nuls) == 0 &&
          ((sample >= 8 && most * 3 >= sample) || odd_nuls == sample / 2 ||
           even_nuls == every_other);
-}
-
-const char* FindLineEnd(const char* at, const char* end) {
-  // Eight bytes at a time: a byte that is a CR or a LF has its high bit set in found, and so may
-  // bytes above it, but never one below.
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  while (end - at >= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    const uint64_t feeds = word ^ (kOnes * '\n'), returns = word ^ (kOnes * '\r');
-    const uint64_t found =
-        ((feeds - kOnes) & ~feeds & kHighs) | ((returns - kOnes) & ~returns & kHighs);
-    if (found != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        return at + std::countr_zero(found) / 8;
-      }
-      break;
-    }
-    at += 8;
-  }
-  while (at < end && *at != '\n' && *at != '\r') {
-    ++at;
-  }
-  return at;
 }
 
 LineSource::LineSource(LineSink& sink, Findings* findings, bool strict_line_ends,

@@ -5,8 +5,10 @@
 // mark, UTF-16) as findings.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +28,31 @@ inline constexpr size_t kUtf16Sample = 64;
 // at least) and in no byte between.
 bool IsUtf16(std::string_view bytes);
 
-// The first CR or LF in [at, end), or end.
-const char* FindLineEnd(const char* at, const char* end);
+// The first CR or LF in [at, end), or end: eight bytes at a time, inline, as the fast path asks
+// it of every value, and most values end within the first eight.
+inline const char* FindLineEnd(const char* at, const char* end) {
+  // A byte that is a CR or a LF has its high bit set in found, and so may bytes above it, but
+  // never one below.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (end - at >= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    const uint64_t feeds = word ^ (kOnes * '\n'), returns = word ^ (kOnes * '\r');
+    const uint64_t found =
+        ((feeds - kOnes) & ~feeds & kHighs) | ((returns - kOnes) & ~returns & kHighs);
+    if (found != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return at + std::countr_zero(found) / 8;
+      }
+      break;
+    }
+    at += 8;
+  }
+  while (at < end && *at != '\n' && *at != '\r') {
+    ++at;
+  }
+  return at;
+}
 
 // How a line ends. A CR ends a line unless a NUL follows it; CRs before a LF are one line end
 // with it.
