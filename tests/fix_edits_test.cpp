@@ -1,7 +1,7 @@
 // terrainmap --fix over edits of every kind a person makes by hand, each made to descriptions
 // terraindesc writes at several widths, in both layouts, with names of plain ASCII, with spaces
-// and in three code pages: it changes nothing the user meant, gives back the original for an edit
-// that is mechanical, and leaves the rest as findings on their lines.
+// and in three code pages: it changes nothing the user meant, gives back the unedited one for an
+// edit that is mechanical, and leaves the rest as findings on their lines.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,7 +21,7 @@ using test_support::Mended;
 
 // What --fix writes of an edited description.
 enum class Writes {
-  kOriginal,   // the description before the edit: the edit is mechanical
+  kUnedited,   // the description before the edit: the edit is mechanical
   kUntouched,  // the description as edited, which is whole: nothing to mend
   kAsEdited,   // the description as edited: nothing mechanical, and a finding on the edited line
   kMended,     // neither: some of it mended, the rest as it stood (as LinesKept holds it)
@@ -128,67 +128,67 @@ std::vector<Edit> Edits() {
   const std::string keys = "Width=128\r\nBreadth=128\r\n";
   return {
       // Line ends, marks and encodings, as editors save them.
-      Whole("LF alone", Writes::kOriginal, [](std::string* t) { std::erase(*t, '\r'); }),
-      Whole("CR alone", Writes::kOriginal, [](std::string* t) { std::erase(*t, '\n'); }),
-      Whole("CR CR LF", Writes::kOriginal, [](std::string* t) { ReplaceAll(t, "\r\n", "\r\r\n"); }),
-      Changed("a few lines end in CR alone", Writes::kOriginal, "Breadth=128\r\nBaseX",
+      Whole("LF alone", Writes::kUnedited, [](std::string* t) { std::erase(*t, '\r'); }),
+      Whole("CR alone", Writes::kUnedited, [](std::string* t) { std::erase(*t, '\n'); }),
+      Whole("CR CR LF", Writes::kUnedited, [](std::string* t) { ReplaceAll(t, "\r\n", "\r\r\n"); }),
+      Changed("a few lines end in CR alone", Writes::kUnedited, "Breadth=128\r\nBaseX",
               "Breadth=128\rBaseX"),
-      Changed("a line ends in CR CR LF", Writes::kOriginal, "GridResolutionInFeet=3.0\r\n",
+      Changed("a line ends in CR CR LF", Writes::kUnedited, "GridResolutionInFeet=3.0\r\n",
               "GridResolutionInFeet=3.0\r\r\n"),
-      Changed("an empty line ends in CR alone", Writes::kOriginal, "\r\n\r\n[ElevationFile_2]",
+      Changed("an empty line ends in CR alone", Writes::kUnedited, "\r\n\r\n[ElevationFile_2]",
               "\r\n\r[ElevationFile_2]"),
-      Changed("a lone CR before a header", Writes::kOriginal, "\r\n[ElevationFile_3]",
+      Changed("a lone CR before a header", Writes::kUnedited, "\r\n[ElevationFile_3]",
               "\r\n\r[ElevationFile_3]"),
-      Whole("no line end at the end", Writes::kOriginal,
+      Whole("no line end at the end", Writes::kUnedited,
             [](std::string* t) { t->resize(t->size() - 2); }),
-      Whole("a UTF-8 byte-order mark", Writes::kOriginal,
+      Whole("a UTF-8 byte-order mark", Writes::kUnedited,
             [](std::string* t) { t->insert(0, "\xEF\xBB\xBF"); }),
-      Encoded("UTF-16 with a mark", Writes::kOriginal, false, true),
-      Encoded("UTF-16 big-endian", Writes::kOriginal, true, true),
-      Encoded("UTF-16 without a mark, LF alone", Writes::kOriginal, false, false),
+      Encoded("UTF-16 with a mark", Writes::kUnedited, false, true),
+      Encoded("UTF-16 big-endian", Writes::kUnedited, true, true),
+      Encoded("UTF-16 without a mark, LF alone", Writes::kUnedited, false, false),
       // Empty lines and blanks.
-      Changed("no empty line before a header", Writes::kOriginal, "\r\n\r\n[ElevationFile_2]",
+      Changed("no empty line before a header", Writes::kUnedited, "\r\n\r\n[ElevationFile_2]",
               "\r\n[ElevationFile_2]"),
-      Changed("two empty lines", Writes::kOriginal, "\r\n[ElevationFile_3]",
+      Changed("two empty lines", Writes::kUnedited, "\r\n[ElevationFile_3]",
               "\r\n\r\n[ElevationFile_3]"),
-      Changed("an empty line of blanks", Writes::kOriginal, "\r\n\r\n[ElevationFile_3]",
+      Changed("an empty line of blanks", Writes::kUnedited, "\r\n\r\n[ElevationFile_3]",
               "\r\n \t\r\n[ElevationFile_3]"),
-      Changed("an empty line inside a section", Writes::kOriginal, keys,
+      Changed("an empty line inside a section", Writes::kUnedited, keys,
               "Width=128\r\n\r\nBreadth=128\r\n"),
-      Whole("empty lines first and last", Writes::kOriginal,
+      Whole("empty lines first and last", Writes::kUnedited,
             [](std::string* t) {
               t->insert(0, "\r\n\r\n");
               t->append("\r\n");
             }),
-      Changed("blanks around a header", Writes::kOriginal, tile3, "  [ElevationFile_3]\t\r\n"),
-      Changed("blanks around a number", Writes::kOriginal, "Width=128\r\n", "Width = 128 \r\n"),
-      Changed("a tab before a key", Writes::kOriginal, "TotalTargetWidth=", "\tTotalTargetWidth="),
+      Changed("blanks around a header", Writes::kUnedited, tile3, "  [ElevationFile_3]\t\r\n"),
+      Changed("blanks around a number", Writes::kUnedited, "Width=128\r\n", "Width = 128 \r\n"),
+      Changed("a tab before a key", Writes::kUnedited, "TotalTargetWidth=", "\tTotalTargetWidth="),
       // Keys.
-      Changed("a key in small letters", Writes::kOriginal, "Breadth=", "breadth="),
-      Changed("keys in capitals", Writes::kOriginal, "TerrainType=", "TERRAINTYPE="),
-      Changed("two keys swapped", Writes::kOriginal, keys, "Breadth=128\r\nWidth=128\r\n"),
-      Edit{"a key moved to the end of its section", Writes::kOriginal,
+      Changed("a key in small letters", Writes::kUnedited, "Breadth=", "breadth="),
+      Changed("keys in capitals", Writes::kUnedited, "TerrainType=", "TERRAINTYPE="),
+      Changed("two keys swapped", Writes::kUnedited, keys, "Breadth=128\r\nWidth=128\r\n"),
+      Edit{"a key moved to the end of its section", Writes::kUnedited,
            [](std::string* t, std::string*) {
              return Replace(t, "GridResolutionInFeet=3.0\r\n", "") &&
                     Replace(t, "\r\n\r\n[TerrainPalette]",
                             "\r\nGridResolutionInFeet=3.0\r\n\r\n[TerrainPalette]");
            }},
       // Numbers and counts.
-      Changed("a tile numbered anew", Writes::kOriginal, tile3, "[ElevationFile_30]\r\n"),
-      Edit{"two tiles' numbers swapped", Writes::kOriginal,
+      Changed("a tile numbered anew", Writes::kUnedited, tile3, "[ElevationFile_30]\r\n"),
+      Edit{"two tiles' numbers swapped", Writes::kUnedited,
            [=](std::string* t, std::string*) {
              return Replace(t, tile2, "[ElevationFile_x]\r\n") && Replace(t, tile3, tile2) &&
                     Replace(t, "[ElevationFile_x]\r\n", tile3);
            }},
-      Changed("a placement without a number", Writes::kOriginal, "[TexturePlacement_1]",
+      Changed("a placement without a number", Writes::kUnedited, "[TexturePlacement_1]",
               "[TexturePlacement_]"),
-      Edit{"a count off by one", Writes::kOriginal,
+      Edit{"a count off by one", Writes::kUnedited,
            [](std::string* t, std::string*) {
              const size_t at = t->find("TotalElevationFiles=") + 20;
              t->insert(at, "1");
              return true;
            }},
-      Changed("a file set numbered 2", Writes::kOriginal, "FileSet_1=", "FileSet_2="),
+      Changed("a file set numbered 2", Writes::kUnedited, "FileSet_1=", "FileSet_2="),
       // What is not mechanical stays, a finding on its line.
       Changed("] deleted from a header", Writes::kAsEdited, tile3, "[ElevationFile_3\r\n"),
       Changed("[ deleted from a header", Writes::kAsEdited, tile3, "ElevationFile_3]\r\n"),
@@ -219,7 +219,7 @@ std::vector<Edit> Edits() {
       Changed("a name keeps a blank after its =", Writes::kUntouched, "Name=", "Name= ", tile2),
       Changed("a name keeps a blank at its end", Writes::kUntouched, ".asc\r\n", ".asc \r\n"),
       // Mended in part, the rest a finding.
-      Changed("a tile's number made a word", Writes::kOriginal, tile2, "[ElevationFile_two]\r\n"),
+      Changed("a tile's number made a word", Writes::kUnedited, tile2, "[ElevationFile_two]\r\n"),
       Whole("the last line cut short", Writes::kMended,
             [](std::string* t) { t->resize(t->rfind("\r\n", t->size() - 3) + 5); }),
       Edit{"blanks around the = of a name", Writes::kMended,
@@ -302,7 +302,7 @@ TEST(FixEdits, ChangeNothingTheUserMeant) {
       const Mended twice = test_support::MendOnce(once.text);
       EXPECT_EQ(Difference(twice.text, once.text), "") << "mended again, it changes";
       switch (edit.writes) {
-        case Writes::kOriginal:
+        case Writes::kUnedited:
           EXPECT_EQ(Difference(once.text, whole), "") << once.mends << once.findings;
           EXPECT_NE(once.mends, "");
           break;
