@@ -11,7 +11,8 @@ Mender::Mender(const Learned* learned, MendLog* log, TextEncoding encoding, bool
       log_(learned != nullptr ? log : nullptr),
       encoding_(std::move(encoding)),
       source_(*this, nullptr, false, &encoding_),
-      whole_sections_(whole_sections) {}
+      whole_sections_(whole_sections),
+      writing_(learned != nullptr) {}
 
 bool Mender::Failed(std::string* error) const {
   const std::string& why = error_.empty() ? source_.fault() : error_;
@@ -23,7 +24,9 @@ bool Mender::Failed(std::string* error) const {
 }
 
 bool Mender::Feed(std::string_view bytes, std::string* error) {
-  nul_in_view_ = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+  // The first reading refuses a NUL wherever it stands; the second reads the same bytes.
+  nul_in_view_ =
+      !writing_ && !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
   source_.Feed(bytes);
   return !Failed(error);
 }

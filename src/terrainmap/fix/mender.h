@@ -59,6 +59,7 @@ class Mender : private LineSink {
   TextEncoding encoding_;
   LineSource source_;
   bool whole_sections_;
+  bool writing_;              // the second reading
   bool nul_in_view_ = false;  // in the bytes being read: they are read line by line
   // The last line ended in CR alone: a reading that stops right after it cannot tell it from the
   // start of CR LF, so no run starts there.
