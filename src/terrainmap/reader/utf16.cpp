@@ -60,7 +60,9 @@ bool Utf16Text::Take(char16_t unit) {
   }
   if (unit != u'\r' && unit != u'\n' && unit != 0xFEFF) {
     ++units_;
-    with_nul_ += (unit & 0xFF) == 0 || (unit >> 8) == 0 ? 1 : 0;
+    if ((unit & 0xFF) == 0 || (unit >> 8) == 0) {
+      ++with_nul_;
+    }
   }
   if (!(first && unit == 0xFEFF)) {
     text_.push_back(unit);
