@@ -8,14 +8,18 @@
 // input in eight); that the file list keeps one line to a file; that the input read as an
 // image's or a grid's header gives a fault in plain text; and that --fix, when it mends the
 // input, mends it the same line by line, leaves no finding that says what --fix does, changes
-// nothing when it mends nothing, and changes nothing when it mends what it wrote.
+// nothing when it mends nothing, mends nothing the check (every line in CR LF) calls whole, changes
+// nothing when it mends what it wrote, and writes every line of the input that is not a mend, in
+// its section and order, byte for byte, but what the mends name.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "support/mending.h"
 #include "terrainmap/files/file_checks.h"
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
@@ -84,6 +88,27 @@ class Both : public terrainmap::Listener {
   terrainmap::FileList files;
 };
 
+// How many lines text holds, as the reader counts them: a LF ends a line, and so does a CR
+// unless a NUL follows it; CRs before a LF end one line with it.
+size_t LinesOf(std::string_view text) {
+  size_t lines = 1;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      ++lines;
+    } else if (text[at] == '\r') {
+      size_t end = at;
+      while (end < text.size() && text[end] == '\r') {
+        ++end;
+      }
+      if (end == text.size() || (text[end] != '\n' && text[end] != '\0')) {
+        lines += end - at;  // each a line end alone
+      }
+      at = end - 1;
+    }
+  }
+  return lines;
+}
+
 // The input in two chunks, split where its first byte says, and again from its start.
 class TwoChunks : public terrainmap::Source {
  public:
@@ -150,8 +175,10 @@ void CheckGrid(std::string_view text, size_t split) {
 // What --fix makes of text fed in two chunks split at split, or of text whole; the findings that
 // remain in *findings. Returns false when it does not mend text.
 bool Mended(std::string_view text, size_t split, bool whole_sections, std::string* mended,
-            terrainmap::FixReport* report) {
+            terrainmap::FixReport* report,
+            std::vector<terrainmap::MendLog::Traced>* trace = nullptr) {
   TwoChunks source(text, split);
+  report->mends.TraceInto(trace);
   terrainmap::TextTarget target;
   terrainmap::FixOptions options;
   options.whole_sections = whole_sections;
@@ -170,7 +197,8 @@ bool Mended(std::string_view text, size_t split, bool whole_sections, std::strin
 void CheckFix(std::string_view text, size_t split) {
   std::string fast, slow, again;
   terrainmap::FixReport fast_report, slow_report, again_report;
-  const bool mended = Mended(text, split, true, &fast, &fast_report);
+  test_support::Mended traced;
+  const bool mended = Mended(text, split, true, &fast, &fast_report, &traced.trace);
   Check(Mended(text, split, false, &slow, &slow_report) == mended && slow == fast &&
             slow_report.mends.Report() == fast_report.mends.Report() &&
             slow_report.findings.Report() == fast_report.findings.Report(),
@@ -182,6 +210,15 @@ void CheckFix(std::string_view text, size_t split) {
                      [](const terrainmap::Finding& finding) { return finding.mended_by_fix; }),
         "no finding that --fix mends remains");
   Check(!fast_report.mends.empty() || fast == text, "nothing mended, nothing changed");
+  TwoChunks strict_source(text, split);
+  terrainmap::Findings strict;
+  std::string error;
+  Check(!terrainmap::Check(strict_source, nullptr, {.strict_line_ends = true}, &strict, &error) ||
+            !strict.empty() || fast_report.mends.empty(),
+        "a description the check calls whole, every line in CR LF, is not mended");
+  traced.outcome = terrainmap::FixOutcome::kMended;
+  traced.text = fast;
+  Check(test_support::LinesKept(text, traced).empty(), "every line kept but the mends");
   Check(Mended(fast, fast.size() / 2, true, &again, &again_report) && again == fast &&
             again_report.mends.empty(),
         "mending what is mended changes nothing");
@@ -191,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckHeaders(text);
   const size_t split = size == 0 ? 0 : static_cast<unsigned char>(text[0]) % (size + 1);
-  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const size_t lines = LinesOf(text);
   Both both;
   TwoChunks source(text, split);
   terrainmap::Findings findings;

@@ -1,6 +1,8 @@
 // terrainmap --fix in process: the hand-edited descriptions of tests/data/fix.test, what a table
-// cannot hold, and two properties over the map fuzzer's seeds and edits made at random: mending
-// twice gives the bytes of mending once, and no finding that says what --fix does remains.
+// cannot hold, and properties over the map fuzzer's seeds and edits made at random: what --fix
+// writes holds every line of the description but what the mends name, in its section and order;
+// mending twice gives the bytes of mending once; no finding that says what --fix does remains;
+// and a description the check calls whole is not mended.
 #include "terrainmap/fix/fix.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 
 #include "support/cases.h"
 #include "support/description.h"
+#include "support/mending.h"
 #include "support/temp_dir.h"
 #include "terrainmap/fix/fix_file.h"
 #include "terrainmap/reader/line_source.h"
@@ -33,71 +36,16 @@ std::string Utf16(std::string_view text, bool big, bool marked) {
   return bytes;
 }
 
-// Where two texts first differ, with the bytes around it; "" when they are the same.
-std::string Difference(std::string_view a, std::string_view b) {
-  if (a == b) {
-    return "";
-  }
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) {
-    ++at;
-  }
-  const size_t from = at < 40 ? 0 : at - 40;
-  return "they differ at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
-         std::to_string(b.size()) + ":\n" + std::string(a.substr(from, 80)) + "\n---\n" +
-         std::string(b.substr(from, 80));
-}
-
-// What mending text gives: the mends, the text mended, the findings that remain; or why it was
-// not mended.
-struct Mended {
-  FixOutcome outcome;
-  std::string mends, text, findings, error;
-  size_t mended_findings = 0;  // findings of what was written about a fault --fix mends
-};
-
-// text in chunks of a size that changes with each reading: 4096 bytes, then 97, then whole.
-class Chunks : public Source {
- public:
-  explicit Chunks(std::string_view text) : text_(text) {}
-  bool Next(std::string_view* chunk, std::string*) override {
-    const size_t size = reading_ == 0 ? 4096 : reading_ == 1 ? 97 : text_.size();
-    *chunk = text_.substr(std::min(at_, text_.size()), size);
-    at_ += chunk->size();
-    return true;
-  }
-  Rewound Rewind(std::string*) override {
-    ++reading_;
-    at_ = 0;
-    return Rewound::kToStart;
-  }
-
- private:
-  std::string_view text_;
-  size_t at_ = 0;
-  int reading_ = 0;
-};
+using test_support::Difference;
+using test_support::Mended;
 
 Mended MendOnce(std::string_view text, const TextEncoding& encoding, bool whole_sections,
                 bool chunked = false) {
-  TextSource whole(text);
-  Chunks chunks(text);
-  Source& source = chunked ? static_cast<Source&>(chunks) : whole;
-  TextTarget target;
-  FixReport report;
   FixOptions options;
   options.encoding = encoding;
-  options.name = "d.txt";
   options.whole_sections = whole_sections;
-  Mended mended;
-  mended.outcome = Fix(source, target, options, &report, &mended.error);
-  mended.mends = report.mends.Report();
-  mended.text = target.text;
-  mended.findings = report.findings.Report();
-  mended.mended_findings = static_cast<size_t>(
-      std::count_if(report.findings.kept().begin(), report.findings.kept().end(),
-                    [](const Finding& finding) { return finding.mended_by_fix; }));
-  EXPECT_EQ(target.committed, mended.outcome == FixOutcome::kMended);
+  const Mended mended = test_support::MendOnce(text, options, chunked);
+  EXPECT_EQ(mended.committed, mended.outcome == FixOutcome::kMended);
   return mended;
 }
 
@@ -117,9 +65,11 @@ Mended Mend(std::string_view text, const TextEncoding& encoding = {}) {
   return fast;
 }
 
-// Mending what text mends to changes nothing, and what remains says nothing of --fix.
-void ExpectSettled(const Mended& once, const std::string& what) {
+// What --fix made of text (once) holds every line of text but what the mends name, in its
+// section and order; mending it again changes nothing, and what remains says nothing of --fix.
+void ExpectSettled(std::string_view text, const Mended& once, const std::string& what) {
   ASSERT_EQ(once.outcome, FixOutcome::kMended) << what << ": " << once.error;
+  EXPECT_EQ(test_support::LinesKept(text, once), "") << what << "\nthe mends:\n" << once.mends;
   const Mended twice = Mend(once.text);
   EXPECT_EQ(twice.outcome, FixOutcome::kMended) << what;
   EXPECT_EQ(Difference(twice.text, once.text), "") << what << ": mended again, it changes";
@@ -186,7 +136,7 @@ TEST(Fix, HandEditedCases) {
     for (const auto& [text, held] : holds) {
       EXPECT_EQ(once.text.find(text) != std::string::npos, held) << text;
     }
-    ExpectSettled(once, c.entries[0].second);
+    ExpectSettled(document, once, c.entries[0].second);
   }
 }
 
@@ -214,7 +164,13 @@ TEST(Fix, WhatATableCannotHold) {
       {"UTF-16 with a NUL", Utf16(std::string("[ElevationData]\r\n\0x", 19), false, true),
        "line 2 holds a NUL byte"},
       {"UTF-16 cut inside a character", Utf16("[ElevationData]", false, true) + "[",
-       "it ends inside a UTF-16 character"},
+       "line 1 ends inside a UTF-16 character"},
+      {"UTF-16 and 8-bit text appended to it, as another program appends it",
+       Utf16(whole, false, true) + "[ElevationFile_34]\r\nWidth=128\r\n",
+       "line 387 goes on in 8-bit text, not UTF-16 text, as another program appends it"},
+      {"UTF-16 with the last unit of the second halves of surrogate pairs alone",
+       Utf16("[ElevationData]\r\nX=", false, true) + "\xFF\xDF",
+       "line 2 is not UTF-16 text: it holds half of a surrogate pair alone"},
       {"UTF-16 with half a surrogate pair",
        Utf16("[ElevationData]\r\n", false, true) + std::string("\x3D\xD8x\x00", 4),
        "line 2 is not UTF-16 text: it holds half of a surrogate pair alone"},
@@ -222,7 +178,7 @@ TEST(Fix, WhatATableCannotHold) {
   for (const Row& row : rows) {
     const Mended once = Mend(row.text);
     if (row.error.empty()) {
-      ExpectSettled(once, row.what);
+      ExpectSettled(row.text, once, row.what);
     } else {
       EXPECT_EQ(once.outcome, FixOutcome::kNotMended) << row.what;
       EXPECT_EQ(once.error, "d.txt is not mended: " + row.error) << row.what;
@@ -232,6 +188,9 @@ TEST(Fix, WhatATableCannotHold) {
   const std::string pair =
       Utf16("[ElevationData]\r\nX=", false, true) + std::string("\x3D\xD8\x00\xDE", 4);
   EXPECT_EQ(Mend(pair).text.substr(0, 23), "[ElevationData]\r\nX=\xF0\x9F\x98\x80");
+  const std::string last =
+      Utf16("[ElevationData]\r\nX=", false, true) + std::string("\x3D\xD8\xFF\xDF", 4);
+  EXPECT_EQ(Mend(last).text.substr(0, 23), "[ElevationData]\r\nX=\xF0\x9F\x9F\xBF");
   const TextEncoding ascii{[](std::u32string_view text, std::string* out, size_t* unplaced) {
                              for (size_t i = 0; i < text.size(); ++i) {
                                if (text[i] > 0x7F) {
@@ -247,6 +206,21 @@ TEST(Fix, WhatATableCannotHold) {
   EXPECT_EQ(
       refused.error,
       "d.txt is not mended: line 3 holds \"\xC3\xA9\" (U+00E9), which ASCII has no place for");
+}
+
+TEST(Fix, TakesSectionsWholeUnlessToldNot) {
+  // By default the second reading takes terraindesc's placements and tiles a section at a time,
+  // or passes them on unread, but for the last, which ends too near the end of the bytes.
+  const std::string whole = test_support::Width3(kData);
+  const auto lines_from = [&](std::string_view header) {
+    return static_cast<uint64_t>(
+        std::count(whole.begin() + static_cast<ptrdiff_t>(whole.rfind(header)), whole.end(), '\n'));
+  };
+  const uint64_t sections = lines_from("[TexturePlacement_1]") - lines_from("[ElevationFile_33]");
+  EXPECT_EQ(test_support::MendOnce(whole).lines_taken_whole, sections);
+  FixOptions lines;
+  lines.whole_sections = false;
+  EXPECT_EQ(test_support::MendOnce(whole, lines).lines_taken_whole, 0u);
 }
 
 TEST(Fix, APipeIsNotReadTwice) {
@@ -347,7 +321,8 @@ TEST(Fix, WhatARunSays) {
 }
 
 // Edits made at random of the kinds a person makes by hand: a section or a line deleted, copied
-// or moved, a key's case or spacing changed, empty lines added or taken, line ends changed.
+// or moved, a key's case or spacing changed or a letter of it, empty lines added or taken, line
+// ends changed, a comment added, a header broken, a line cut short, a second description pasted.
 std::string HandEdited(std::string text, std::mt19937& random) {
   const auto pick = [&](size_t n) {
     return std::uniform_int_distribution<size_t>(0, n - 1)(random);
@@ -361,7 +336,7 @@ std::string HandEdited(std::string text, std::mt19937& random) {
     const size_t at = line_start();
     const size_t end = std::min(text.find('\n', at) + 1, text.size());
     const std::string line = text.substr(at, end - at);
-    switch (pick(9)) {
+    switch (pick(17)) {
       case 0: {  // a section deleted
         const size_t from = text.rfind("\r\n[", at), to = text.find("\r\n[", at);
         if (from != std::string::npos && from > 0) {
@@ -396,10 +371,61 @@ std::string HandEdited(std::string text, std::mt19937& random) {
         text.replace(at, end - at,
                      line.substr(0, line.size() - (line.ends_with("\r\n") ? 2 : 0)) + "\n");
         break;
-      default:
+      case 8:
         if (const size_t number = text.find('_', at); number < end && number + 1 < text.size()) {
           text.insert(number + 1, std::to_string(pick(40)));
         }
+        break;
+      case 9: {
+        const char* const comments[] = {"; a note\r\n", "#Width=5\r\n", "// the edge\r\n"};
+        text.insert(at, comments[pick(3)]);
+        break;
+      }
+      case 10:
+        if (const size_t header = text.find("\n[", at); header != std::string::npos) {
+          const size_t close = text.find(']', header);
+          switch (pick(5)) {
+            case 0:
+              text.erase(close, 1);
+              break;
+            case 1:
+              text.erase(header + 1, 1);
+              break;
+            case 2:
+              text.insert(close + 1, " ; a note");
+              break;
+            case 3:
+              text.insert(header + 1, "\xEF\xBB\xBF");
+              break;
+            default:
+              text.insert(header + 1, "\r");
+              break;
+          }
+        }
+        break;
+      case 11:  // the line and the next swapped
+        if (const size_t next_end = text.find('\n', end); next_end != std::string::npos) {
+          text.replace(at, next_end + 1 - at, text.substr(end, next_end + 1 - end) + line);
+        }
+        break;
+      case 12:
+      case 13:
+        if (line.ends_with("\r\n")) {
+          text.replace(end - 2, 2, pick(2) == 0 ? "\r" : "\r\r\n");
+        }
+        break;
+      case 14:  // cut short
+        if (line.size() > 2) {
+          text.erase(at + 1 + pick(line.size() - 2), end - 2 - at - 1);
+        }
+        break;
+      case 15:
+        if (line.size() > 2 && std::isalpha(static_cast<unsigned char>(line[1]))) {
+          text[at + 1] = static_cast<char>('a' + pick(26));
+        }
+        break;
+      default:
+        text += pick(2) == 0 ? text : "\xEF\xBB\xBF" + text;
         break;
     }
   }
@@ -416,16 +442,19 @@ TEST(Fix, MendingTwiceIsMendingOnce) {
   const std::vector<std::string> wholes = {test_support::Width3(kData),
                                            test_support::DocumentOf("4", true)};
   std::mt19937 random(29);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 600; ++i) {
     texts.push_back(HandEdited(wholes[static_cast<size_t>(i) % wholes.size()], random));
   }
   for (size_t i = 0; i < texts.size(); ++i) {
     const Mended once = Mend(texts[i]);
 
     if (once.outcome == FixOutcome::kMended) {
-      ExpectSettled(once, "text " + std::to_string(i) + ":\n" + texts[i].substr(0, 300));
+      ExpectSettled(texts[i], once, "text " + std::to_string(i) + ":\n" + texts[i].substr(0, 300));
       if (once.mends.empty()) {
         EXPECT_EQ(Difference(once.text, texts[i]), "") << "nothing mended, and the bytes changed";
+      }
+      if (test_support::CheckDocument(texts[i]).empty()) {  // whole, every line in CR LF
+        EXPECT_EQ(once.mends, "") << "a whole description is mended";
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 #include "terrainmap/reader/description_reader.h"
+#include "terrainmap/reader/fast_path.h"
 
 namespace terrainmap {
 namespace {
@@ -66,23 +67,26 @@ TEST(Reader, WhatATableCannotHold) {
   std::string cr_only;
   std::copy_if(whole.begin(), whole.end(), std::back_inserter(cr_only),
                [](char c) { return c != '\n'; });
-  const std::string kCrAlone =
-      "1: the lines end in a carriage return alone, not in CR LF; the description was not read "
-      "further; --fix writes CR LF\n";
-  ExpectFindings(cr_only, kCrAlone, "carriage returns alone");
-  ExpectFindings("x\r" + std::string(LineSource::kMaxLine, 'y') + "\r", kCrAlone,
-                 "carriage returns alone, the first line longer than a line may be");
-  // 1 MiB before the line's end, whether that is CR LF or LF alone, fed whole or cut after the
-  // CR.
+  ExpectFindings(cr_only,
+                 "1: the line ends in a carriage return alone, not in CR LF; and 385 more alike, "
+                 "to line 386; --fix writes CR LF\n",
+                 "carriage returns alone");
+  // 1 MiB before the line's end, whether that is CR LF, LF or CR alone, fed whole or cut after
+  // the CR.
   const std::string kTooLong =
       "1: the line is longer than 1 MiB; the description was not read further\n";
   const std::string kLongest = "1: not a terrain description: it starts with \"" +
                                std::string(40, 'x') + "...\", not with [ElevationData]\n";
+  const std::string kCrAlone =
+      "1: the line ends in a carriage return alone, not in CR LF; --fix writes CR LF\n";
   const std::string longest(LineSource::kMaxLine, 'x');
   ExpectFindings(longest + "x\r\n", kTooLong, "a line too long, ending in CR LF");
   ExpectFindings(longest + "x\n", kTooLong, "a line too long, ending in LF");
+  ExpectFindings(longest + "x\r", kTooLong, "a line too long, ending in CR alone");
   ExpectFindings(longest + "\r\n", kLongest, "a line as long as a line may be, ending in CR LF");
   ExpectFindings(longest + "\n", kLongest, "a line as long as a line may be, ending in LF");
+  ExpectFindings(longest + "\r", kCrAlone + kLongest,
+                 "a line as long as a line may be, ending in CR alone");
   for (const bool fast : {true, false}) {
     DescriptionReader reader(nullptr, {.fast_sections = fast});
     reader.Feed(longest + "\r");
@@ -95,19 +99,36 @@ TEST(Reader, WhatATableCannotHold) {
   for (const size_t cut : {size_t{1}, LineSource::kMaxLine / 2, LineSource::kMaxLine}) {
     for (const bool too_long : {false, true}) {
       const std::string line = longest + (too_long ? "x" : "") + "\r\n";
-      DescriptionReader reader(nullptr, {});
+      DescriptionReader reader;
       reader.Feed(line.substr(0, cut));
       reader.Feed(line.substr(cut));
       EXPECT_EQ(reader.Finish().Report(), too_long ? kTooLong : kLongest) << cut;
     }
   }
-  DescriptionReader endless(nullptr, {});
+  DescriptionReader endless;
   const std::string zeros(LineSource::kMaxLine / 4, '\0');
   for (int chunk = 0; chunk < 5 && !endless.stopped(); ++chunk) {
     endless.Feed(zeros);
   }
   EXPECT_TRUE(endless.stopped());
   EXPECT_EQ(endless.Finish().Report(), kTooLong);
+  // UTF-16 with 8-bit text after it, read a few bytes at a time: it is named once, wherever the
+  // bytes that show it end.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : Width3().substr(0, 200)) {
+    utf16 += std::string{c, '\0'};
+  }
+  utf16 += "[ElevationFile_1]\r\nWidth=128\r\n[ElevationFile_2]\r\nWidth=128\r\n";
+  const std::string kEightBit =
+      "1: the description is UTF-16, not 8-bit text\n9: the line goes on in 8-bit text, not "
+      "UTF-16 text, as another program appends it; it was not read further\n";
+  ExpectFindings(utf16, kEightBit, "UTF-16 with 8-bit text after it");
+  DescriptionReader chunked;
+  for (size_t at = 0; at < utf16.size(); at += 5) {
+    chunked.Feed(std::string_view(utf16).substr(at, 5));
+  }
+  EXPECT_EQ(chunked.Finish().Report(), kEightBit) << "read 5 bytes at a time";
+
   std::string after_long = Width3();
   after_long.insert(after_long.find("MapId=1\r\n"),
                     std::string(LineSource::kMaxLine + 1, 'x') + "\r\n");
@@ -203,6 +224,38 @@ TEST(Reader, FastSectionsHandOnWhatLinesDo) {
         EXPECT_EQ(test_support::TileText(fast.tiles[i]), test_support::TileText(slow.tiles[i]));
         EXPECT_EQ(fast.tiles[i].line, slow.tiles[i].line);
       }
+    }
+  }
+}
+
+TEST(Reader, FastPathTakesASectionOnlyWithTheLinesAfterItInView) {
+  // A tile whose last value is longer than the room the fast path keeps before the end of the
+  // bytes, for the line it reads: it is taken when that room is in view after its last line
+  // (where a ForceEdges line may stand), which holds the empty line and the next header's [, and
+  // not a byte earlier; never when the line feed of its last line is not in view.
+  const std::string multiplier = "1." + std::string(150, '5');
+  const std::string section =
+      "[ElevationFile_1]\r\nWidth=128\r\nBreadth=128\r\nBaseX=0\r\n"
+      "BaseY=0\r\nName=t.asc\r\nBase=15.0\r\nVerticalMultiplier=" +
+      multiplier + "\r\n";
+  const std::string bytes = section + "\r\n[ElevationFile_2]\r\n" + std::string(kSlack, 'x');
+  const auto value = [&]<size_t kIndex>(const char* at, const char* end, uint64_t) {
+    return CrLfEnd(at, end);
+  };
+  const size_t room = section.size() + kSlack + 1;
+  for (size_t end = section.size() - 2; end <= room + 2; ++end) {
+    if (end == section.size() + 2) {
+      end = room - 2;
+    }
+    uint64_t lines = 0;
+    const char* const next = FastSection<kTileKeys, SectionKind::kTile>(
+        bytes.data(), bytes.data() + end, &lines, [](int64_t, const char*) { return true; }, value);
+    if (end < room) {
+      EXPECT_EQ(next, nullptr) << end - section.size() << " bytes after the section";
+    } else {
+      ASSERT_NE(next, nullptr) << end - section.size() << " bytes after the section";
+      EXPECT_EQ(next, bytes.data() + section.size() + 2);
+      EXPECT_EQ(lines, 7u);
     }
   }
 }

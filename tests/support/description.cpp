@@ -5,6 +5,7 @@
 
 #include "support/cases.h"
 #include "support/in_process.h"
+#include "support/mending.h"
 #include "support/temp_dir.h"
 
 namespace test_support {
@@ -106,14 +107,9 @@ uint64_t LineOfPlace(std::string_view description, std::string_view place) {
   auto [header, header_count] = Occurrence(place.substr(0, space));
   auto [key, key_count] = Occurrence(space == place.npos ? "" : place.substr(space + 1));
   bool inside = false;
-  // Lines end in LF, a CR before it left out, as the reader counts them.
   uint64_t number = 0;
-  for (size_t start = 0; start < description.size();) {
+  for (const std::string_view line : LinesOf(description)) {  // as the reader counts them
     ++number;
-    const size_t end = std::min(description.find('\n', start), description.size());
-    std::string_view line = description.substr(start, end - start);
-    line = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
-    start = end + 1;
     if (!inside) {
       inside = line == header && --header_count == 0;
       if (inside && key.empty()) {

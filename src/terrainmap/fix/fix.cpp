@@ -54,7 +54,9 @@ FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options
   }
   MendedSource mended(description, learned, target, options, &report->mends);
   report->findings = Findings(options.reading.max_findings);
-  if (!Check(mended, nullptr, options.reading, &report->findings, &why)) {
+  const bool checked = Check(mended, nullptr, options.reading, &report->findings, &why);
+  report->lines_taken_whole = mended.lines_taken_whole();
+  if (!checked) {
     if (mended.failure().empty()) {
       // What was written is whole and in place; reading it again failed.
       *error = "cannot read " + target.Name() + " again: " + why;

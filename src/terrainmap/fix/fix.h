@@ -51,6 +51,8 @@ enum class FixOutcome {
 struct FixReport {
   MendLog mends;      // on the lines of the description
   Findings findings;  // of the mended description, on its lines
+  // The lines that the second reading took a section at a time, or passed on unread.
+  uint64_t lines_taken_whole = 0;
 };
 
 // Mends description into target and reads what it wrote, with what it mended and the findings

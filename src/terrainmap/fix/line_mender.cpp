@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "terrainmap/names/names.h"
-#include "terrainmap/reader/section_reader.h"
 #include "terrainmap/reader/values.h"
 
 namespace terrainmap {
@@ -44,6 +43,13 @@ bool SoundWhole(ValueType type, std::string_view value, int64_t* number) {
   }
 }
 
+// What a mend of the key of a name or a path says when the value starts with a blank, which it
+// keeps (see LeadingBlankNote).
+std::string NameNote(ValueType type, std::string_view value) {
+  const std::string note = LeadingBlankNote(type, value);
+  return note.empty() ? note : note + ": " + Names().Quoted(value);
+}
+
 std::string Decimal(int64_t number) {
   char digits[24];
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
@@ -52,79 +58,109 @@ std::string Decimal(int64_t number) {
 }  // namespace
 
 LineMender::LineMender(const Learned* learned, MendLog* log)
-    : learned_(learned), log_(learned != nullptr ? log : nullptr), writing_(learned != nullptr) {}
+    : learned_(learned),
+      log_(learned != nullptr ? log : nullptr),
+      writing_(learned != nullptr),
+      maps_kept_(learned != nullptr && learned->maps.Captured().line != 0) {}
 
 bool LineMender::Line(uint64_t number, std::string_view text, std::string* error) {
   learning_.lines = number;
-  std::string_view line = text;
-  if (text.empty()) {
-    EmptyLine(number, false);
+  const LineKind kind = KindOf(text);
+  if (kind == LineKind::kEmpty) {
+    Before(empty_lines_.Next(number, kind, !text.empty()), kind, number);
     return true;
   }
-  if (HasOuterBlanks(text)) {
-    const std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.empty()) {
-      EmptyLine(number, true);
-      return true;
+  if (kind == LineKind::kComment) {
+    // Held until it is known whether the comment goes with a header after it.
+    empty_lines_.Next(number, kind);
+    if (writing_) {
+      comments_.append(text).append("\r\n");
     }
-    if (IsSectionHeader(trimmed)) {
-      line = trimmed;
-      Log(number, "blanks around a header",
-          [] { return "spaces and tabs around the section header dropped"; });
-    }
+    return true;
   }
-  const bool header = line[0] == '[' && IsSectionHeader(line);
-  if (!started_ && !header) {
+  if (!started_ && kind != LineKind::kHeader) {
     *error = "not a terrain description: it starts with " + QuoteAscii(text, 40) +
              ", not with [ElevationData]";
     return false;
   }
-  if (header) {
-    EndSection();
+  std::string_view line = text;
+  if (kind == LineKind::kHeader && HasOuterBlanks(text)) {
+    line = TrimBlanks(text);
+    Log(number, "blanks around a header",
+        [] { return "spaces and tabs around the section header dropped"; });
   }
-  EmptyLinesBefore(number, header);
-  if (header) {
+  Before(empty_lines_.Next(number, kind), kind, number);
+  if (kind == LineKind::kHeader) {
     Header(number, line);
+  } else if (kind == LineKind::kBrokenHeader) {
+    BrokenHeader(number, text);
   } else {
-    Body(number, line);
+    Body(number, text, kind);
   }
   return true;
 }
 
-void LineMender::EmptyLine(uint64_t number, bool blanks) {
-  if (empties_++ == 0) {
-    first_empty_ = number;
-    first_blank_ = blanks;
+void LineMender::Before(const std::optional<EmptyLines::Verdict>& verdict, LineKind kind,
+                        uint64_t number) {
+  const bool header = kind == LineKind::kHeader || kind == LineKind::kBrokenHeader;
+  if (header) {
+    EndSection();
   }
-}
-
-void LineMender::EmptyLinesBefore(uint64_t number, bool header) {
-  if (header && started_) {
-    if (empties_ == 0) {
-      Log(number, "no empty line",
-          [] { return "no empty line before the section header: one written"; });
-    } else {
-      if (first_blank_) {
-        Log(first_empty_, "blank empty line",
+  if (!verdict) {
+    return;
+  }
+  const EmptyLines::Run& run = verdict->run;
+  const uint64_t last = run.first + run.count - 1;
+  using Place = EmptyLines::Place;
+  switch (verdict->place) {
+    case Place::kHeader:
+    case Place::kBrokenHeader:
+      if (run.count == 0 && verdict->place == Place::kHeader) {
+        Log(number, "no empty line",
+            [] { return "no empty line before the section header: one written"; });
+      }
+      if (run.blank) {
+        Log(run.first, "blank empty line",
             [] { return "the spaces and tabs of an empty line dropped"; });
       }
-      if (empties_ > 1) {
+      if (run.count > 1) {
         Log(
-            first_empty_ + 1, "empty lines", [] { return "an empty line out of place dropped"; },
-            empties_ - 1, number - 1);
+            run.first + 1, "empty lines", [] { return "an empty line out of place dropped"; },
+            run.count - 1, last);
       }
-    }
-    Put("\r\n");
-  } else if (empties_ > 0) {
-    Log(
-        first_empty_, started_ ? "empty lines inside" : "empty lines first",
-        [&] {
-          return std::string(started_ ? "an empty line inside a section dropped"
-                                      : "an empty line before the first section dropped");
-        },
-        empties_, number - 1);
+      if (run.count > 0 || verdict->place == Place::kHeader) {
+        Put("\r\n");
+      }
+      break;
+    case Place::kFirst:
+      if (run.count > 0) {
+        Log(
+            run.first, "empty lines first",
+            [] { return "an empty line before the first section dropped"; }, run.count, last);
+      }
+      break;
+    case Place::kInside:
+      if (run.count > 0) {
+        Log(
+            run.first, "empty lines inside",
+            [] { return "an empty line inside a section dropped"; }, run.count, last);
+      }
+      break;
+    case Place::kEnd:
+      Log(
+          run.first, "empty lines at the end", [] { return "an empty line at the end dropped"; },
+          run.count, last);
+      break;
   }
-  empties_ = 0;
+  if (verdict->comments && !comments_.empty()) {
+    // Comment lines go with what they stand before: a header, or a line of the section.
+    if (header || verdict->place == Place::kFirst) {
+      Put(comments_);
+    } else {
+      PutWithNext(comments_);
+    }
+    comments_.clear();
+  }
 }
 
 void LineMender::Header(uint64_t number, std::string_view line) {
@@ -134,10 +170,12 @@ void LineMender::Header(uint64_t number, std::string_view line) {
   section_start_ = out_.size();
   ready_ = section_start_;
   held_.clear();
+  with_next_ = 0;
   most_rank_ = 0;
-  unsorted_ = false;
+  unsorted_ = unsortable_ = false;
   holding_ = true;
   left_noted_ = false;
+  seen_ = 0;
   next_key_ = 0;
   family_ = 0;
   title_.assign(line);
@@ -158,7 +196,8 @@ void LineMender::Header(uint64_t number, std::string_view line) {
     if (rule.kind == SectionKind::kMap) {
       learning_.maps.Add(plain ? number_written : 0, position);
     }
-    if (writing_ && (!plain || number_written != position)) {
+    const bool kept = rule.kind == SectionKind::kMap && maps_kept_;
+    if (writing_ && !kept && (!plain || number_written != position)) {
       renumbered = NumberedHeader(rule, position);
       written = renumbered;
       group_.assign("renumbered ").append(rule.name).append(" ");
@@ -173,17 +212,43 @@ void LineMender::Header(uint64_t number, std::string_view line) {
   header_size_ = written.size() + 2;
 }
 
-void LineMender::Body(uint64_t number, std::string_view line) {
+void LineMender::BrokenHeader(uint64_t number, std::string_view line) {
+  section_line_ = number;
+  section_start_ = out_.size();
+  ready_ = section_start_;
+  const SectionName meant = MeantSection(line);
+  if (meant.rule != nullptr && !meant.rule->numbered) {
+    seen_once_[Index(meant.rule->kind)] = true;
+  } else if (meant.rule != nullptr) {
+    const int64_t position = ++learning_.counts[Index(meant.rule->kind)];
+    int64_t written = 0;
+    if (meant.rule->kind == SectionKind::kMap) {
+      const bool plain = ParseWhole(meant.digits, &written) == Number::kOk && written >= 1 &&
+                         meant.digits[0] != '-';
+      learning_.maps.Add(plain ? written : 0, position);
+    }
+  }
+  Put(line);
+  Put("\r\n");
+  ready_ = out_.size();
+}
+
+void LineMender::Body(uint64_t number, std::string_view line, LineKind kind) {
   if (rule_ == nullptr) {
-    Put(line);  // a section the reader does not read: as it stands
+    Put(line);  // a section that is not read: as it stands, and final
     Put("\r\n");
+    ready_ = out_.size();
     return;
   }
   const SectionRule& rule = *rule_;
-  if (!writing_ && rule.family.empty()) {
-    return;  // the first reading learns nothing from keys but the palette's file sets
+  if (kind != LineKind::kKey) {
+    unsortable_ = true;  // where it belongs among the keys is not known
+    PutWithNext(line);
+    return;
   }
-  const size_t other_rank = rule.keys.size() + 1;
+  if (!writing_ && rule.family.empty() && rule.kind != SectionKind::kPlacement) {
+    return;  // the first reading learns nothing from keys but file sets and MapIds
+  }
   const size_t before = out_.size();
   KeyMatch match;
   size_t equals = 0;
@@ -197,14 +262,10 @@ void LineMender::Body(uint64_t number, std::string_view line) {
   }
   if (match.kind == KeyMatch::Kind::kNone) {
     equals = line.find('=');
-    if (equals != std::string_view::npos && !TrimBlanks(line.substr(0, equals)).empty()) {
-      match = MatchKey(rule, line.substr(0, equals));
-    }
+    match = MatchKey(rule, line.substr(0, equals));
   }
   if (match.kind == KeyMatch::Kind::kNone) {
-    Put(line);  // no key of the section: as it stands, after its keys
-    Put("\r\n");
-    Hold(before, other_rank);
+    PutWithNext(line);  // no key of the section: with the key after it
     return;
   }
   const std::string_view written = line.substr(0, equals), value = line.substr(equals + 1);
@@ -213,11 +274,30 @@ void LineMender::Body(uint64_t number, std::string_view line) {
     Hold(before, rule.keys.size());
     return;
   }
+  const bool first = (seen_ & (1u << match.index)) == 0;
+  seen_ |= 1u << match.index;
   if (!writing_) {
+    // A MapId the maps' numbers are held to.
+    int64_t map = 0;
+    const ValueType type = rule.keys[match.index].type;
+    if (first && rule.kind == SectionKind::kPlacement && match.index == kMapIdKey &&
+        SoundWhole(type, MendedValue(type, value), &map)) {
+      learning_.maps.Refer(map, number);
+    }
     return;
   }
-  Key(number, match, written, value);
-  Hold(before, match.index);
+  Key(number, match, written, value, first);
+  // A key given twice goes with its first, after it, and no order is held to it.
+  Hold(before, match.index, first);
+}
+
+void LineMender::PutWithNext(std::string_view text) {
+  const size_t before = out_.size();
+  Put(text);
+  if (!text.ends_with("\r\n")) {
+    Put("\r\n");
+  }
+  Hold(before, kWithNext);
 }
 
 void LineMender::Family(uint64_t number, std::string_view written, std::string_view value) {
@@ -229,8 +309,10 @@ void LineMender::Family(uint64_t number, std::string_view written, std::string_v
   const std::string key = std::string(rule_->family) + "_" + Decimal(family_);
   if (written != key) {
     group_.assign("file set ").append(written).append(" ").append(key);
-    Log(number, group_,
-        [&] { return QuoteAscii(written) + " -> " + key + ", numbered in the order they stand"; });
+    Log(number, group_, [&] {
+      return QuoteAscii(written) + " -> " + key + ", numbered in the order they stand" +
+             NameNote(rule_->family_type, value);
+    });
   }
   Put(key);
   Put("=");
@@ -239,13 +321,24 @@ void LineMender::Family(uint64_t number, std::string_view written, std::string_v
 }
 
 void LineMender::Key(uint64_t number, const KeyMatch& match, std::string_view written,
-                     std::string_view value) {
+                     std::string_view value, bool first) {
   const KeyRule& key = rule_->keys[match.index];
-  next_key_ = match.index + 1;
+  if (first) {
+    next_key_ = match.index + 1;
+  }
   if (!match.exact) {
     group_.assign("key ").append(written);
-    Log(number, group_,
-        [&] { return "the key " + QuoteAscii(written) + " -> " + std::string(key.name); });
+    Log(number, group_, [&] {
+      return "the key " + QuoteAscii(written) + " -> " + std::string(key.name) +
+             NameNote(key.type, value);
+    });
+  }
+  if (!first) {
+    Put(key.name);  // not read, nor mended but for its key
+    Put("=");
+    Put(value);
+    Put("\r\n");
+    return;
   }
   const std::string_view mended = MendedValue(key.type, value);
   int64_t then = 0;
@@ -290,30 +383,32 @@ std::optional<int64_t> LineMender::NumberWritten(uint64_t number, size_t index,
   if (kind != SectionKind::kPlacement || index != kMapIdKey || !SoundWhole(type, value, then)) {
     return std::nullopt;
   }
+  learning_.maps.Refer(*then, number);
   if (const int64_t renumbered = learned_->maps.Renumbered(*then); renumbered > 0) {
     return renumbered;
-  }
-  if (learned_->maps.renumbered() && !learned_->maps.Written(*then)) {
-    group_.assign("MapId left ").append(Decimal(*then));
-    Log(number, group_, [&] {
-      return "MapId " + Decimal(*then) +
-             " left as it stands, though no texture map bore that number: it now names " +
-             NumberedHeader(RuleOf(SectionKind::kMap), *then);
-    });
   }
   return std::nullopt;
 }
 
-void LineMender::Hold(size_t size_before, size_t rank) {
-  if (rank < most_rank_) {
-    unsorted_ = true;
-  }
-  most_rank_ = std::max(most_rank_, rank);
+void LineMender::Hold(size_t size_before, size_t rank, bool ordered) {
   if (!writing_) {
     return;
   }
+  if (rank != kWithNext) {
+    // A key of the section: the lines before it that are none go with it.
+    if (ordered && rank < most_rank_) {
+      unsorted_ = true;
+    }
+    most_rank_ = ordered ? std::max(most_rank_, rank) : most_rank_;
+    for (size_t i = with_next_; i < held_.size(); ++i) {
+      held_[i].rank = rank;
+    }
+  }
   if (holding_) {
     held_.push_back({rank, size_before - section_start_, out_.size() - size_before});
+    if (rank != kWithNext) {
+      with_next_ = held_.size();
+    }
     if (out_.size() - section_start_ > kMostHeld) {
       holding_ = false;
       ready_ = out_.size();
@@ -321,7 +416,7 @@ void LineMender::Hold(size_t size_before, size_t rank) {
   } else {
     ready_ = out_.size();
   }
-  if (unsorted_ && !holding_ && !left_noted_) {
+  if (unsorted_ && !unsortable_ && !holding_ && !left_noted_) {
     left_noted_ = true;
     Log(section_line_, "section too large", [&] {
       return "the keys of " + ShowAscii(title_) +
@@ -331,6 +426,9 @@ void LineMender::Hold(size_t size_before, size_t rank) {
 }
 
 void LineMender::Sort() {
+  for (size_t i = with_next_; i < held_.size(); ++i) {
+    held_[i].rank = kLast;  // after the last key, as they stand
+  }
   std::stable_sort(held_.begin(), held_.end(),
                    [](const Held& a, const Held& b) { return a.rank < b.rank; });
   std::string sorted;
@@ -345,7 +443,7 @@ void LineMender::Sort() {
 }
 
 void LineMender::EndSection() {
-  if (writing_ && rule_ != nullptr && unsorted_ && holding_) {
+  if (writing_ && rule_ != nullptr && unsorted_ && !unsortable_ && holding_) {
     Sort();
   }
   rule_ = nullptr;
@@ -353,13 +451,8 @@ void LineMender::EndSection() {
 }
 
 void LineMender::Finish() {
+  Before(empty_lines_.End(), LineKind::kEmpty, learning_.lines + 1);
   EndSection();
-  if (empties_ > 0) {
-    Log(
-        first_empty_, "empty lines at the end", [] { return "an empty line at the end dropped"; },
-        empties_, first_empty_ + empties_ - 1);
-  }
-  empties_ = 0;
 }
 
 void LineMender::TakeReady(std::string* bytes) {

@@ -1,9 +1,12 @@
-// The lines of a description mended as --fix mends them, one line at a time: one empty line
-// before each section header but the first and none elsewhere, blanks dropped where no line, key
-// or plain value holds them, keys in the table's letter case and in the order terraindesc writes
-// them, numbered sections and the palette's file sets numbered in the order they stand, MapId
-// following its texture map's new number, the counts set to what is there. It reads a description
-// twice: the first time it learns the counts and the numbers (Learned), the second it writes.
+// The lines of a description mended as --fix mends them, one line at a time, by the rules the
+// reader reads them by (line_layout.h, mend_rules.h): one empty line before each section header
+// but the first (before the comment lines just above it) and none elsewhere, blanks dropped where
+// no line, key or plain value holds them, keys in the table's letter case and in the order
+// terraindesc writes them (each line that is no key of the section going with the key after
+// it), numbered sections and the palette's file sets numbered in the order they stand, MapId
+// following its texture map's new number, the counts set to what is there. Every other line
+// stands as it stood, in its section. It reads a description twice: the first time it learns the
+// counts and the numbers (Learned), the second it writes.
 #pragma once
 
 #include <array>
@@ -17,6 +20,7 @@
 #include "terrainmap/fix/mend_log.h"
 #include "terrainmap/reader/document_checks.h"
 #include "terrainmap/reader/format.h"
+#include "terrainmap/reader/line_layout.h"
 #include "terrainmap/reader/mend_rules.h"
 
 namespace terrainmap {
@@ -60,18 +64,20 @@ class LineMender {
   explicit LineMender(const Learned* learned = nullptr, MendLog* log = nullptr);
 
   // Reads line `number` (from 1), its line end taken off. Returns false when the description is
-  // none (its first line that is not empty is no section header), saying why in *error.
+  // none (its first line that is neither empty nor a comment is no section header), saying why
+  // in *error.
   bool Line(uint64_t number, std::string_view text, std::string* error);
   // Reads whole [ElevationFile_n] and [TexturePlacement_n] sections from the start of bytes,
-  // which follow an empty line, each with the empty line after it, while each is written as
-  // terraindesc writes it but for its number (CR LF line ends, its keys in order, no blanks
-  // around their values, a MapId that no renumbered map changes) and a section header follows:
-  // they need no mend but their numbers, and are written as they stand, many times faster than
-  // line by line. Returns how many bytes they take, counting their lines in *lines; the rest
-  // comes line by line, from line `number` on.
-  // When learning, the sections of bytes that need no mend at all, numbers included, are
-  // recorded as Learned::Run, offset being where bytes start in the description.
-  size_t WholeSections(uint64_t number, std::string_view bytes, uint64_t offset, uint64_t* lines);
+  // which follow one empty line, each with the empty line after it, while each is written as
+  // terraindesc writes it but for its number (fast_path.h; no blanks around the values, and a
+  // MapId that no renumbered map changes): they need no mend but their numbers, and are written
+  // as they stand, many times faster than line by line. Returns how many bytes they take,
+  // counting their lines in *lines; the rest comes line by line, from line `number` on.
+  // When learning, and recordable, the sections of bytes that need no mend at all, numbers
+  // included, and name only maps read before them, are recorded as Learned::Run, offset being
+  // where bytes start in the description (never within its first kUtf16Sample bytes).
+  size_t WholeSections(uint64_t number, std::string_view bytes, uint64_t offset, bool recordable,
+                       uint64_t* lines);
   // The second reading, at a run the first recorded: whether it stands where the run starts (after
   // an empty line); the empty line is then written, and the run's bytes are to follow as they
   // stand. LeaveRun then takes the run as read, to the empty line after it.
@@ -99,23 +105,32 @@ class LineMender {
   struct Held {
     size_t rank, offset, size;
   };
+  // The rank of a line that is no key of the section, which goes with the key after it, until
+  // that is read; and of such lines at the section's end.
+  static constexpr size_t kWithNext = SIZE_MAX - 1, kLast = SIZE_MAX;
 
-  // One section of WholeSections, of the kind rule with the keys kKeys, from line number at
-  // `at` (which starts "[Name_"): the end of it and of the empty line after it, its lines
-  // added to *lines; or nullptr when it is not such a section.
-  template <const auto& kKeys>
-  const char* WholeSection(const SectionRule& rule, uint64_t number, const char* at,
-                           const char* end, uint64_t* lines);
+  // One section of WholeSections, of kind kKind with the keys kKeys, from line number at `at`:
+  // the end of it and of the empty line after it, its lines added to *lines; or nullptr when it
+  // is not such a section. *recorded: whether it may stand in a run.
+  template <const auto& kKeys, SectionKind kKind>
+  const char* WholeSection(uint64_t number, const char* at, const char* end, uint64_t* lines,
+                           bool* recorded);
   // Records the section from begin to end (offsets in the description) in the runs, of kind.
   void Record(uint64_t begin, uint64_t end, uint64_t lines, SectionKind kind);
-  void EmptyLine(uint64_t number, bool blanks);
-  // Writes the one empty line before a section header, or drops the empty lines before a line.
-  void EmptyLinesBefore(uint64_t number, bool header);
+  // Acts on what the empty lines before the line `number` of kind stand before (verdict): writes
+  // the one empty line before a section header, or drops them, and writes the comment lines held
+  // where they belong. Ends the section before a header.
+  void Before(const std::optional<EmptyLines::Verdict>& verdict, LineKind kind, uint64_t number);
   void Header(uint64_t number, std::string_view line);
-  void Body(uint64_t number, std::string_view line);
+  // A line meant as a header that is none: it ends the section before it, counts as a section of
+  // the kind it names, and the lines after it stand as they are, to the next header.
+  void BrokenHeader(uint64_t number, std::string_view line);
+  void Body(uint64_t number, std::string_view line, LineKind kind);
   void Family(uint64_t number, std::string_view written, std::string_view value);
-  void Key(uint64_t number, const KeyMatch& match, std::string_view written,
-           std::string_view value);
+  // The key of match, the first of its name in the section when first (else it is written as
+  // it stands but for its name).
+  void Key(uint64_t number, const KeyMatch& match, std::string_view written, std::string_view value,
+           bool first);
   // What --fix writes for the value of the key at index, on line number, instead of value: the
   // count of what is there for a count, the new number of its map for a MapId; nullopt for
   // value as it stands. What value was, read as a number, in *then.
@@ -123,8 +138,11 @@ class LineMender {
                                        int64_t* then);
   // Ends the section being read, its keys put in order.
   void EndSection();
-  // Holds the line just written (from size_before on) with the section, as of rank.
-  void Hold(size_t size_before, size_t rank);
+  // Holds the line just written (from size_before on) with the section, as of rank; a line of
+  // a key that is not ordered (given twice) is held to no order.
+  void Hold(size_t size_before, size_t rank, bool ordered = true);
+  // Writes text as a line of the section that goes with the key after it.
+  void PutWithNext(std::string_view text);
   void Sort();
   void Put(std::string_view text) {
     if (writing_) {
@@ -148,10 +166,10 @@ class LineMender {
 
   bool started_ = false;
   std::array<bool, kSectionKinds> seen_once_{};
-  // The empty lines since the last line that is not: how many, the first, and whether it is
-  // blanks.
-  uint64_t empties_ = 0, first_empty_ = 0;
-  bool first_blank_ = false;
+  EmptyLines empty_lines_;
+  std::string comments_;  // the comment lines held until it is known where they go
+  // Whether the maps are left as they are numbered (MapNumbers::Captured).
+  bool maps_kept_ = false;
 
   // The section being read.
   const SectionRule* rule_ = nullptr;  // nullptr for a section not read, as the reader has it
@@ -159,8 +177,11 @@ class LineMender {
   std::string title_;  // its header as written
   size_t section_start_ = 0, header_size_ = 0;
   std::vector<Held> held_;
+  size_t with_next_ = 0;  // the first held line whose rank is that of the key after it
   size_t most_rank_ = 0;
-  bool unsorted_ = false, holding_ = true, left_noted_ = false;
+  // unsortable: a line that is no key nor comment stands in it, and the keys stay as they stand.
+  bool unsorted_ = false, unsortable_ = false, holding_ = true, left_noted_ = false;
+  uint32_t seen_ = 0;  // a bit per key of the rule read
   size_t next_key_ = 0;
   int64_t family_ = 0;
   bool renumbered_ = false;  // the last section taken whole was numbered anew

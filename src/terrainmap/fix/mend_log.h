@@ -19,12 +19,24 @@ class MendLog {
   // Groups told at most; the mends of further groups are counted.
   static constexpr size_t kLimit = 100;
 
+  // One Add as it was made: its group, its first and last line and how many mends it counts.
+  struct Traced {
+    std::string group;
+    uint64_t first, last, count;
+  };
+  // Keeps every Add in *trace as well, told or not, for a test to hold what --fix wrote to what
+  // the mends say.
+  void TraceInto(std::vector<Traced>* trace) { trace_ = trace; }
+
   // Counts count mends of group, the first on line first and the last on line last; when they
   // are the group's first, words() says what the first of them did, in words for people
   // ("TotalElevationFiles 51 -> 52, the sections there are").
   template <typename Words>
   void Add(uint64_t first, std::string_view group, const Words& words, uint64_t count = 1,
            uint64_t last = 0) {
+    if (trace_ != nullptr) {
+      trace_->push_back({std::string(group), first, std::max(first, last), count});
+    }
     Group* found = Find(group);
     if (found == nullptr) {
       found = Open(group, first);
@@ -65,6 +77,7 @@ class MendLog {
   std::array<size_t, 4> recent_{};
   size_t recent_count_ = 0;
   uint64_t dropped_ = 0, total_ = 0;
+  std::vector<Traced>* trace_ = nullptr;
 };
 
 }  // namespace terrainmap

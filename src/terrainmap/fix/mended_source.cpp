@@ -92,7 +92,7 @@ bool MendedSource::Next(std::string_view* chunk, std::string* error) {
     if (mender_.lines().ready() >= kChunk || offset_ == run_start || finished_) {
       if (offset_ == run_start && !finished_) {
         // What comes before the run, to the empty line before it, goes on first.
-        if (!mender_.EnterRun(&why)) {
+        if (!mender_.EnterRun()) {
           return Changed(error);
         }
         in_run_ = true;

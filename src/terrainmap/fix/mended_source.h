@@ -31,6 +31,8 @@ class MendedSource : public Source {
   const std::string& failure() const { return failure_; }
   // Whether what was mended is all written and put in place.
   bool committed() const { return committed_; }
+  // How many lines were taken a section at a time, or passed on unread in runs.
+  uint64_t lines_taken_whole() const { return mender_.lines_taken_whole(); }
 
  private:
   // Mended bytes are handed on a few hundred KiB at a time.

@@ -13,7 +13,7 @@ DescriptionReader::DescriptionReader(Listener* listener, ReaderOptions options)
       checks_(listener, findings_, options.check_cover),
       sections_(checks_, findings_, options.names != nullptr ? *options.names : default_names_,
                 options.fast_sections),
-      lines_(sections_, findings_, options.strict_line_ends) {}
+      lines_(sections_, &findings_, options.strict_line_ends) {}
 
 void DescriptionReader::Feed(std::string_view bytes) {
   lines_.Feed(bytes);

@@ -7,19 +7,28 @@
 
 namespace terrainmap {
 
-void Findings::Add(uint64_t line, std::string what) {
+size_t Findings::Add(uint64_t line, std::string what) {
   if (kept_.size() < limit_) {
     kept_.push_back({line, std::move(what)});
-  } else {
-    ++dropped_;
+    return kept_.size() - 1;
   }
+  ++dropped_;
+  return kNotKept;
 }
 
-void Findings::AddMended(uint64_t line, std::string what, std::string_view does) {
+size_t Findings::AddMended(uint64_t line, std::string what, std::string_view does) {
   if (kept_.size() < limit_) {
     kept_.push_back({line, what + FixDoes(does), true});
-  } else {
-    ++dropped_;
+    return kept_.size() - 1;
+  }
+  ++dropped_;
+  return kNotKept;
+}
+
+void Findings::Reword(size_t kept, std::string what, std::string_view does) {
+  if (kept < kept_.size()) {
+    kept_[kept].what = what + FixDoes(does);
+    kept_[kept].mended_by_fix = true;
   }
 }
 

@@ -20,15 +20,20 @@ struct Finding {
 class Findings {
  public:
   static constexpr size_t kLimit = 100;
+  // What Add and AddMended return for a finding not kept.
+  static constexpr size_t kNotKept = SIZE_MAX;
 
   explicit Findings(size_t limit = kLimit) : limit_(limit) {}
 
   // Keeps the finding what (text for people, shown as names.h shows a description's text) about
-  // line, or counts it once `limit` are kept.
-  void Add(uint64_t line, std::string what);
+  // line, or counts it once `limit` are kept. Returns where it is kept, or kNotKept.
+  size_t Add(uint64_t line, std::string what);
   // Keeps a finding about a fault that terrainmap --fix mends: what, then what --fix does about
   // it, "writes 52" or "drops it", worded as mend_rules.h words it.
-  void AddMended(uint64_t line, std::string what, std::string_view does);
+  size_t AddMended(uint64_t line, std::string what, std::string_view does);
+  // Words the finding kept at `kept` (which Add or AddMended returned) anew, as AddMended would;
+  // nothing for kNotKept.
+  void Reword(size_t kept, std::string what, std::string_view does);
   bool empty() const { return kept_.empty(); }
   const std::vector<Finding>& kept() const { return kept_; }
   uint64_t dropped() const { return dropped_; }

@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terrainmap/reader/mend_rules.h"
-
 namespace terrainmap {
+namespace {
+
+constexpr std::string_view kWritesCrLf = "writes CR LF";
+constexpr std::string_view kCrAlone = "the line ends in a carriage return alone, not in CR LF";
+constexpr std::string_view kCrCrLf = "the line ends in CR CR LF, not in CR LF";
+
+}  // namespace
 
 bool IsUtf16(std::string_view bytes) {
   if (bytes.size() >= 2 &&
@@ -26,160 +31,283 @@ bool IsUtf16(std::string_view bytes) {
           even_nuls == every_other);
 }
 
-const char* FindLineFeed(const char* at, const char* end) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  constexpr uint64_t kFeeds = kOnes * '\n';
-  while (end - at >= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    const uint64_t x = word ^ kFeeds;
-    if (((x - kOnes) & ~x & kHighs) != 0) {
-      break;
-    }
-    at += 8;
-  }
-  while (at < end && *at != '\n') {
-    ++at;
-  }
-  return at;
-}
-
-bool HoldsLoneCarriageReturn(std::string_view first) {
-  const size_t cr = first.find('\r');
-  return cr != std::string_view::npos && cr + 1 != first.size();
-}
-
-LineSource::LineSource(LineSink& sink, Findings& findings, bool strict_line_ends)
-    : sink_(sink), findings_(findings), strict_(strict_line_ends) {}
-
-void LineSource::Start(std::string_view* bytes) {
-  if (start_ == 0 && IsUtf16(*bytes)) {
-    findings_.AddMended(1, "the description is UTF-16, not 8-bit text", "writes it as 8-bit text");
-    stopped_ = true;
-    return;
-  }
-  // The mark may come split across chunks: hold its bytes back until it is whole or is not.
-  while (!bytes->empty() && start_ < kByteOrderMark.size() &&
-         (*bytes)[0] == kByteOrderMark[start_]) {
-    ++start_;
-    bytes->remove_prefix(1);
-  }
-  if (start_ == kByteOrderMark.size()) {
-    findings_.AddMended(1,
-                        "the description starts with a UTF-8 byte-order mark; the reading program "
-                        "expects [ElevationData] as its first bytes",
-                        "drops it");
-  } else if (bytes->empty()) {
-    return;  // the mark so far; more may follow
-  } else {
-    pending_.assign(kByteOrderMark.substr(0, start_));  // only the start of one: text
-  }
-  started_ = true;
-}
+LineSource::LineSource(LineSink& sink, Findings* findings, bool strict_line_ends,
+                       const TextEncoding* utf16)
+    : sink_(sink), findings_(findings), strict_(strict_line_ends), encoding_(utf16) {}
 
 void LineSource::Feed(std::string_view bytes) {
-  if (!started_ && !stopped_ && !bytes.empty()) {
-    Start(&bytes);
+  if (stopped_ || bytes.empty()) {
+    return;
   }
-  while (!bytes.empty() && started_ && !stopped_) {
+  if (!started_) {
+    // Whether it is UTF-16 is decided on the first kUtf16Sample bytes, however they come.
+    head_.append(bytes);
+    if (head_.size() >= kUtf16Sample) {
+      Start();
+    }
+  } else if (utf16_) {
+    Utf16(bytes);
+  } else {
+    Text(bytes);
+  }
+}
+
+void LineSource::Start() {
+  started_ = true;
+  const std::string head = std::move(head_);
+  head_.clear();
+  if (IsUtf16(head)) {
+    utf16_.emplace(Utf16Text::BigEndian(head), encoding_);
+    Utf16(head);
+    return;
+  }
+  std::string_view text = head;
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+    offset_ = kByteOrderMark.size();
+    marked_ = true;
+    if (findings_ != nullptr) {
+      findings_->AddMended(1,
+                           "the description starts with a UTF-8 byte-order mark; the reading "
+                           "program expects [ElevationData] as its first bytes",
+                           "drops it");
+    }
+  }
+  Text(text);
+}
+
+void LineSource::Utf16(std::string_view bytes) {
+  decoded_.clear();
+  Utf16Fault fault;
+  if (!utf16_->Feed(bytes, &decoded_, &fault)) {
+    Utf16Stop(fault);
+  } else if (encoding_ != nullptr) {
+    Text(decoded_);
+  }
+}
+
+void LineSource::Utf16Stop(const Utf16Fault& fault) {
+  stopped_ = true;
+  fault_ = "line " + std::to_string(fault.line) + " " + fault.what;
+  if (findings_ != nullptr) {
+    findings_->Add(1, "the description is UTF-16, not 8-bit text");
+    findings_->Add(fault.line, "the line " + fault.what + "; it was not read further");
+  }
+}
+
+void LineSource::Text(std::string_view bytes) {
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  const uint64_t offset = offset_;
+  offset_ += bytes.size();
+  while (at < end && !stopped_) {
+    if (crs_ > 0) {
+      at = AfterCrs(at, end);
+      continue;
+    }
     if (pending_.empty()) {
       uint64_t lines = 0;
-      bytes.remove_prefix(sink_.WholeLines(line_ + 1, bytes, &lines));
+      at += sink_.WholeLines(line_ + 1, std::string_view(at, static_cast<size_t>(end - at)),
+                             offset + static_cast<uint64_t>(at - bytes.data()), &lines);
       line_ += lines;
       whole_lines_ += lines;
-      if (bytes.empty()) {
+      if (at == end) {
         return;
       }
     }
-    const char* feed = FindLineFeed(bytes.data(), bytes.data() + bytes.size());
-    const size_t length = static_cast<size_t>(feed - bytes.data());
-    // A line of kMaxLine bytes may be followed by its CR, then its LF.
-    if (pending_.size() + length > kMaxLine + 1) {
-      pending_.append(bytes.substr(0, std::min(length, kMaxLine + 1)));
-      if (EndsInCrAlone(pending_)) {
-        return;
-      }
-      pending_.clear();
-      DeliverTooLong();  // without waiting for a line end that may never come
-      return;
-    }
-    if (feed == bytes.data() + bytes.size()) {
-      pending_.append(bytes);
-      return;
-    }
-    if (pending_.empty()) {
-      Deliver(bytes.substr(0, length), true);
-    } else {
-      pending_.append(bytes.substr(0, length));
-      Deliver(pending_, true);
-      pending_.clear();
-    }
-    bytes.remove_prefix(length + 1);
+    at = NextLine(at, end);
   }
 }
 
-bool LineSource::EndsInCrAlone(std::string_view first) {
-  if (line_ > 0 || !HoldsLoneCarriageReturn(first)) {
-    return false;
+const char* LineSource::NextLine(const char* at, const char* end) {
+  const char* cr = FindLineEnd(at, end);
+  const char* after = cr;  // after the CRs at cr
+  while (cr < end && *cr == '\r') {
+    after = std::find_if(cr, end, [](char c) { return c != '\r'; });
+    if (after == end || *after != '\0') {
+      break;
+    }
+    cr = after = FindLineEnd(after, end);  // CRs before a NUL end no line
   }
-  findings_.AddMended(1,
-                      "the lines end in a carriage return alone, not in CR LF; the description "
-                      "was not read further",
-                      "writes CR LF");
-  stopped_ = true;
-  return true;
+  const size_t length = static_cast<size_t>(cr - at);
+  if (pending_.size() + length > kMaxLine) {
+    TooLong();
+    return end;
+  }
+  std::string_view text(at, length);
+  if (!pending_.empty() || after == end) {
+    pending_.append(text);  // the start of a line, held back, or with the start held back
+    text = pending_;
+  }
+  if (cr == end) {
+    return end;
+  }
+  if (*cr == '\n') {
+    End(text, LineEnd::kLf);
+    return cr + 1;
+  }
+  const auto crs = static_cast<size_t>(after - cr);
+  if (after == end) {
+    crs_ = crs;  // a LF, more CRs or a NUL may follow
+    return end;
+  }
+  EndAtCrs(text, crs, *after == '\n');
+  return *after == '\n' ? after + 1 : after;
 }
 
-void LineSource::DeliverTooLong() {
+const char* LineSource::AfterCrs(const char* at, const char* end) {
+  while (at < end && *at == '\r') {
+    ++crs_;
+    ++at;
+  }
+  if (at == end) {
+    return end;
+  }
+  const size_t crs = crs_;
+  crs_ = 0;
+  if (*at == '\0') {
+    // The CRs end no line: they are of its text.
+    if (pending_.size() + crs > kMaxLine) {
+      TooLong();
+      return end;
+    }
+    pending_.append(crs, '\r');
+    return at;
+  }
+  EndAtCrs(pending_, crs, *at == '\n');
+  return *at == '\n' ? at + 1 : at;
+}
+
+void LineSource::EndAtCrs(std::string_view text, size_t crs, bool feed) {
+  if (feed) {
+    End(text, crs == 1 ? LineEnd::kCrLf : LineEnd::kCrCrLf);
+    return;
+  }
+  End(text, LineEnd::kCr);
+  for (size_t i = 1; i < crs && !stopped_; ++i) {
+    Deliver({}, LineEnd::kCr);
+  }
+}
+
+void LineSource::TooLong() {
   ++line_;
-  findings_.Add(line_, "the line is longer than 1 MiB; the description was not read further");
   stopped_ = true;
+  pending_.clear();
+  fault_ = "line " + std::to_string(line_) + " is longer than 1 MiB";
+  if (findings_ != nullptr) {
+    findings_->Add(line_, "the line is longer than 1 MiB; the description was not read further");
+  }
 }
 
-void LineSource::Deliver(std::string_view line, bool ended) {
-  if (EndsInCrAlone(line)) {
-    return;
-  }
-  if (!line.empty() &&
-      (std::memchr(line.data(), '\0', line.size()) != nullptr ||
-       static_cast<unsigned char>(line[0]) >= 0xFE) &&
-      IsUtf16(line)) {
-    // Text in UTF-16 after 8-bit text, as when sections are appended by another program.
-    findings_.Add(line_ + 1,
-                  "the description goes on in UTF-16 text, not 8-bit text; it was not read "
-                  "further");
-    stopped_ = true;
-    return;
-  }
-  const bool cr_end = ended && !line.empty() && line.back() == '\r';
-  if (line.size() - (cr_end ? 1 : 0) > kMaxLine) {  // kMaxLine and a byte that is no CR
-    DeliverTooLong();
-    return;
-  }
-  ++line_;
-  if (!ended) {
-    findings_.AddMended(line_, "the last line has no line end", "writes CR LF");
-  } else if (!line.empty() && line.back() == '\r') {
-    line.remove_suffix(1);
-  } else if (strict_) {
-    findings_.AddMended(line_, "the line ends in LF alone, not CR LF", "writes CR LF");
-  }
-  sink_.Line(line_, line, true);
+void LineSource::End(std::string_view text, LineEnd end) {
+  Deliver(text, end);
+  pending_.clear();
 }
 
-void LineSource::Finish() {
+void LineSource::Deliver(std::string_view text, LineEnd end) {
   if (stopped_) {
     return;
   }
-  if (!started_ && start_ > 0) {  // the start of a mark, and nothing after it
-    pending_.assign(kByteOrderMark.substr(0, start_));
+  if (!utf16_ && !text.empty() &&
+      (std::memchr(text.data(), '\0', text.size()) != nullptr ||
+       static_cast<unsigned char>(text[0]) >= 0xFE) &&
+      IsUtf16(text)) {
+    // Text in UTF-16 after 8-bit text, as when sections are appended by another program.
+    stopped_ = true;
+    fault_ = "line " + std::to_string(line_ + 1) + " goes on in UTF-16 text, not 8-bit text";
+    if (findings_ != nullptr) {
+      findings_->Add(line_ + 1,
+                     "the description goes on in UTF-16 text, not 8-bit text; it was not read "
+                     "further");
+    }
+    return;
   }
-  if (!pending_.empty()) {
-    Deliver(pending_, false);
-    pending_.clear();
+  ++line_;
+  if (findings_ != nullptr && end != LineEnd::kCrLf) {
+    LineEndFinding(end);
   }
-  if (line_ == 0 && !stopped_) {
-    findings_.Add(1, "the description is empty");
+  if (!sink_.Line(line_, text, end)) {
+    stopped_ = true;
+  }
+}
+
+void LineSource::LineEndFinding(LineEnd end) {
+  switch (end) {
+    case LineEnd::kLf:
+      if (strict_) {
+        findings_->AddMended(line_, "the line ends in LF alone, not CR LF", kWritesCrLf);
+      }
+      break;
+    case LineEnd::kCr:
+      Group(cr_, kCrAlone);
+      break;
+    case LineEnd::kCrCrLf:
+      Group(cr_cr_lf_, kCrCrLf);
+      break;
+    case LineEnd::kNone:
+      findings_->AddMended(line_, "the last line has no line end", kWritesCrLf);
+      break;
+    case LineEnd::kCrLf:
+      break;
+  }
+}
+
+void LineSource::Group(EndGroup& group, std::string_view what) {
+  // One finding for all the lines that end so, on the first: it says how many at the end.
+  if (group.count++ == 0) {
+    group.first = line_;
+    group.finding = findings_->AddMended(line_, std::string(what), kWritesCrLf);
+  }
+  group.last = line_;
+}
+
+void LineSource::Regroup(const EndGroup& group, std::string_view what) {
+  if (group.count > 1) {
+    findings_->Reword(group.finding,
+                      std::string(what) + "; and " + std::to_string(group.count - 1) +
+                          " more alike, to line " + std::to_string(group.last),
+                      kWritesCrLf);
+  }
+}
+
+void LineSource::Skip(uint64_t size, uint64_t lines) {
+  offset_ += size;
+  line_ += lines;
+  whole_lines_ += lines;
+}
+
+void LineSource::Finish() {
+  if (!started_) {
+    Start();
+  }
+  if (utf16_ && !stopped_) {
+    Utf16Fault fault;
+    if (!utf16_->Finish(&fault)) {
+      Utf16Stop(fault);
+    } else if (encoding_ == nullptr) {
+      stopped_ = true;
+      if (findings_ != nullptr) {
+        findings_->AddMended(1, "the description is UTF-16, not 8-bit text",
+                             "writes it as 8-bit text");
+      }
+    }
+  }
+  if (stopped_) {
+    return;
+  }
+  if (crs_ > 0) {
+    const size_t crs = crs_;
+    crs_ = 0;
+    EndAtCrs(pending_, crs, false);
+  } else if (!pending_.empty()) {
+    End(pending_, LineEnd::kNone);
+  }
+  if (findings_ != nullptr) {
+    Regroup(cr_, kCrAlone);
+    Regroup(cr_cr_lf_, kCrCrLf);
+    if (line_ == 0 && !stopped_) {
+      findings_->Add(1, "the description is empty");
+    }
   }
 }
 

@@ -76,6 +76,7 @@ std::string_view MendedValue(ValueType type, std::string_view text) {
 }
 
 void MapNumbers::Add(int64_t written, int64_t position) {
+  maps_ = position;
   if (written != position) {
     renumbered_ = true;
   }
@@ -86,11 +87,59 @@ void MapNumbers::Add(int64_t written, int64_t position) {
   if (!added) {
     at->second = -1;
   }
+  unnamed_.erase(written);
+}
+
+void MapNumbers::Refer(int64_t value, uint64_t line) {
+  if (value == last_value_) {
+    return;  // told already
+  }
+  last_value_ = value;
+  if (Written(value) || unnamed_.contains(value)) {
+    return;
+  }
+  if (unnamed_.size() == kMostUnnamed) {
+    too_many_ = true;
+  } else {
+    unnamed_.emplace(value, line);
+  }
+}
+
+MapNumbers::Reference MapNumbers::Captured() const {
+  Reference first;
+  if (!renumbered_) {
+    return first;
+  }
+  for (const auto& [value, line] : unnamed_) {
+    if ((too_many_ || (value >= 1 && value <= maps_)) && (first.line == 0 || line < first.line)) {
+      first = {value, line};
+    }
+  }
+  return first;
+}
+
+bool MapNumbers::operator==(const MapNumbers& other) const {
+  return positions_ == other.positions_ && maps_ == other.maps_ &&
+         renumbered_ == other.renumbered_ && unnamed_ == other.unnamed_ &&
+         too_many_ == other.too_many_;
 }
 
 int64_t MapNumbers::Renumbered(int64_t value) const {
   const auto at = positions_.find(value);
-  return at == positions_.end() || at->second < 0 || at->second == value ? 0 : at->second;
+  if (at == positions_.end() || at->second < 0 || at->second == value) {
+    return 0;
+  }
+  return Captured().line == 0 ? at->second : 0;
+}
+
+std::string LeadingBlankNote(ValueType type, std::string_view value) {
+  if ((type != ValueType::kFileName && type != ValueType::kPath) || value.empty() ||
+      !IsBlank(value[0])) {
+    return "";
+  }
+  return std::string(type == ValueType::kPath ? ", and the path then starts with a "
+                                              : ", and the name then starts with a ") +
+         (value[0] == ' ' ? "space" : "tab");
 }
 
 std::string FixDoes(std::string_view what) {

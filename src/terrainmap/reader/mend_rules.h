@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,30 +59,62 @@ constexpr int64_t FileSetCountWritten(int64_t listed) {
 }
 
 // The texture maps' numbers as they stand in the description, and the number each takes when the
-// maps are numbered 1..n in the order they stand, which a MapId follows.
+// maps are numbered 1..n in the order they stand, which a MapId follows; unless a MapId names a
+// number that no map bears and that numbering them so would give to one: renumbering never
+// changes what a MapId names, so the maps are then left as they are numbered.
 class MapNumbers {
  public:
+  // A MapId of value on line, and whether it names a number no map bears.
+  struct Reference {
+    int64_t value = 0;
+    uint64_t line = 0;  // 0 for none
+  };
+  // MapIds of numbers no map bore when they were read, kept at most; past them, the maps are
+  // not numbered anew.
+  static constexpr size_t kMostUnnamed = 256;
+
   // The map whose header bears written (0 when that is no plain number from 1 up) stands as the
   // position-th.
   void Add(int64_t written, int64_t position);
+  // A MapId of value (sound) stands on line.
+  void Refer(int64_t value, uint64_t line);
+  // The first MapId (on the lowest line) that names a number no map bears, when the maps are not
+  // numbered 1..n in the order they stand and numbering them so would give that number to one
+  // (or too many MapIds name no map to tell); none (line 0) otherwise.
+  Reference Captured() const;
   // The number --fix writes for a MapId of value: the position of the one map written with that
-  // number, when that differs from value; 0 when it leaves value as it is.
+  // number, when that differs from value; 0 when it leaves value as it is (always when a MapId
+  // is Captured).
   int64_t Renumbered(int64_t value) const;
-  // Whether some map stands elsewhere than its number says, or bears no plain number.
-  bool renumbered() const { return renumbered_; }
+  // Whether --fix numbers the maps anew: some map stands elsewhere than its number says, or bears
+  // no plain number, and no MapId is Captured.
+  bool renumbered() const { return renumbered_ && Captured().line == 0; }
   // Whether a map was written with number value.
   bool Written(int64_t value) const { return positions_.contains(value); }
 
-  bool operator==(const MapNumbers&) const = default;
+  // Whether two readings learned the same maps and MapIds.
+  bool operator==(const MapNumbers& other) const;
 
  private:
   std::unordered_map<int64_t, int64_t> positions_;  // by number as written; -1 when twice
+  int64_t maps_ = 0;
   bool renumbered_ = false;
+  // The MapIds of numbers no map bore when they were read, each with its first line; too_many_
+  // when there were more than kMostUnnamed.
+  std::map<int64_t, uint64_t> unnamed_;
+  bool too_many_ = false;
+  int64_t last_value_ = 0;  // the last MapId's value, which the next mostly repeats
 };
 
 // The end of a finding about a fault that --fix mends (Findings::AddMended): "; --fix " and what
 // it does, such as "writes 52" or "drops it".
 std::string FixDoes(std::string_view what);
+
+// What a finding or a mend says after its words when --fix writes the key of a name or a path
+// (type) without the blanks around it but the value keeps its own, as a name holds every byte
+// after the =: that the name then starts with a space or a tab, so that the user sees what it
+// names. "" when value does not start with one, or type is neither.
+std::string LeadingBlankNote(ValueType type, std::string_view value);
 
 // A numbered section's header as --fix writes it: "[ElevationFile_3]".
 std::string NumberedHeader(const SectionRule& rule, int64_t number);

@@ -68,75 +68,120 @@ constexpr bool KeptAsText(SectionKind kind, size_t index) {
 
 }  // namespace
 
-bool IsSectionHeader(std::string_view line) {
-  return line.size() >= 3 && line.front() == '[' && line.back() == ']' && !Holds(line, '\r') &&
-         !Holds(line, '\0');
-}
-
 SectionReader::SectionReader(DocumentChecks& checks, Findings& findings, const Names& names,
                              bool fast_sections)
     : checks_(checks), findings_(findings), names_(names), fast_(fast_sections) {}
 
-void SectionReader::Line(uint64_t number, std::string_view text, bool whole) {
+bool SectionReader::Line(uint64_t number, std::string_view text, LineEnd) {
   line_ = number;
-  if (not_a_description_) {
-    return;
+  const LineKind kind = KindOf(text);
+  switch (kind) {
+    case LineKind::kEmpty:
+      EmptyLine(text);
+      return true;
+    case LineKind::kComment:
+      Add(line_, "a comment, which the format does not have: " + names_.Quoted(text));
+      empty_lines_.Next(line_, kind);
+      return true;
+    case LineKind::kHeader:
+      if (HasOuterBlanks(text)) {
+        // Blanks around a section header are none of it.
+        AddMended(line_, "spaces or tabs around the section header", "drops them");
+        text = TrimBlanks(text);
+      }
+      break;
+    default:
+      break;
   }
-  if (whole && HasOuterBlanks(text)) {
-    // Blanks alone make an empty line, and blanks around a section header are none of it.
-    const std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.empty()) {
-      AddMended(line_, "a line of spaces and tabs alone", "empties it");
-      EmptyLine();
-      return;
-    }
-    if (IsSectionHeader(trimmed)) {
-      AddMended(line_, "spaces or tabs around the section header", "drops them");
-      text = trimmed;
-    }
-  }
-  if (!any_section_ && whole && !text.empty() && !IsSectionHeader(text)) {
+  if (!any_section_ && kind != LineKind::kHeader) {
     // Another kind of file altogether (a picture, a list, a grid): one finding says so.
     Add(line_, "not a terrain description: it starts with " + QuoteAscii(text, 40) +
                    ", not with [ElevationData]" + names_.LookAlikeNote(text));
     not_a_description_ = true;
-    return;
+    return false;
   }
-  if (!whole) {
-    after_empty_ = false;
-    return;
-  }
-  if (text.empty()) {
-    EmptyLine();
-    return;
-  }
-  if (text[0] == '[') {
+  EmptyLinesBefore(empty_lines_.Next(line_, kind));
+  if (kind == LineKind::kHeader) {
     SectionHeader(text);
+  } else if (kind == LineKind::kBrokenHeader) {
+    BrokenHeader(text);
   } else {
-    KeyValue(text);
+    KeyValue(text, kind);
   }
-  after_empty_ = false;
+  return true;
 }
 
-void SectionReader::EmptyLine() {
-  if (after_empty_ || !any_section_) {
+void SectionReader::EmptyLine(std::string_view text) {
+  if (!text.empty()) {
+    AddMended(line_, "a line of spaces and tabs alone", "empties it");
+  }
+  if (empty_lines_.empties() > 0 || !any_section_) {
     AddMended(line_, "an empty line out of place", "drops it");
   }
-  after_empty_ = true;
+  EmptyLinesBefore(empty_lines_.Next(line_, LineKind::kEmpty, !text.empty()));
+}
+
+void SectionReader::EmptyLinesBefore(const std::optional<EmptyLines::Verdict>& verdict) {
+  if (!verdict) {
+    return;
+  }
+  const EmptyLines::Run& run = verdict->run;
+  switch (verdict->place) {
+    case EmptyLines::Place::kHeader:
+      if (run.count == 0) {
+        AddMended(line_, "no empty line before the section header", "writes one");
+      }
+      break;
+    case EmptyLines::Place::kInside:
+      if (run.count > 0) {
+        AddMended(verdict->next, "an empty line inside a section", "drops it");
+      }
+      break;
+    case EmptyLines::Place::kEnd:
+      AddMended(run.first + run.count - 1, "an empty line at the end", "drops it");
+      break;
+    case EmptyLines::Place::kFirst:
+    case EmptyLines::Place::kBrokenHeader:
+      break;  // each said where it stands, or in its place
+  }
 }
 
 void SectionReader::SectionHeader(std::string_view line) {
-  if (!IsSectionHeader(line)) {
-    const std::string look_alike = names_.LookAlikeNote(line);
-    Add(line_, "not a section header: " + QuoteAscii(line) +
-                   (look_alike.empty() ? NotAscii(line) : look_alike));
-    return;
-  }
-  if (any_section_ && !after_empty_) {
-    AddMended(line_, "no empty line before the section header", "writes one");
-  }
   EndSection();
   Begin(line.substr(1, line.size() - 2));
+}
+
+void SectionReader::BrokenHeader(std::string_view line) {
+  const std::string look_alike = names_.LookAlikeNote(line);
+  const bool marked = TrimBlanks(line).starts_with(kByteOrderMark);
+  Add(line_, "not a section header: " + QuoteAscii(line) +
+                 (marked               ? "; it starts with a UTF-8 byte-order mark"
+                  : look_alike.empty() ? NotAscii(line)
+                                       : look_alike) +
+                 "; the lines after it, to the next section, are not read");
+  EndSection();
+  ResetSection();
+  checks_.BrokenTile();
+  const SectionName meant = MeantSection(line);
+  if (meant.rule == nullptr) {
+    return;
+  }
+  const size_t kind = Index(meant.rule->kind);
+  if (!meant.rule->numbered) {
+    seen_once_[kind] = true;
+    if (meant.rule->kind == SectionKind::kHeader && header_line_ == 0) {
+      header_line_ = line_;
+    }
+    return;
+  }
+  // It stands as a section of its kind: those after it are numbered from it.
+  const int64_t position = ++counts_[kind];
+  int64_t number = 0;
+  if (meant.rule->kind == SectionKind::kMap) {
+    const bool plain =
+        ParseWhole(meant.digits, &number) == Number::kOk && number >= 1 && meant.digits[0] != '-';
+    map_numbers_.Add(plain ? number : 0, position);
+  }
 }
 
 void SectionReader::ResetSection() {
@@ -150,6 +195,8 @@ void SectionReader::ResetSection() {
   section_.sound = true;
   section_.family = 0;
   section_.family_in_order = true;
+  section_.rank = 0;
+  section_.out_of_order = section_.unsortable = false;
 }
 
 void SectionReader::Begin(std::string_view name) {
@@ -191,36 +238,34 @@ void SectionReader::Numbering(const SectionRule& rule, std::string_view digits,
   if (rule.kind == SectionKind::kMap) {
     map_numbers_.Add(plain ? section_.number : 0, expected);
   }
+  std::string what;
   if (!plain) {
-    AddMended(
-        line_,
-        "the number of " + shown +
-            (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up") +
-            note,
-        "writes " + header);
+    what = "the number of " + shown +
+           (parsed == Number::kTooLarge ? " is too large" : " is not a plain decimal from 1 up") +
+           note;
     section_.number = expected;
-    misnumbered_[kind] = true;
   } else if (section_.number != expected && !misnumbered_[kind]) {
-    AddMended(line_, shown + " stands where " + header + " should" + note, "writes " + header);
-    misnumbered_[kind] = true;
+    what = shown + " stands where " + header + " should" + note;
+  } else {
+    return;
   }
+  if (rule.kind == SectionKind::kMap) {
+    // Whether --fix numbers the maps anew is known at the end (see MapNumbers::Captured).
+    if (map_numbering_.line == 0) {
+      map_numbering_ = {line_, std::move(what), "writes " + header};
+    }
+  } else {
+    AddMended(line_, std::move(what), "writes " + header);
+  }
+  misnumbered_[kind] = true;
 }
 
-void SectionReader::KeyValue(std::string_view line) {
+void SectionReader::KeyValue(std::string_view line, LineKind kind) {
   const SectionRule* rule = section_.rule;
-  // The keys mostly come in the order of their rules, as terraindesc writes them: try the one
-  // after the last first, which also finds the equals sign without a search.
-  if (rule != nullptr && section_.next_key < rule->keys.size() && !after_empty_) {
-    const size_t i = section_.next_key;
-    const std::string_view name = rule->keys[i].name;
-    if (line.size() > name.size() && line[name.size()] == '=' && line.starts_with(name) &&
-        (section_.seen & (1u << i)) == 0) {
-      SetKey(i, line.substr(name.size() + 1));
-      return;
+  if (kind != LineKind::kKey) {
+    if (rule != nullptr) {
+      section_.unsortable = true;  // where it belongs among the keys is not known
     }
-  }
-  const size_t equals = line.find('=');
-  if (equals == std::string_view::npos || TrimBlanks(line.substr(0, equals)).empty()) {
     // A character that looks like = or a bracket is shown as its bytes, for what it is.
     const std::string look_alike = names_.LookAlikeNote(line);
     Add(line_, Holds(line, '\r')    ? "a carriage return inside the line"
@@ -228,16 +273,22 @@ void SectionReader::KeyValue(std::string_view line) {
                                     : "not a key=value line: " + QuoteAscii(line) + look_alike);
     return;
   }
-  if (!any_section_) {
-    Add(line_, "a line before the first section");
-    return;
-  }
-  if (after_empty_) {
-    AddMended(line_, "an empty line inside a section", "drops it");
-  }
   if (rule == nullptr) {
     return;  // a section that is not read
   }
+  // The keys mostly come in the order of their rules, as terraindesc writes them: try the one
+  // after the last first, which also finds the equals sign without a search.
+  if (section_.next_key < rule->keys.size()) {
+    const size_t i = section_.next_key;
+    const std::string_view name = rule->keys[i].name;
+    if (line.size() > name.size() && line[name.size()] == '=' && line.starts_with(name) &&
+        (section_.seen & (1u << i)) == 0) {
+      Rank(i);
+      SetKey(i, line.substr(name.size() + 1));
+      return;
+    }
+  }
+  const size_t equals = line.find('=');
   const std::string_view written = line.substr(0, equals);
   const std::string_view value = line.substr(equals + 1);
   const KeyMatch match = MatchKey(*rule, written);
@@ -246,24 +297,39 @@ void SectionReader::KeyValue(std::string_view line) {
     return;
   }
   const std::string_view key = TrimBlanks(written);
+  const ValueType type =
+      match.kind == KeyMatch::Kind::kFamily ? rule->family_type : rule->keys[match.index].type;
+  const std::string note = LeadingBlankNote(type, value);
+  const std::string shown_note = note.empty() ? "" : note + ": " + names_.Quoted(value);
   if (match.kind == KeyMatch::Kind::kFamily) {
     if (!match.exact) {
       AddMended(line_,
                 "the key " + std::string(rule->family) + "_k is written " + QuoteAscii(written),
-                "writes " + std::string(rule->family) + "_" + std::to_string(section_.family + 1));
+                "writes " + std::string(rule->family) + "_" + std::to_string(section_.family + 1) +
+                    shown_note);
     }
+    Rank(rule->keys.size());
     FamilyKey(key, value);
     return;
   }
   const std::string_view name = rule->keys[match.index].name;
   if (!match.exact) {
     AddMended(line_, "the key " + std::string(name) + " is written " + QuoteAscii(written),
-              "writes " + std::string(name));
+              "writes " + std::string(name) + shown_note);
   }
   if ((section_.seen & (1u << match.index)) != 0) {
     Add(line_, std::string(name) + " given twice in " + Title());
   } else {
+    Rank(match.index);
     SetKey(match.index, value);
+  }
+}
+
+void SectionReader::Rank(size_t rank) {
+  if (rank < section_.rank) {
+    section_.out_of_order = true;
+  } else {
+    section_.rank = rank;
   }
 }
 
@@ -294,6 +360,9 @@ void SectionReader::SetKey(size_t index, std::string_view value) {
     return;
   }
   section_.valid |= 1u << index;
+  if (section_.rule->kind == SectionKind::kPlacement && index == kMapIdKey) {
+    map_numbers_.Refer(section_.values[index].whole, line_);
+  }
   section_.views[index] = KeptAsText(section_.rule->kind, index)
                               ? section_.texts[index].assign(value)
                               : std::string_view();
@@ -362,6 +431,15 @@ void SectionReader::EndSection() {
       }
     }
   }
+  if (section_.out_of_order) {
+    std::string what =
+        "the keys of " + Title() + " stand in another order than terraindesc writes them";
+    if (section_.unsortable) {
+      Add(section_.line, std::move(what));
+    } else {
+      AddMended(section_.line, std::move(what), "puts them in that order");
+    }
+  }
   if (whole) {
     HandOn();
   } else if (rule.kind == SectionKind::kTile) {
@@ -418,7 +496,7 @@ std::string SectionReader::Title() const {
   return ShowAscii(title + "]");
 }
 
-void SectionReader::Finish(uint64_t last_line) {
+void SectionReader::Finish(uint64_t) {
   if (not_a_description_) {
     return;
   }
@@ -427,8 +505,20 @@ void SectionReader::Finish(uint64_t last_line) {
     Add(1, "the first section is not [ElevationData]");
     return;
   }
-  if (after_empty_) {
-    AddMended(last_line, "an empty line at the end", "drops it");
+  EmptyLinesBefore(empty_lines_.End());
+  // The maps are numbered anew unless that would change what a MapId names.
+  const MapNumbers::Reference captured = map_numbers_.Captured();
+  if (map_numbering_.line != 0) {
+    if (captured.line == 0) {
+      AddMended(map_numbering_.line, std::move(map_numbering_.what), map_numbering_.does);
+    } else {
+      Add(map_numbering_.line, std::move(map_numbering_.what));
+    }
+  }
+  if (captured.line != 0) {
+    Add(captured.line, "MapId " + std::to_string(captured.value) +
+                           " names no texture map: none is numbered " +
+                           std::to_string(captured.value));
   }
   if (!seen_once_[Index(SectionKind::kPalette)]) {
     Add(seen_once_[Index(SectionKind::kHeader)] ? header_line_ : 1,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,12 @@
 #include "terrainmap/reader/document_checks.h"
 #include "terrainmap/reader/findings.h"
 #include "terrainmap/reader/format.h"
+#include "terrainmap/reader/line_layout.h"
 #include "terrainmap/reader/line_source.h"
 #include "terrainmap/reader/mend_rules.h"
 #include "terrainmap/reader/values.h"
 
 namespace terrainmap {
-
-// Whether line, its line end taken off, is a section header: [, a name, ], with no CR or NUL.
-bool IsSectionHeader(std::string_view line);
 
 class SectionReader : public LineSink {
  public:
@@ -31,12 +30,15 @@ class SectionReader : public LineSink {
   // way.
   SectionReader(DocumentChecks& checks, Findings& findings, const Names& names, bool fast_sections);
 
-  void Line(uint64_t number, std::string_view text, bool whole) override;
+  // Reads the line as its kind (line_layout.h) says; false once the description is found to be
+  // none.
+  bool Line(uint64_t number, std::string_view text, LineEnd end) override;
   // Reads whole [ElevationFile_n] and [TexturePlacement_n] sections from the start of bytes, each
   // with the empty line after it, while each is written exactly as terraindesc writes it: CR LF
   // line ends, the next number of its kind, its keys in order, every value sound, and the next
-  // section's header following. Everything else, every finding among it, is left to Line.
-  size_t WholeLines(uint64_t number, std::string_view bytes, uint64_t* lines) override;
+  // section following (fast_path.h). Everything else, every finding among it, is left to Line.
+  size_t WholeLines(uint64_t number, std::string_view bytes, uint64_t offset,
+                    uint64_t* lines) override;
 
   // Ends the description after its line last_line: ends the last section, checks what only the
   // sequence of sections shows, then has the document checks finish.
@@ -61,19 +63,37 @@ class SectionReader : public LineSink {
     std::array<std::string, kMostKeys> texts;
     int64_t family = 0;  // the family's keys seen (FileSet_k)
     bool family_in_order = true;
+    // The keys in the order of the table: the place in it of the last key read (the family's
+    // after the keys), whether one stands before a key it follows there, and whether a line that
+    // is no key nor comment stands among them, which leaves them as they stand.
+    size_t rank = 0;
+    bool out_of_order = false, unsortable = false;
+  };
+  // The first texture map numbered otherwise than it stands: where, and what is said of it, once
+  // it is known whether --fix numbers the maps anew.
+  struct MapNumbering {
+    uint64_t line = 0;
+    std::string what, does;
   };
 
   // Starts section_ afresh for the section whose header is on line_, keeping the room its texts
   // took.
   void ResetSection();
-  void EmptyLine();
+  void EmptyLine(std::string_view text);
+  // Says what is wrong with the empty lines that verdict is on.
+  void EmptyLinesBefore(const std::optional<EmptyLines::Verdict>& verdict);
   void SectionHeader(std::string_view line);
+  // A line meant as a section header that is none: the section before it ends, and the lines
+  // after it, to the next header, are not read; it counts as a section of the kind it names.
+  void BrokenHeader(std::string_view line);
   void Begin(std::string_view name);
   // Numbers the section, of a numbered kind, by the digits after its name and the underscore;
   // shown is its title in findings, and note what they say at their end.
   void Numbering(const SectionRule& rule, std::string_view digits, const std::string& shown,
                  const std::string& note);
-  void KeyValue(std::string_view line);
+  void KeyValue(std::string_view line, LineKind kind);
+  // The key at rank (its place in the table) is read: whether it stands in the table's order.
+  void Rank(size_t rank);
   // Takes value as the value of key `index` of the section's rule, from line_.
   void SetKey(size_t index, std::string_view value);
   void FamilyKey(std::string_view key, std::string_view value);
@@ -88,9 +108,10 @@ class SectionReader : public LineSink {
     findings_.AddMended(line, std::move(what), does);
   }
 
-  // The fast path (fast_sections.cpp).
+  // The fast path (fast_sections.cpp): the value of key kIndex, `line` lines after the first key,
+  // read and checked from at; and a section taken whole.
   template <const auto& kKeys, size_t kIndex>
-  bool FastKey(const char*& next, const char* end, uint32_t* seen, uint64_t* lines);
+  const char* FastValue(const char* at, const char* end, uint64_t line);
   template <const auto& kKeys, SectionKind kKind>
   const char* FastSection(const char* at, const char* end);
 
@@ -100,7 +121,7 @@ class SectionReader : public LineSink {
   bool fast_;
 
   uint64_t line_ = 0;
-  bool after_empty_ = false;
+  EmptyLines empty_lines_;
   bool any_section_ = false;
   bool not_a_description_ = false;  // its first line that is not empty is no section header
   Section section_;
@@ -111,6 +132,7 @@ class SectionReader : public LineSink {
   SectionCounts counts_{};
   std::array<bool, kSectionKinds> misnumbered_{};
   MapNumbers map_numbers_;
+  MapNumbering map_numbering_;
   // The last file name the fast path found sound (its rule gives the same for the same name).
   std::string last_sound_name_;
 };
