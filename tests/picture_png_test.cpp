@@ -102,18 +102,16 @@ std::vector<Box> Reach(const scene::Scene& scene, const scene::Item& item) {
   }
   if (const auto* path = std::get_if<scene::Path>(&item)) {
     std::vector<Box> lines;
-    double x = 0, y = 0;
+    double x = 0, y = 0, start_x = 0, start_y = 0;
     for (const scene::Step& step : path->steps) {
       const double from_x = x, from_y = y;
-      x = step.command == 'M' || step.command == 'H'   ? px(step.a)
-          : step.command == 'h' || step.command == 'l' ? x + px(step.a)
-                                                       : x;
-      y = step.command == 'M'   ? px(step.b)
-          : step.command == 'V' ? px(step.a)
-          : step.command == 'v' ? y + px(step.a)
-          : step.command == 'l' ? y + px(step.b)
-                                : y;
-      if (step.command != 'M') {
+      const bool close = step.kind == scene::Step::Kind::kClose;
+      x = close ? start_x : px(step.x);
+      y = close ? start_y : px(step.y);
+      if (step.kind == scene::Step::Kind::kMove) {
+        start_x = x;
+        start_y = y;
+      } else {
         lines.push_back({std::min(from_x, x) - 3, std::min(from_y, y) - 3, std::max(from_x, x) + 3,
                          std::max(from_y, y) + 3});
       }
@@ -171,8 +169,7 @@ TEST(PicturePng, FillsAreTheSvgsOwnColours) {
       const int y = static_cast<int>(rect->y + rect->height / 2) / 10;
       if (last[static_cast<size_t>(y) * static_cast<size_t>(image.width) +
                static_cast<size_t>(x)] == i) {
-        EXPECT_EQ(image.At(x, y), rect->fill->rgb)
-            << row.what << ": " << rect->fill->text << " at " << x << "," << y;
+        EXPECT_EQ(image.At(x, y), rect->fill->rgb) << row.what << " at " << x << "," << y;
         ++checked;
       }
     }
@@ -186,10 +183,11 @@ TEST(PicturePng, ALineOnePixelWideAndItsEnds) {
   const Rgb grey{0x33, 0x33, 0x33};
   const Image image =
       Painted(Blank(60, 40,
-                    {scene::Group{"g", Paint::Colour("#333"), "", true},
+                    {scene::Group{"g", Paint::Colour(0x333333), "", true},
                      scene::Path{scene::StyleName::kNone,
                                  std::nullopt,
-                                 {{'M', 100, 105}, {'H', 500}, {'M', 100, 300}, {'h', 400}},
+                                 {scene::Step::Move(100, 105), scene::Step::Line(500, 105),
+                                  scene::Step::Move(100, 300), scene::Step::Line(500, 300)},
                                  std::nullopt,
                                  true},
                      scene::End{}}));
@@ -235,7 +233,7 @@ TEST(PicturePng, TheHatchIsTiledFromTheOrigin) {
   // a grey line from its south-west corner to its north-east one; the same in every square.
   const scene::Scene scene = Blank(80, 80,
                                    {scene::Rect{120, 120, 480, 480, scene::StyleName::kNone,
-                                                Paint::Hatch("other"), std::nullopt, "", true}});
+                                                Paint::Hatch(), std::nullopt, "", true}});
   const Image image = Painted(scene);
   const Rgb line = scene.hatch.line.rgb;
   for (int y = 12; y < 54; ++y) {
@@ -258,7 +256,7 @@ TEST(PicturePng, ARingOfItsRadius) {
   for (const scene::Tenths radius : {40, 90}) {
     const Image image = Painted(Blank(
         60, 60,
-        {scene::Circle{300, 300, radius, Paint::None(), Paint::Colour("#111"), 25, "", true}}));
+        {scene::Circle{300, 300, radius, Paint::None(), Paint::Colour(0x111111), 25, "", true}}));
     double ink = 0, weighted = 0;
     for (int y = 0; y < 60; ++y) {
       for (int x = 0; x < 60; ++x) {
@@ -296,14 +294,15 @@ TEST(PicturePng, AShapeAcrossThePicturesEdgeIsPaintedAsFarAsItGoes) {
   const auto wedge = [](scene::Tenths x) {
     return scene::Path{scene::StyleName::kNone,
                        std::nullopt,
-                       {{'M', x - 200, 385}, {'L', x + 200, 465}, {'L', x - 200, 560}, {'z'}},
-                       Paint::Colour("#000"),
+                       {scene::Step::Move(x - 200, 385), scene::Step::Line(x + 200, 465),
+                        scene::Step::Line(x - 200, 560), scene::Step::Close()},
+                       Paint::Colour(0x000000),
                        true};
   };
   const Image image = Painted(
       Blank(60, 60,
-            {scene::Circle{-40, 200, 90, Paint::Colour("#000"), Paint::None(), 10, "", true},
-             scene::Circle{360, 200, 90, Paint::Colour("#000"), Paint::None(), 10, "", true},
+            {scene::Circle{-40, 200, 90, Paint::Colour(0x000000), Paint::None(), 10, "", true},
+             scene::Circle{360, 200, 90, Paint::Colour(0x000000), Paint::None(), 10, "", true},
              wedge(0), wedge(400)}));
   for (int y = 8; y < 60; ++y) {
     for (int x = 0; x < 20; ++x) {
@@ -336,7 +335,7 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
       }
       const scene::Style& style = scene.StyleOf(text->style);
       const int size = style.font_size.value_or(scene.text_size);
-      const std::string plain = PlainText(text->text);
+      const std::string& plain = text->text;
       const int64_t advance = typesetter.Set(plain, size, text->bold || style.bold).advance;
       const double start =
           static_cast<double>(text->x) / 10 -
@@ -380,14 +379,13 @@ TEST(PicturePng, EveryTextEndsInsideThePicture) {
       const auto* text = std::get_if<scene::Text>(&item);
       if (text != nullptr && text->anchor == scene::Anchor::kStart) {
         const scene::Style& style = scene.StyleOf(text->style);
-        const int64_t advance =
-            typesetter
-                .Set(PlainText(text->text), style.font_size.value_or(scene.text_size),
-                     text->bold || style.bold)
-                .advance;
+        const int64_t advance = typesetter
+                                    .Set(text->text, style.font_size.value_or(scene.text_size),
+                                         text->bold || style.bold)
+                                    .advance;
         EXPECT_LE(static_cast<double>(text->x) / 10 + static_cast<double>(advance) / png::kOne,
                   static_cast<double>(scene.width) / 10)
-            << PlainText(text->text);
+            << text->text;
       }
     }
   }

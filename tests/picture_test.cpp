@@ -12,6 +12,7 @@
 
 #include "support/description.h"
 #include "support/in_process.h"
+#include "terrainmap/picture/budget.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/reader/description_reader.h"
 
@@ -596,11 +597,51 @@ TEST(Picture, TheShadingsLabelsLieApart) {
   }
 }
 
+// What the budget says each tile and placement of a description takes.
+struct Spent : Listener {
+  const Names names;
+  size_t tiles = 0, placements = 0;
+  void Tile(const TileInfo& tile) override {
+    tiles += budget::TileBytes(tile, names.ShowEnds(tile.name, Picture::kShownName),
+                               ShownNumber(tile.multiplier));
+  }
+  void Placement(const PlacementInfo& placement) override {
+    placements += budget::PlacementBytes(placement);
+  }
+};
+
+TEST(Picture, TheBudgetHoldsWhatTheSvgTakes) {
+  // The layers drawn one by one take no more of the SVG than the budget spent on them, with
+  // names full of markup characters, long multipliers and every tile forcing its edges.
+  const auto markup = [](const std::string& name) { return "&&&" + name + "&&&&"; };
+  const auto edges = [](const std::string&) { return std::string("NSEW"); };
+  struct Row {
+    std::string what, document;
+  };
+  const Row rows[] = {
+      {"width 4", DocumentOf("4")},
+      {"width 25, each placement labelled", DocumentOf("25")},
+      {"width 40, names of markup", Rewritten(DocumentOf("40"), "Name", markup)},
+      {"width 40, long multipliers",
+       Rewritten(DocumentOf("40"), "VerticalMultiplier",
+                 [](const std::string& number) { return Padded(number, 100); })},
+      {"width 12, every edge forced", Rewritten(DocumentOf("12"), "ForceEdges", edges)},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document);
+    Spent spent;
+    EXPECT_EQ(CheckDescription(row.document, &spent), "");
+    ASSERT_GT(Occurrences(svg, "<title>[ElevationFile_"), 0u) << row.what;
+    EXPECT_LE(Group(svg, "tiles").size() + Group(svg, "edges").size(), spent.tiles) << row.what;
+    EXPECT_LE(Group(svg, "placements").size(), spent.placements) << row.what;
+  }
+}
+
 TEST(Picture, NamesAreTextInXml) {
   const std::string document =
       test_support::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x7f\xe9.asc"}).out;
   const std::string svg = Draw(document, "x<c>\x1b.txt");
-  EXPECT_NE(svg.find("a&apos;b&amp;d\\x7f\xc3\xa9"
+  EXPECT_NE(svg.find("a'b&amp;d\\x7f\xc3\xa9"
                      "F.asc: 12 tiles"),
             std::string::npos);
   EXPECT_NE(svg.find(">x&lt;c&gt;\\x1b.txt</text>"), std::string::npos);

@@ -36,12 +36,11 @@ struct Layout {
 
 // Colours a person tells apart, one for each of the first files; none is grey, as the shading
 // of the multipliers is, and the reds come last, as ForceEdges are drawn in red.
-inline constexpr const char* kColours[Picture::kColours] = {
-    "#3cb44b", "#4363d8", "#ffe119", "#f58231", "#911eb4", "#42d4f4", "#f032e6",
-    "#bfef45", "#fabed4", "#469990", "#dcbeff", "#9a6324", "#fffac8", "#aaffc3",
-    "#808000", "#ffd8b1", "#000075", "#c2b280", "#800000", "#e6194b"};
-inline constexpr const char* kHatchId = "other";  // the other files' fill: white with a hatch
-inline constexpr const char* kCentreFill = "#ffffff";
+inline constexpr uint32_t kColours[Picture::kColours] = {
+    0x3cb44b, 0x4363d8, 0xffe119, 0xf58231, 0x911eb4, 0x42d4f4, 0xf032e6,
+    0xbfef45, 0xfabed4, 0x469990, 0xdcbeff, 0x9a6324, 0xfffac8, 0xaaffc3,
+    0x808000, 0xffd8b1, 0x000075, 0xc2b280, 0x800000, 0xe6194b};
+inline constexpr uint32_t kCentreFill = 0xffffff;
 inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
 inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 
@@ -88,7 +87,7 @@ class Builder {
     const int colour = file < d_.files.size() ? d_.files[file].colour : -1;
     return colour >= 0 && colour < static_cast<int>(Picture::kColours)
                ? Paint::Colour(kColours[colour])
-               : Paint::Hatch(kHatchId);
+               : Paint::Hatch();
   }
   // The fill of a file's tiles, as FileColour, and the grey of t, as Shade, each noted as drawn.
   Paint PaintFile(uint32_t file);
@@ -96,10 +95,8 @@ class Builder {
   // How far m lies from the lowest to the highest multiplier drawn.
   double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
 
-  // Adds an item, and the bytes its SVG text takes to bytes_.
+  // Adds an item.
   void Add(Item item);
-  // Drops the items from index start on, and their bytes.
-  void DropFrom(size_t start);
   // Adds a group's start (with its title, and the stroke its shapes take), and its end.
   void Open(std::string id, std::string title = "", bool line_end = true);
   void Close() { Add(End{}); }
@@ -112,9 +109,7 @@ class Builder {
 
   // The layers: the caption above the terrain.
   void Caption();
-  // The tiles one by one with their ForceEdges; false, with nothing drawn, when these layers
-  // would take more than Picture::kMostBytes of SVG.
-  bool TilesOneByOne();
+  // The tiles one by one with their ForceEdges.
   void Tiles();
   void ForceEdges();
   // The tiles averaged onto the grid's squares, and the rings as bands along the edges; whether
@@ -174,9 +169,8 @@ class Builder {
   // The box drawn for cells x0..x1 by y0..y1: at least kLeastMark a side and, when the centre
   // tile's ring would hide it, around the ring.
   Box Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
-  // The placements' layer, each map's one by one or outlined; a map's outline, with its title
-  // (kept: a map kept by name, else the other maps), and its box.
-  void DrawPlacements();
+  // A map's outline, with its title (kept: a map kept by name, else the other maps), and its
+  // box.
   Box Outline(const PictureData::Map& map, bool kept);
   // A map's label, on its pale ground: the ground's width for text, and its height.
   static double LabelWidth(const std::string& text);
@@ -193,13 +187,11 @@ class Builder {
   const PictureData& d_;
   std::string source_;
   Scene scene_;
-  size_t bytes_ = 0;  // of the items' SVG text
   int64_t longer_;
   double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
   bool one_by_one_;
   double ring_pixels_;
   double tile_stroke_, edge_width_;
-  bool outlined_ = false;  // every map's placements outlined, to keep the SVG within its size
   // What the layers drew, for the legend to speak of that alone: each colour of the palette and,
   // last, the other files' hatch; any shade; the centre tile's white; any band.
   struct Drawn {

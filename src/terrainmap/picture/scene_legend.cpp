@@ -40,7 +40,7 @@ Builder::LegendRow Builder::FileRow(const PictureData::File& file) const {
                     (colour_seen ? "" : ", not seen on the grid's squares"));
     if (colour_seen) {
       row.fills.push_back(colour < Picture::kColours ? Paint::Colour(kColours[colour])
-                                                     : Paint::Hatch(kHatchId));
+                                                     : Paint::Hatch());
     }
   }
   if (file.shaded > 0) {
@@ -203,14 +203,15 @@ double Builder::RowSwatch(const LegendRow& row, double lx, double top) {
       if (!row.fills.empty()) {
         Swatch(lx, top, kSide, kSide, StyleName::kTile, row.fills[0]);
       }
-      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), 50, Paint::None(), Paint::Colour("#111"), 20,
-                 "", false});
+      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), 50, Paint::None(), Paint::Colour(0x111111),
+                 20, "", false});
       break;
     case LegendRow::kEdge:
       Swatch(lx, top, kSide, kSide, StyleName::kTile, Paint::None());
       Add(Path{StyleName::kEdge,
                15,
-               {{'M', ToTenths(lx + 2), ToTenths(top + 2.5)}, {'H', ToTenths(lx + 12)}},
+               {Step::Move(ToTenths(lx + 2), ToTenths(top + 2.5)),
+                Step::Line(ToTenths(lx + 12), ToTenths(top + 2.5))},
                std::nullopt,
                false});
       break;

@@ -27,7 +27,7 @@ const PictureData::Map& Builder::MapOf(size_t index) const {
 }
 
 bool Builder::EachDrawn(const PictureData::Map& map) const {
-  return !outlined_ && map.kept == map.placements && Picture::EachDrawable(map, scale_);
+  return map.kept == map.placements && Picture::EachDrawable(map, scale_);
 }
 
 Builder::Box Builder::Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
@@ -57,18 +57,6 @@ Builder::Box Builder::Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const
 }
 
 void Builder::Placements() {
-  // Each map's placements one by one where they may be, else outlined together; all of them
-  // outlined when drawing each would take the SVG past its size.
-  const size_t start = scene_.items.size();
-  DrawPlacements();
-  if (bytes_ > Picture::kMostBytes) {
-    DropFrom(start);
-    outlined_ = true;
-    DrawPlacements();
-  }
-}
-
-void Builder::DrawPlacements() {
   // Where each map's label goes: its first mark or its outline. The other maps, which have no
   // number of their own, are labelled "more maps".
   std::vector<std::optional<Box>> first(d_.maps.size() + 1);
@@ -129,7 +117,7 @@ double Builder::LabelWidth(const std::string& text) {
 
 void Builder::LabelGround(double x, double y, double width) {
   Add(Rect{ToTenths(x), ToTenths(y), ToTenths(width), ToTenths(kLabelHeight), StyleName::kNone,
-           Paint::Colour("#fff"), 85, "", false});
+           Paint::Colour(0xffffff), 85, "", false});
 }
 
 bool Builder::LabelInside(const Box& box, const std::string& text) {
@@ -180,20 +168,22 @@ void Builder::LabelBeside(const Box& box, const std::string& text, std::vector<B
 
 void Builder::Scale() {
   // Ticks in cells along the south and west edges, and a north mark.
-  Add(Group{"scale", Paint::Colour("#333"), "", true});
+  Add(Group{"scale", Paint::Colour(0x333333), "", true});
   const double base = oy_ + sy_ + 4;
-  Add(Path{StyleName::kNone,
-           std::nullopt,
-           {{'M', ToTenths(ox_), ToTenths(base)},
-            {'H', ToTenths(ox_ + sx_)},
-            {'M', ToTenths(ox_ - 4), ToTenths(oy_)},
-            {'V', ToTenths(oy_ + sy_)}},
-           std::nullopt,
-           true});
-  const auto tick = [&](double x, double y, char direction) {
+  Add(Path{
+      StyleName::kNone,
+      std::nullopt,
+      {Step::Move(ToTenths(ox_), ToTenths(base)), Step::Line(ToTenths(ox_ + sx_), ToTenths(base)),
+       Step::Move(ToTenths(ox_ - 4), ToTenths(oy_)),
+       Step::Line(ToTenths(ox_ - 4), ToTenths(oy_ + sy_))},
+      std::nullopt,
+      true});
+  // A tick 5 pixels long from x, y, down or to the east.
+  const auto tick = [&](double x, double y, bool down) {
+    const Tenths x0 = ToTenths(x), y0 = ToTenths(y);
     Add(Path{StyleName::kNone,
              std::nullopt,
-             {{'M', ToTenths(x), ToTenths(y)}, {direction, 50}},
+             {Step::Move(x0, y0), down ? Step::Line(x0, y0 + 50) : Step::Line(x0 + 50, y0)},
              std::nullopt,
              false});
   };
@@ -202,19 +192,21 @@ void Builder::Scale() {
   };
   const int64_t step = TickStep(longer_);
   for (int64_t at = 0; at <= d_.width; at += step) {
-    tick(X(at), base, 'v');
+    tick(X(at), base, true);
     label(X(at), base + 19, std::to_string(at), Anchor::kMiddle);
   }
   for (int64_t at = 0; at <= d_.breadth; at += step) {
-    tick(ox_ - 9, Y(at), 'h');
+    tick(ox_ - 9, Y(at), false);
     label(ox_ - 12, Y(at) + 4, std::to_string(at), Anchor::kEnd);
   }
   label(ox_ + sx_, base + 33, "cells", Anchor::kEnd);
   const double nx = ox_ + sx_ + Layout::kLegendGap / 2;
   Add(Path{StyleName::kNone,
            std::nullopt,
-           {{'M', ToTenths(nx), ToTenths(oy_ + 6)}, {'l', -60, 140}, {'h', 120}, {'z'}},
-           Paint::Colour("#333"),
+           {Step::Move(ToTenths(nx), ToTenths(oy_ + 6)),
+            Step::Line(ToTenths(nx - 6), ToTenths(oy_ + 20)),
+            Step::Line(ToTenths(nx + 6), ToTenths(oy_ + 20)), Step::Close()},
+           Paint::Colour(0x333333),
            false});
   label(nx, oy_ + 36, "N", Anchor::kMiddle, true);
   Close();
@@ -237,24 +229,24 @@ void Builder::Size(const std::vector<LegendRow>& rows) {
 
 void Builder::Styles() {
   Style& tile = scene_.styles[static_cast<size_t>(StyleName::kTile)];
-  tile.stroke = Paint::Colour("#333");
+  tile.stroke = Paint::Colour(0x333333);
   tile.stroke_width = ToTenths(tile_stroke_);
   Style& edge = scene_.styles[static_cast<size_t>(StyleName::kEdge)];
   edge.fill = Paint::None();
-  edge.stroke = Paint::Colour("#d00000");
+  edge.stroke = Paint::Colour(0xd00000);
   edge.stroke_opacity = 80;
   edge.stroke_width = ToTenths(edge_width_);
   Style& placement = scene_.styles[static_cast<size_t>(StyleName::kPlacement)];
   placement.fill = Paint::None();
-  placement.stroke = Paint::Colour("#1d4ed8");
+  placement.stroke = Paint::Colour(0x1d4ed8);
   placement.stroke_width = 15;
   placement.dash = {60, 30};
   Style& label = scene_.styles[static_cast<size_t>(StyleName::kMapLabel)];
-  label.fill = Paint::Colour("#1d4ed8");
+  label.fill = Paint::Colour(0x1d4ed8);
   label.font_size = 11;
   label.bold = true;
-  scene_.hatch = {kHatchId, 60, Paint::Colour("#fff"), Paint::Colour("#555"), 10};
-  scene_.background = Paint::Colour("#ffffff");
+  scene_.hatch = {60, Paint::Colour(0xffffff), Paint::Colour(0x555555), 10};
+  scene_.background = Paint::Colour(0xffffff);
 }
 
 Scene SceneOf(const PictureData& data, std::string_view source) {

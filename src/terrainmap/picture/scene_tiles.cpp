@@ -8,7 +8,6 @@
 
 #include "format/facts.h"
 #include "terrainmap/picture/scene_builder.h"
-#include "terrainmap/picture/svg/svg_writer.h"
 
 namespace terrainmap::scene {
 namespace {
@@ -29,7 +28,14 @@ double Rounded(double value) {
 }
 
 std::string Pixels(double value) {
-  return svg::Coordinate(ToTenths(value));
+  const Tenths tenths = ToTenths(std::abs(value));
+  std::string text = value < 0 && tenths != 0 ? "-" : "";
+  text += std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += static_cast<char>('0' + tenths % 10);
+  }
+  return text;
 }
 
 size_t Characters(std::string_view text) {
@@ -39,14 +45,9 @@ size_t Characters(std::string_view text) {
 }
 
 Paint Shade(double t) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const long level = std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40));
-  std::string colour = "#";
-  for (int i = 0; i < 3; ++i) {
-    colour += kHex[level >> 4];
-    colour += kHex[level & 0xF];
-  }
-  return Paint::Colour(colour);
+  const auto level =
+      static_cast<uint32_t>(std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40)));
+  return Paint::Colour(level * 0x010101);
 }
 
 Paint Builder::PaintFile(uint32_t file) {
@@ -63,7 +64,7 @@ Paint Builder::PaintShade(double t) {
 }
 
 Builder::Builder(const PictureData& data, std::string_view source)
-    : d_(data), source_(Xml(Names(NextUtf8).Show(source, 200))) {
+    : d_(data), source_(Names(NextUtf8).Show(source, 200)) {
   longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
   scale_ = Picture::Scale(longer_);
   ox_ = Layout::kMargin + Layout::kLeftAxis;
@@ -83,8 +84,10 @@ Builder::Builder(const PictureData& data, std::string_view source)
 
 Scene Builder::Build() {
   Caption();
-  one_by_one_ = one_by_one_ && TilesOneByOne();
-  if (!one_by_one_) {
+  if (one_by_one_) {
+    Tiles();
+    ForceEdges();
+  } else {
     Grid();
     Bands();
   }
@@ -99,20 +102,7 @@ Scene Builder::Build() {
 }
 
 void Builder::Add(Item item) {
-  std::string svg;
-  svg::AppendItem(item, &svg);
-  bytes_ += svg.size();
   scene_.items.push_back(std::move(item));
-}
-
-void Builder::DropFrom(size_t start) {
-  std::string svg;
-  for (size_t i = start; i < scene_.items.size(); ++i) {
-    svg.clear();
-    svg::AppendItem(scene_.items[i], &svg);
-    bytes_ -= svg.size();
-  }
-  scene_.items.resize(start);
 }
 
 void Builder::Open(std::string id, std::string title, bool line_end) {
@@ -150,18 +140,6 @@ void Builder::Caption() {
             Counted(static_cast<uint64_t>(d_.breadth), "cell") +
             "; texture maps: " + (maps.empty() ? "none" : maps));
   Close();
-}
-
-bool Builder::TilesOneByOne() {
-  const size_t start = scene_.items.size(), bytes = bytes_;
-  Tiles();
-  ForceEdges();
-  if (bytes_ - bytes <= Picture::kMostBytes) {
-    return true;
-  }
-  DropFrom(start);
-  drawn_ = {};
-  return false;
 }
 
 void Builder::Tiles() {
@@ -209,25 +187,27 @@ void Builder::ForceEdges() {
     }
     Path path;
     path.style = StyleName::kEdge;
-    const auto line = [&](double x, double y, char direction, double to) {
-      path.steps.push_back({'M', ToTenths(x), ToTenths(y)});
-      path.steps.push_back({direction, ToTenths(to)});
+    // From x, y to x1, y1.
+    const auto line = [&](double x, double y, double x1, double y1) {
+      path.steps.push_back(Step::Move(ToTenths(x), ToTenths(y)));
+      path.steps.push_back(Step::Line(ToTenths(x1), ToTenths(y1)));
     };
     if (t.force_edges == kAllEdges) {
       const double x = (left + right) / 2;
-      line(x - edge_width_ / 2, (top + bottom) / 2, 'H', x + edge_width_ / 2);
+      const double y = (top + bottom) / 2;
+      line(x - edge_width_ / 2, y, x + edge_width_ / 2, y);
       Add(std::move(path));
       continue;
     }
     const double along = whole ? 0 : (right - left) / 4, down = whole ? 0 : (bottom - top) / 4;
     if ((t.force_edges & kNorth) != 0)
-      line(left + along, top, 'H', right - along);
+      line(left + along, top, right - along, top);
     if ((t.force_edges & kSouth) != 0)
-      line(left + along, bottom, 'H', right - along);
+      line(left + along, bottom, right - along, bottom);
     if ((t.force_edges & kEast) != 0)
-      line(right, top + down, 'V', bottom - down);
+      line(right, top + down, right, bottom - down);
     if ((t.force_edges & kWest) != 0)
-      line(left, top + down, 'V', bottom - down);
+      line(left, top + down, left, bottom - down);
     Add(std::move(path));
   }
   Close();
@@ -417,7 +397,7 @@ void Builder::Centre() {
   const PictureData::Tile& c = *d_.centre;
   Open("centre", "", false);
   Add(Circle{ToTenths(X(c.x + c.width / 2)), ToTenths(Y(c.y + c.breadth / 2)),
-             ToTenths(CentreRadius()), Paint::None(), Paint::Colour("#111"),
+             ToTenths(CentreRadius()), Paint::None(), Paint::Colour(0x111111),
              ToTenths(kCentreStroke),
              "centre tile, [ElevationFile_" + std::to_string(c.number) + "] line " +
                  std::to_string(c.line) + ", multiplier " + c.multiplier_text,
