@@ -19,6 +19,7 @@
 #include "terrainmap/picture/png/text.h"
 #include "terrainmap/picture/scene.h"
 #include "terrainmap/picture/svg/svg_writer.h"
+#include "terrainmap/picture/text/typesetter.h"
 #include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
@@ -325,8 +326,8 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
   for (const std::string base : {"ter.asc", "высота.asc", "ύψος.asc", "標高データ.asc"}) {
     const scene::Scene scene = SceneOfDocument(DocumentOf("9", true, base), "地形 " + base);
     const Image image = Painted(scene);
-    png::Faces faces;
-    png::Typesetter typesetter(&faces);
+    text::Faces faces;
+    text::Typesetter typesetter(&faces);
     size_t texts = 0;
     for (const scene::Item& item : scene.items) {
       const auto* text = std::get_if<scene::Text>(&item);
@@ -336,7 +337,8 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
       const scene::Style& style = scene.StyleOf(text->style);
       const int size = style.font_size.value_or(scene.text_size);
       const std::string& plain = text->text;
-      const int64_t advance = typesetter.Set(plain, size, text->bold || style.bold).advance;
+      const int64_t advance =
+          png::SetText(&typesetter, plain, size, text->bold || style.bold).advance;
       const double start =
           static_cast<double>(text->x) / 10 -
           static_cast<double>(text->anchor == scene::Anchor::kEnd      ? advance
@@ -363,38 +365,75 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
   }
 }
 
-TEST(PicturePng, EveryTextEndsInsideThePicture) {
-  // However wide its characters: names of 60 Latin letters, Chinese characters or Hangul
-  // syllables, as long as the legend shows them, end inside the picture.
-  std::string han, hangul;
+// A whole description of a square side cells wide of one tile, with one placement.
+std::string Square(int64_t side) {
+  return test_support::DescriptionOf(side, {{0, 0, side, "a.asc", "1.5", ""}}, {{0, 0}}, 1);
+}
+
+TEST(PicturePng, NoTextReachesThePicturesEdge) {
+  // Each text, set as the typesetter sets it from where its anchor puts it, lies a few pixels
+  // inside the picture: the caption with a long description's name and four maps of 60-character
+  // names, the legend with names of 60 wide letters, Chinese characters, Hangul syllables or
+  // Arabic letters, and the scale of a terrain 2147483647 cells a side.
+  std::string han, hangul, arabic;
   for (int i = 0; i < 30; ++i) {
     han += "標高";
     hangul += "높이";
+    arabic += "بلا";
   }
-  for (const std::string& name : {std::string(60, 'x'), han, hangul}) {
-    const scene::Scene scene = SceneOfDocument(DocumentOf("4", true, name + ".asc"));
-    png::Faces faces;
-    png::Typesetter typesetter(&faces);
+  const std::string long_source = std::string(200, 'W');
+  std::vector<std::pair<int64_t, int64_t>> places;
+  for (int64_t k = 0; k < 4; ++k) {
+    places.emplace_back(k * 256, 0);
+  }
+  struct Row {
+    std::string what, document, source;
+  };
+  std::vector<Row> rows = {
+      {"long names of wide letters", DocumentOf("4", true, std::string(60, 'M') + ".asc"), "t.txt"},
+      {"Chinese", DocumentOf("4", true, han + ".asc"), "t.txt"},
+      {"Hangul", DocumentOf("4", true, hangul + ".asc"), "t.txt"},
+      {"Arabic", DocumentOf("4", true, arabic + ".asc"), "t.txt"},
+      {"a long description's name", DocumentOf("2"), long_source},
+      {"four maps of long names",
+       test_support::Rewritten(test_support::Maps(1024, 256, 4, places), "Name",
+                               [](const std::string& name) { return std::string(56, 'M') + name; }),
+       "t.txt"},
+      {"2147483647 cells a side", Square(2147483647), "t.txt"},
+  };
+  for (const Row& row : rows) {
+    const scene::Scene scene = SceneOfDocument(row.document, row.source);
+    text::Faces faces;
+    text::Typesetter typesetter(&faces);
+    size_t texts = 0;
     for (const scene::Item& item : scene.items) {
       const auto* text = std::get_if<scene::Text>(&item);
-      if (text != nullptr && text->anchor == scene::Anchor::kStart) {
-        const scene::Style& style = scene.StyleOf(text->style);
-        const int64_t advance = typesetter
-                                    .Set(text->text, style.font_size.value_or(scene.text_size),
-                                         text->bold || style.bold)
-                                    .advance;
-        EXPECT_LE(static_cast<double>(text->x) / 10 + static_cast<double>(advance) / png::kOne,
-                  static_cast<double>(scene.width) / 10)
-            << text->text;
+      if (text == nullptr) {
+        continue;
       }
+      const scene::Style& style = scene.StyleOf(text->style);
+      const double width = typesetter.Width(text->text, style.font_size.value_or(scene.text_size),
+                                            text->bold || style.bold);
+      const double x = static_cast<double>(text->x) / 10;
+      const double start = text->anchor == scene::Anchor::kStart    ? x
+                           : text->anchor == scene::Anchor::kMiddle ? x - width / 2
+                                                                    : x - width;
+      EXPECT_GE(start, 4) << row.what << ": " << text->text;
+      EXPECT_LE(start + width, static_cast<double>(scene.width) / 10 - 4)
+          << row.what << ": " << text->text;
+      EXPECT_GE(static_cast<double>(text->y) / 10, 16) << row.what << ": " << text->text;
+      EXPECT_LE(static_cast<double>(text->y) / 10, static_cast<double>(scene.height) / 10 - 8)
+          << row.what << ": " << text->text;
+      ++texts;
     }
+    EXPECT_GT(texts, 10u) << row.what;
   }
 }
 
 TEST(PicturePng, EachCharacterFromTheFirstFaceThatHasIt) {
   // Latin, Greek and Cyrillic from DejaVu Sans (its Bold for bold text), Chinese, Japanese and
   // Korean from Droid Sans Fallback, in bold text too, and a character neither has as a box.
-  using From = png::Typesetter::From;
+  using From = text::From;
   struct Row {
     char32_t code;
     bool bold;
@@ -407,21 +446,21 @@ TEST(PicturePng, EachCharacterFromTheFirstFaceThatHasIt) {
                       {U'ㄱ', false, From::kFallback},     {U'한', false, From::kFallback},
                       {U'\uD7A3', false, From::kFallback},  // the last Hangul syllable
                       {U'\U0010FFFD', false, From::kBox},  {U'\U0001D11E', true, From::kBox}};
-  png::Faces faces;
-  png::Typesetter typesetter(&faces);
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
   for (const Row& row : rows) {
     EXPECT_EQ(typesetter.FaceOf(row.code, row.bold), row.from) << static_cast<uint32_t>(row.code);
   }
 }
 
 TEST(PicturePng, TheFallbackFaceIsInflatedOnlyForTheTextsThatNeedIt) {
-  png::Faces faces;
+  text::Faces faces;
   png::Paint(SceneOfDocument(DocumentOf("4")), &faces);
-  EXPECT_TRUE(faces.Inflated(png::Face::kSans));
-  EXPECT_TRUE(faces.Inflated(png::Face::kSansBold));
-  EXPECT_FALSE(faces.Inflated(png::Face::kFallback));
+  EXPECT_TRUE(faces.Inflated(text::Face::kSans));
+  EXPECT_TRUE(faces.Inflated(text::Face::kSansBold));
+  EXPECT_FALSE(faces.Inflated(text::Face::kFallback));
   png::Paint(SceneOfDocument(DocumentOf("4", false, "標高.asc")), &faces);
-  EXPECT_TRUE(faces.Inflated(png::Face::kFallback));
+  EXPECT_TRUE(faces.Inflated(text::Face::kFallback));
 }
 
 // A scene of one line of text, at 10, 30, 13 pixels, bold or not.
@@ -434,9 +473,10 @@ scene::Scene OneText(const std::string& text, bool bold = false) {
 TEST(PicturePng, ACharacterNoFaceHasIsABox) {
   // Where it is set: a box 0.4 of the em wide and 0.7 high, its outline inked and its inside
   // left white.
-  png::Faces faces;
-  png::Typesetter typesetter(&faces);
-  const double pen = 10 + static_cast<double>(typesetter.Set("a", 13, false).advance) / png::kOne;
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
+  const double pen =
+      10 + static_cast<double>(png::SetText(&typesetter, "a", 13, false).advance) / png::kOne;
   const Image image =
       Painted(OneText("a\xF4\x8F\xBF\xBD"
                       "b"));  // U+10FFFD

@@ -14,6 +14,7 @@
 #include "support/in_process.h"
 #include "terrainmap/picture/budget.h"
 #include "terrainmap/picture/picture.h"
+#include "terrainmap/picture/text/typesetter.h"
 #include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
@@ -21,26 +22,15 @@ namespace {
 
 using test_support::DescriptionOf;
 using test_support::DocumentOf;
+using test_support::Maps;
 using test_support::Occurrences;
+using test_support::Rewritten;
 
 std::string Draw(const std::string& document, const std::string& source = "doc.txt") {
   const Names names;
   terrainmap::Picture picture(names);
   EXPECT_EQ(CheckDescription(document, &picture), "");
   return picture.Svg(source);
-}
-
-// document with the value of each line key=value replaced by what change makes of it.
-std::string Rewritten(const std::string& document, const std::string& key,
-                      const std::function<std::string(const std::string&)>& change) {
-  std::string text;
-  size_t at = 0;
-  for (size_t line = 0; (line = document.find("\n" + key + "=", at)) != std::string::npos;) {
-    const size_t value = line + key.size() + 2, end = document.find('\r', value);
-    text += document.substr(at, value - at) + change(document.substr(value, end - value));
-    at = end;
-  }
-  return text + document.substr(at);
 }
 
 // text with the first what in it, which there must be, replaced by with.
@@ -291,24 +281,6 @@ TEST(Picture, PlacementsOneByOneWhereTheyDoNotCoverTheTerrain) {
               row.outlines)
         << row.width;
   }
-}
-
-// A description of count texture maps of coverage cells, placed at places in turn (map k at
-// places[k - 1], places[k - 1 + count], ...), on a terrain side cells wide of one tile.
-std::string Maps(int64_t side, int64_t coverage, int count,
-                 const std::vector<std::pair<int64_t, int64_t>>& places) {
-  std::string text = DescriptionOf(side, {{0, 0, side, "t.asc", "1.5", ""}}, places, coverage);
-  std::string maps;
-  for (int k = 2; k <= count; ++k) {
-    maps += "\r\n[TextureMapFile_" + std::to_string(k) + "]\r\nName=map" + std::to_string(k) +
-            ".tga\r\nCoverageInGrids=" + std::to_string(coverage) + "\r\nPixelsPerGrid=4\r\n";
-  }
-  text.insert(text.find("\r\n[TexturePlacement_1]"), maps);
-  text = Rewritten(text, "TotalTextureMapFiles",
-                   [&](const std::string&) { return std::to_string(count); });
-  int k = 0;
-  return Rewritten(text, "MapId",
-                   [&](const std::string&) { return std::to_string(k++ % count + 1); });
 }
 
 TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
@@ -576,7 +548,9 @@ TEST(Picture, LongNumbersAndNamesAreShortenedAndTheSizeBounded) {
 
 TEST(Picture, TheShadingsLabelsLieApart) {
   // The lowest multiplier's label ends before the highest's starts, however long they are
-  // written: a digit is at most 8.3 pixels wide.
+  // written, as wide as the typesetter sets them.
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
   for (const size_t digits : {size_t{0}, size_t{12}, size_t{100000}}) {
     const std::string svg =
         Draw(Rewritten(DocumentOf("4"), "VerticalMultiplier",
@@ -588,8 +562,7 @@ TEST(Picture, TheShadingsLabelsLieApart) {
     const std::string legend = Group(svg, "legend");
     for (std::sregex_iterator at(legend.begin(), legend.end(), label), end; at != end; ++at) {
       const double x = std::stod((*at)[1]);
-      const double width =
-          8.3 * static_cast<double>((*at)[3].length() - ((*at)[4].matched ? 2 : 0));
+      const double width = typesetter.Width((*at)[3].str(), 13, false);
       spans.emplace_back((*at)[2].matched ? x - width : x, (*at)[2].matched ? x : x + width);
     }
     ASSERT_EQ(spans.size(), 2u) << digits;

@@ -13,6 +13,7 @@
 #include "terrainmap/names/words.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/scene.h"
+#include "terrainmap/picture/text/typesetter.h"
 
 namespace terrainmap::scene {
 
@@ -20,13 +21,11 @@ namespace terrainmap::scene {
 struct Layout {
   static constexpr double kMargin = 24;
   static constexpr double kCaption = 48;     // the caption's two lines
-  static constexpr double kLeftAxis = 64;    // room for the y scale's labels
+  static constexpr double kLeftAxis = 64;    // room for the y scale's labels, at least
   static constexpr double kBottomAxis = 40;  // room for the x scale's labels
   static constexpr double kLegendGap = 48;   // between the terrain and the legend, the north mark
   static constexpr double kLegendRow = 22;
   static constexpr double kSwatch = 14;
-  static constexpr double kCharWidth = 7.4;   // of 13-pixel sans-serif text, about
-  static constexpr double kDigitWidth = 8.3;  // of a digit in it, at most
   static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
   static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
   static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
@@ -48,8 +47,6 @@ inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 double Rounded(double value);
 // A length in pixels as text, with one decimal, none when it is a whole number: "1.5", "3".
 std::string Pixels(double value);
-// The characters of UTF-8 text: its bytes, continuation bytes aside.
-size_t Characters(std::string_view text);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
 // lightest is still well apart from the centre tile's white.
 Paint Shade(double t);
@@ -57,9 +54,9 @@ Paint Shade(double t);
 // One scene of what a Picture collected, built layer by layer.
 class Builder {
  public:
-  // Draws data, read from source (its name, as text in UTF-8, for the caption); data must
-  // outlive the builder.
-  Builder(const PictureData& data, std::string_view source);
+  // Draws data, read from source (its name, as text in UTF-8, for the caption), its texts
+  // measured as typesetter sets them; data and typesetter must outlive the builder.
+  Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter);
 
   // The scene, once: its layers, then its size and the legend, which are sized by what the
   // layers hold.
@@ -74,6 +71,16 @@ class Builder {
     std::vector<std::optional<Paint>> fills;
     std::string text;
   };
+
+  // How wide text is drawn, in pixels: at the scene's text size, or size.
+  double Width(std::string_view text, bool bold = false, int size = 0) const {
+    return typesetter_->Width(text, size > 0 ? size : scene_.text_size, bold);
+  }
+  // The scale's ticks' step in cells, and the widest label of the y scale.
+  int64_t TickStep() const;
+  double YLabelsWidth() const;
+  // The caption's two lines.
+  std::string CaptionLine() const;
 
   // The drawing's x of the cells' x, and y of their y (south at the bottom).
   double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
@@ -135,10 +142,11 @@ class Builder {
   LegendRow FileRow(const PictureData::File& file) const;
   void MapRows(std::vector<LegendRow>* rows) const;
   void NoteRows(std::vector<LegendRow>* rows) const;
-  // Draws a row's swatch, or its swatches of fills, at lx, top, returning where its text
-  // starts; the shading's scale at lx, top, with its labels a row below.
-  double RowSwatch(const LegendRow& row, double lx, double top);
-  double Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top);
+  // Draws a row's swatch, or its swatches of fills, at lx, top; where its text starts, right of
+  // lx; the shading's scale at lx, top, with its labels a row below.
+  void RowSwatch(const LegendRow& row, double lx, double top);
+  static double TextStart(const LegendRow& row);
+  void Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top);
   // Adds a swatch: a rectangle on the line of the text after it.
   void Swatch(double x, double y, double width, double height, StyleName style,
               std::optional<Paint> fill);
@@ -173,7 +181,7 @@ class Builder {
   // box.
   Box Outline(const PictureData::Map& map, bool kept);
   // A map's label, on its pale ground: the ground's width for text, and its height.
-  static double LabelWidth(const std::string& text);
+  double LabelWidth(const std::string& text) const;
   static constexpr double kLabelHeight = 14;
   // Labels a box with its map's text ("map N") inside it where that fits; returns whether it
   // did.
@@ -185,6 +193,7 @@ class Builder {
   void LabelGround(double x, double y, double width);
 
   const PictureData& d_;
+  text::Typesetter* typesetter_;
   std::string source_;
   Scene scene_;
   int64_t longer_;

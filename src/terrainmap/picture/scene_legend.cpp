@@ -167,8 +167,7 @@ void Builder::NoteRows(std::vector<LegendRow>* rows) const {
 }
 
 double Builder::ScaleWidth() const {
-  const double labels = static_cast<double>(Characters(low_text_) + Characters(high_text_));
-  return std::max(8 * 22.0, labels * Layout::kDigitWidth + 16);
+  return std::max(8 * 22.0, Width(low_text_) + Width(high_text_) + 16);
 }
 
 void Builder::Legend(const std::vector<LegendRow>& rows) {
@@ -183,8 +182,9 @@ void Builder::Legend(const std::vector<LegendRow>& rows) {
       ly += Layout::kLegendRow - 4;
       continue;
     }
-    const double text_x = RowSwatch(row, lx, ly - 12);
-    Words(text_x, ly, row.text, StyleName::kNone, Anchor::kStart, row.kind == LegendRow::kHeading);
+    RowSwatch(row, lx, ly - 12);
+    Words(lx + TextStart(row), ly, row.text, StyleName::kNone, Anchor::kStart,
+          row.kind == LegendRow::kHeading);
   }
   Close();
 }
@@ -194,11 +194,29 @@ void Builder::Swatch(double x, double y, double width, double height, StyleName 
   AddRect(x, y, width, height, style, std::move(fill), "", false);
 }
 
-double Builder::RowSwatch(const LegendRow& row, double lx, double top) {
+double Builder::TextStart(const LegendRow& row) {
+  switch (row.kind) {
+    case LegendRow::kSwatches:
+      return row.fills.empty() ? Layout::kSwatch + 8
+                               : static_cast<double>(row.fills.size()) * (Layout::kSwatch + 4) + 4;
+    case LegendRow::kRing:
+    case LegendRow::kEdge:
+    case LegendRow::kPlacement:
+      return Layout::kSwatch + 8;
+    case LegendRow::kScale:
+    case LegendRow::kNote:
+    case LegendRow::kHeading:
+      break;
+  }
+  return 0;
+}
+
+void Builder::RowSwatch(const LegendRow& row, double lx, double top) {
   constexpr double kSide = Layout::kSwatch;
   switch (row.kind) {
     case LegendRow::kSwatches:
-      return Swatches(row.fills, lx, top);
+      Swatches(row.fills, lx, top);
+      break;
     case LegendRow::kRing:
       if (!row.fills.empty()) {
         Swatch(lx, top, kSide, kSide, StyleName::kTile, row.fills[0]);
@@ -223,14 +241,12 @@ double Builder::RowSwatch(const LegendRow& row, double lx, double top) {
     case LegendRow::kScale:
     case LegendRow::kNote:
     case LegendRow::kHeading:
-      return lx;
+      break;
   }
-  return lx + kSide + 8;
 }
 
-double Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top) {
+void Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top) {
   constexpr double kSide = Layout::kSwatch;
-  double text_x = lx + kSide + 8;
   for (size_t i = 0; i < fills.size(); ++i) {
     const double x = lx + static_cast<double>(i) * (kSide + 4);
     if (!fills[i]) {
@@ -241,9 +257,7 @@ double Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double 
     } else {
       Swatch(x, top, kSide, kSide, StyleName::kTile, fills[i]);
     }
-    text_x = x + kSide + 8;
   }
-  return text_x;
 }
 
 void Builder::ScaleRow(double lx, double top) {

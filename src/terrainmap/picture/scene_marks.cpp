@@ -4,23 +4,28 @@
 #include <optional>
 
 #include "terrainmap/picture/scene_builder.h"
-#include "text/columns.h"
 
 namespace terrainmap::scene {
-namespace {
+namespace {}  // namespace
 
-// A round step for scale ticks: 1, 2 or 5 times a power of ten, giving at most six ticks.
-int64_t TickStep(int64_t side) {
+int64_t Builder::TickStep() const {
+  // 1, 2 or 5 times a power of ten, giving at most six ticks.
   for (int64_t power = 1;; power *= 10) {
     for (const int64_t factor : {1, 2, 5}) {
-      if (side / (power * factor) <= 6) {
+      if (longer_ / (power * factor) <= 6) {
         return power * factor;
       }
     }
   }
 }
 
-}  // namespace
+double Builder::YLabelsWidth() const {
+  double widest = 0;
+  for (int64_t at = 0; at <= d_.breadth; at += TickStep()) {
+    widest = std::max(widest, Width(std::to_string(at)));
+  }
+  return widest;
+}
 
 const PictureData::Map& Builder::MapOf(size_t index) const {
   return index < d_.maps.size() ? d_.maps[index] : d_.other_maps;
@@ -111,8 +116,9 @@ Builder::Box Builder::Outline(const PictureData::Map& map, bool kept) {
   return box;
 }
 
-double Builder::LabelWidth(const std::string& text) {
-  return static_cast<double>(text.size()) * 7.5 + 4;
+double Builder::LabelWidth(const std::string& text) const {
+  const Style& label = scene_.StyleOf(StyleName::kMapLabel);
+  return Width(text, label.bold, label.font_size.value_or(scene_.text_size)) + 4;
 }
 
 void Builder::LabelGround(double x, double y, double width) {
@@ -190,7 +196,7 @@ void Builder::Scale() {
   const auto label = [&](double x, double y, std::string text, Anchor anchor, bool bold = false) {
     Words(x, y, std::move(text), StyleName::kNone, anchor, bold, true);
   };
-  const int64_t step = TickStep(longer_);
+  const int64_t step = TickStep();
   for (int64_t at = 0; at <= d_.width; at += step) {
     tick(X(at), base, true);
     label(X(at), base + 19, std::to_string(at), Anchor::kMiddle);
@@ -213,15 +219,17 @@ void Builder::Scale() {
 }
 
 void Builder::Size(const std::vector<LegendRow>& rows) {
+  // Wide enough for the caption's lines, and for each row of the legend with its swatches.
   double legend_width = 300;
   for (const LegendRow& row : rows) {
-    const double swatches = static_cast<double>(row.fills.size()) * (Layout::kSwatch + 4) + 8;
-    legend_width = std::max(
-        {legend_width, static_cast<double>(text::Columns(row.text)) * Layout::kCharWidth + swatches,
-         row.kind == LegendRow::kScale ? ScaleWidth() : 0.0});
+    legend_width =
+        std::max({legend_width, TextStart(row) + Width(row.text, row.kind == LegendRow::kHeading),
+                  row.kind == LegendRow::kScale ? ScaleWidth() : 0.0});
   }
+  const double caption = std::max(Width(source_, true), Width(CaptionLine())) + 2 * Layout::kMargin;
   const double legend_height = Layout::kLegendRow * static_cast<double>(rows.size() + 4);
-  scene_.width = ToTenths(ox_ + sx_ + Layout::kLegendGap + legend_width + Layout::kMargin);
+  scene_.width =
+      ToTenths(std::max(ox_ + sx_ + Layout::kLegendGap + legend_width + Layout::kMargin, caption));
   scene_.height =
       ToTenths(std::max(oy_ + sy_ + Layout::kBottomAxis + Layout::kMargin, oy_ + legend_height));
   scene_.title = source_ + ": " + d_.terrain_type + " terrain";
@@ -250,7 +258,9 @@ void Builder::Styles() {
 }
 
 Scene SceneOf(const PictureData& data, std::string_view source) {
-  return Builder(data, source).Build();
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
+  return Builder(data, source, &typesetter).Build();
 }
 
 }  // namespace terrainmap::scene

@@ -38,12 +38,6 @@ std::string Pixels(double value) {
   return text;
 }
 
-size_t Characters(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 Paint Shade(double t) {
   const auto level =
       static_cast<uint32_t>(std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40)));
@@ -63,11 +57,12 @@ Paint Builder::PaintShade(double t) {
   return Shade(t);
 }
 
-Builder::Builder(const PictureData& data, std::string_view source)
-    : d_(data), source_(Names(NextUtf8).Show(source, 200)) {
+Builder::Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter)
+    : d_(data), typesetter_(typesetter), source_(Names(NextUtf8).Show(source, 200)) {
   longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
   scale_ = Picture::Scale(longer_);
-  ox_ = Layout::kMargin + Layout::kLeftAxis;
+  // Room left of the terrain for the y scale's labels, each ending 12 pixels from it.
+  ox_ = Layout::kMargin + std::max(Layout::kLeftAxis, YLabelsWidth() + 12);
   oy_ = Layout::kMargin + Layout::kCaption;
   sx_ = static_cast<double>(d_.width) * scale_;
   sy_ = static_cast<double>(d_.breadth) * scale_;
@@ -83,6 +78,7 @@ Builder::Builder(const PictureData& data, std::string_view source)
 }
 
 Scene Builder::Build() {
+  Styles();
   Caption();
   if (one_by_one_) {
     Tiles();
@@ -97,7 +93,6 @@ Scene Builder::Build() {
   const std::vector<LegendRow> rows = LegendRows();
   Size(rows);
   Legend(rows);
-  Styles();
   return std::move(scene_);
 }
 
@@ -120,7 +115,7 @@ void Builder::Words(double x, double y, std::string text, StyleName style, Ancho
   Add(Text{ToTenths(x), ToTenths(y), style, unstroked, anchor, bold, std::move(text)});
 }
 
-void Builder::Caption() {
+std::string Builder::CaptionLine() const {
   const int64_t block = terrain::kBlockCells;
   const std::string blocks = d_.width % block == 0 && d_.breadth % block == 0
                                  ? std::to_string(d_.width / block) + " by " +
@@ -133,12 +128,15 @@ void Builder::Caption() {
   }
   const uint64_t more = d_.more_maps + (d_.maps.size() > 4 ? d_.maps.size() - 4 : 0);
   maps += more > 0 ? " and " + std::to_string(more) + " more" : "";
+  return "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
+         Counted(static_cast<uint64_t>(d_.breadth), "cell") +
+         "; texture maps: " + (maps.empty() ? "none" : maps);
+}
+
+void Builder::Caption() {
   Open("caption");
   Words(Layout::kMargin, Layout::kMargin + 4, source_, StyleName::kNone, Anchor::kStart, true);
-  Words(Layout::kMargin, Layout::kMargin + 24,
-        "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
-            Counted(static_cast<uint64_t>(d_.breadth), "cell") +
-            "; texture maps: " + (maps.empty() ? "none" : maps));
+  Words(Layout::kMargin, Layout::kMargin + 24, CaptionLine());
   Close();
 }
 

@@ -79,7 +79,7 @@ std::vector<Figure> Figures(const std::vector<scene::Step>& steps) {
 
 class Painter {
  public:
-  Painter(const scene::Scene& scene, Faces* faces)
+  Painter(const scene::Scene& scene, text::Faces* faces)
       : scene_(scene),
         canvas_(WholePixels(scene.width), WholePixels(scene.height), scene.background.rgb),
         hatch_(HatchTile(scene.hatch)),
@@ -190,8 +190,8 @@ class Painter {
 
   void Draw(const scene::Text& text) {
     const scene::Style& style = StyleOf(text.style);
-    SetLine line = typesetter_.Set(text.text, style.font_size.value_or(scene_.text_size),
-                                   text.bold || style.bold);
+    SetLine line = SetText(&typesetter_, text.text, style.font_size.value_or(scene_.text_size),
+                           text.bold || style.bold);
     const int64_t shift = text.anchor == scene::Anchor::kEnd      ? line.advance
                           : text.anchor == scene::Anchor::kMiddle ? DivRound(line.advance, 2)
                                                                   : 0;
@@ -207,18 +207,18 @@ class Painter {
   const scene::Scene& scene_;
   Canvas canvas_;
   Pattern hatch_;
-  Typesetter typesetter_;
+  text::Typesetter typesetter_;
   std::vector<std::optional<scene::Paint>> strokes_;  // of the groups open
 };
 
 }  // namespace
 
-Canvas Paint(const scene::Scene& scene, Faces* faces) {
+Canvas Paint(const scene::Scene& scene, text::Faces* faces) {
   return Painter(scene, faces).Paint();
 }
 
 std::string PngOf(const scene::Scene& scene) {
-  Faces faces;
+  text::Faces faces;
   const Canvas canvas = Paint(scene, &faces);
   return EncodePng(canvas.width(), canvas.height(), canvas.pixels());
 }
