@@ -265,7 +265,7 @@ int Mend(const Run& run, const port::Argument* source, const port::Encoder& enco
     return Fail(
         "terrainmap: --fix writes the mended description to a file of its own: give it with "
         "-o FILE\n" +
-        terrainmap::Usage());
+        terrainmap::HelpLine());
   }
   std::string error, shown;
   port::Input input;
@@ -365,12 +365,20 @@ int ToolMain(const port::CommandLine& command_line) {
     return Done(port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
                 exit_status::kWhole);
   }
+  // A usage error is said in its own words and a line naming --help, so that a small console
+  // window keeps it in sight.
   if (!options.error.empty()) {
-    return Fail("terrainmap: " + options.error + "\n" + terrainmap::Usage());
+    return Fail("terrainmap: " + options.error + "\n" + terrainmap::HelpLine());
   }
   // Nobody pipes a description into a terminal: say how to give one rather than wait.
   if (options.sources.empty() && port::IsTerminal(Stream::kInput)) {
-    return Fail(terrainmap::Usage());
+    return Fail((command_line.own_window
+                     ? std::string("terrainmap checks a terrain description and draws its layout: "
+                                   "drop a description on it, or run it in a Command Prompt.\n")
+                     : std::string("terrainmap: no description is named, and standard input is a "
+                                   "terminal: name one, as in terrainmap terrain.txt, or send one "
+                                   "to standard input\n")) +
+                terrainmap::HelpLine());
   }
   port::Decoder decoder;
   std::string error;

@@ -194,6 +194,12 @@ std::string Usage(std::string_view help_switch) {
          "2 findings or another failure.\n";
 }
 
+std::string HelpLine(std::string_view help_switch) {
+  return help_switch.empty()
+             ? std::string("Run terrainmap --help for how to use it.\n")
+             : "Run terrainmap " + std::string(help_switch) + " (or --help) for how to use it.\n";
+}
+
 Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {
   Options options;
   bool names_only = false;  // after --, every argument is a description's name

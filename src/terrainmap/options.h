@@ -40,6 +40,10 @@ struct Options {
 // the usage besides --help ("" for none).
 std::string Usage(std::string_view help_switch = port::PlatformUsage().help_switch);
 
+// The line a usage error ends with, naming the options that show the usage: "Run terrainmap
+// --help for how to use it." help_switch is as for Usage.
+std::string HelpLine(std::string_view help_switch = port::PlatformUsage().help_switch);
+
 // Reads args, program name first, by the table of options: an option missing its value, or
 // given an empty one, is said one way for all ("-o names no file"); an empty name names no
 // description. Several descriptions are each checked, their pictures beside them: neither -o nor
