@@ -239,6 +239,20 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
   }
 }
 
+TEST(Cli, TerrainmapRefusesAPictureForATerminalAskedForWithADash) {
+  // -o - asks for the picture's bytes on standard output: a terminal there is refused, and no
+  // file named "-" is written.
+  const TempDir dir;
+  WriteFile(dir.path() / "width4.txt", RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out);
+  const ProcessResult shown = RunProgram("terrainmap", {"-o", "-", "--format", "png", "width4.txt"},
+                                         dir.path(), WithOutput(StandardOutput::Terminal()));
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.out, "");
+  EXPECT_TRUE(shown.err.starts_with("terrainmap: -o - names standard output, a terminal here"))
+      << shown.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+}
+
 TEST(Cli, TerrainmapBreaksNoPathOrCommandOnATerminal) {
   // A name long enough that its lines must be broken, with spaces; one that starts with -.
   const TempDir dir;

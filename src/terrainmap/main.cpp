@@ -318,8 +318,10 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   // The picture is collected only when it goes somewhere; a terminal hears what it holds, and
   // each of several descriptions gets its verdict.
   const terrainmap::PictureGoes goes =
-      terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
-                                   run.several, source != nullptr, run.to_terminal);
+      run.options.standard_output
+          ? terrainmap::PictureGoes::kStandardOutput
+          : terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
+                                         run.several, source != nullptr, run.to_terminal);
   const bool summed = run.to_terminal || run.several;
   terrainmap::Picture picture(run.names);
   terrainmap::Summary summary;
@@ -379,6 +381,12 @@ int ToolMain(const port::CommandLine& command_line) {
                                    "terminal: name one, as in terrainmap terrain.txt, or send one "
                                    "to standard input\n")) +
                 terrainmap::HelpLine());
+  }
+  // -o - asks for the picture's bytes on standard output, which a terminal cannot show.
+  if (options.standard_output && !options.files && port::IsTerminal(Stream::kOutput)) {
+    return Fail(
+        "terrainmap: -o - names standard output, a terminal here, where a picture is no use: "
+        "give -o a file, or send standard output to a file or a pipe\n");
   }
   port::Decoder decoder;
   std::string error;
