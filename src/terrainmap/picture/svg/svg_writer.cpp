@@ -177,8 +177,8 @@ void Append(const scene::Text& text, std::string* svg) {
 
 // The style sheet: the texts' font, then each style's class.
 std::string StyleSheet(const scene::Scene& scene) {
-  std::string sheet =
-      "<style>text{font-family:sans-serif;font-size:" + std::to_string(scene.text_size) + "px}";
+  std::string sheet = "<style>text{font-family:'DejaVu Sans',sans-serif;font-size:" +
+                      std::to_string(scene.text_size) + "px}";
   for (size_t i = 1; i < scene::kStyleNames.size(); ++i) {
     const scene::Style& style = scene.styles[i];
     std::string rules;
