@@ -352,6 +352,35 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
   }
 }
 
+TEST(Picture, LabelsOfMapsAtOnePlaceLieApart) {
+  // Maps placed at one place, large enough to be labelled inside: each label on its own row, no
+  // two overprinting; two maps, and eight.
+  for (const int count : {2, 8}) {
+    const std::vector<std::pair<int64_t, int64_t>> places(static_cast<size_t>(count), {0, 0});
+    const std::string svg = Draw(Maps(1024, 512, count, places));
+    const std::string placements = Group(svg, "placements");
+    std::vector<std::vector<double>> grounds;
+    const std::regex ground("<rect [^>]*fill-opacity[^>]*>");
+    for (std::sregex_iterator at(placements.begin(), placements.end(), ground), end; at != end;
+         ++at) {
+      grounds.push_back(Attributes(at->str(), {"x", "y", "width", "height"}));
+    }
+    ASSERT_EQ(grounds.size(), static_cast<size_t>(count));
+    for (size_t i = 0; i < grounds.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        const auto& a = grounds[i];
+        const auto& b = grounds[j];
+        EXPECT_TRUE(a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] ||
+                    b[1] + b[3] <= a[1])
+            << count << ": " << i << " and " << j;
+      }
+    }
+    for (int k = 1; k <= count; ++k) {
+      EXPECT_EQ(Occurrences(placements, ">map " + std::to_string(k) + "</text>"), 1u) << k;
+    }
+  }
+}
+
 // A square side cells wide of 1-cell tiles, each with a file of its own and a placement of its
 // own: twenty files have colours of their own and the rest share the hatch.
 std::string OwnFiles(int64_t side) {
@@ -481,6 +510,28 @@ TEST(Picture, TheLegendSpeaksOfWhatIsDrawnAndOfNothingElse) {
       EXPECT_EQ((legend + rings).find(unsaid), std::string::npos) << row.what << ": " << unsaid;
     }
   }
+}
+
+TEST(Picture, NotesUnderTheirOwnHeadingAndAThinTerrainSeen) {
+  // The notes on averaged tiles and bands stand under a heading of their own after the texture
+  // maps', not under it.
+  const std::string svg = Draw(DocumentOf("150")), legend = Group(svg, "legend");
+  const size_t maps = legend.find(">Texture maps</text>"),
+               notes = legend.find(">At this scale</text>");
+  EXPECT_NE(maps, std::string::npos);
+  EXPECT_NE(notes, std::string::npos);
+  EXPECT_LT(maps, notes);
+  EXPECT_LT(notes, legend.find(">tiles too many to draw one by one"));
+  EXPECT_EQ(Draw(DocumentOf("4")).find(">At this scale</text>"), std::string::npos);
+  // A terrain 2147483647 cells long and one broad: its one file's colour, which the legend
+  // shows, is drawn a pixel broad at least.
+  const std::string thin =
+      Draw(Rewritten(Rewritten(DescriptionOf(1, {{0, 0, 1, "a.asc", "1.5", ""}}, {{0, 0}}, 1),
+                               "TotalTargetWidth", [](const std::string&) { return "2147483647"; }),
+                     "Width", [](const std::string&) { return "2147483647"; }));
+  const std::vector<double> bounds = Bounds(Group(thin, "grid"));
+  EXPECT_GE(bounds[3] - bounds[1], 1);
+  EXPECT_EQ(bounds[2] - bounds[0], 800);
 }
 
 // The svg's width, from its viewBox.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "terrainmap/names/words.h"
@@ -168,6 +169,18 @@ class Builder {
   struct Box {
     double left, top, right, bottom;
   };
+  // The boxes the maps' labels take, found by the squares of the drawing they overlap, so that
+  // another label is put where none is.
+  class Taken {
+   public:
+    bool Free(const Box& box) const;
+    void Add(const Box& box);
+
+   private:
+    // The keys of the squares box overlaps.
+    static std::vector<int64_t> Squares(const Box& box);
+    std::unordered_map<int64_t, std::vector<Box>> squares_;
+  };
   // The radius of the centre tile's ring, which there must be.
   double CentreRadius() const;
   // The map of a placement's map_index: a kept one, or the other maps.
@@ -183,12 +196,12 @@ class Builder {
   // A map's label, on its pale ground: the ground's width for text, and its height.
   double LabelWidth(const std::string& text) const;
   static constexpr double kLabelHeight = 14;
-  // Labels a box with its map's text ("map N") inside it where that fits; returns whether it
-  // did.
-  bool LabelInside(const Box& box, const std::string& text);
+  // Labels a box with its map's text ("map N") inside it, in its first row that fits and that no
+  // label takes, which it joins; returns whether it did.
+  bool LabelInside(const Box& box, const std::string& text, Taken* taken);
   // Labels a box with its map's text (its number) beside it, away from the labels taken, which
   // it joins.
-  void LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken);
+  void LabelBeside(const Box& box, const std::string& text, Taken* taken);
   // A label's pale ground.
   void LabelGround(double x, double y, double width);
 

@@ -147,6 +147,7 @@ std::vector<Builder::LegendRow> Builder::LegendRows() const {
 }
 
 void Builder::NoteRows(std::vector<LegendRow>* rows) const {
+  const size_t heading = rows->size();
   if (!one_by_one_) {
     rows->push_back({LegendRow::kNote,
                      {},
@@ -163,6 +164,12 @@ void Builder::NoteRows(std::vector<LegendRow>* rows) const {
         {LegendRow::kNote,
          {},
          "the rings drawn as bands of " + Pixels(Layout::kThinnestBand) + " px, not to scale"});
+  }
+  // The notes on how the tiles are drawn stand under a heading of their own, not under the last
+  // one (the texture maps').
+  if (rows->size() > heading) {
+    rows->insert(rows->begin() + static_cast<ptrdiff_t>(heading),
+                 {LegendRow::kHeading, {}, "At this scale"});
   }
 }
 

@@ -1,6 +1,7 @@
 // The scene's marks over the tiles: the texture placements and their maps' labels, the scale and
 // the north mark; and the picture's size, styles and background.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "terrainmap/picture/scene_builder.h"
@@ -61,11 +62,44 @@ Builder::Box Builder::Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const
   return box;
 }
 
+std::vector<int64_t> Builder::Taken::Squares(const Box& box) {
+  constexpr double kSquare = 32;
+  const auto at = [](double pixels) { return static_cast<int64_t>(std::floor(pixels / kSquare)); };
+  std::vector<int64_t> keys;
+  for (int64_t y = at(box.top); y <= at(box.bottom); ++y) {
+    for (int64_t x = at(box.left); x <= at(box.right); ++x) {
+      keys.push_back(y * 1000003 + x);
+    }
+  }
+  return keys;
+}
+
+bool Builder::Taken::Free(const Box& box) const {
+  for (const int64_t key : Squares(box)) {
+    const auto square = squares_.find(key);
+    if (square != squares_.end() &&
+        std::any_of(square->second.begin(), square->second.end(), [&](const Box& other) {
+          return box.left < other.right && other.left < box.right && box.top < other.bottom &&
+                 other.top < box.bottom;
+        })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Builder::Taken::Add(const Box& box) {
+  for (const int64_t key : Squares(box)) {
+    squares_[key].push_back(box);
+  }
+}
+
 void Builder::Placements() {
   // Where each map's label goes: its first mark or its outline. The other maps, which have no
   // number of their own, are labelled "more maps".
   std::vector<std::optional<Box>> first(d_.maps.size() + 1);
   std::vector<bool> labelled(d_.maps.size() + 1, false);
+  Taken taken;
   Open("placements");
   for (const PictureData::Placement& placement : d_.placements) {
     const PictureData::Map& map = MapOf(placement.map_index);
@@ -81,20 +115,21 @@ void Builder::Placements() {
                 " at " + std::to_string(placement.x) + "," + std::to_string(placement.y));
     const size_t index = std::min(placement.map_index, d_.maps.size());
     first[index] = first[index].value_or(box);
-    labelled[index] = LabelInside(box, "map " + std::to_string(placement.map)) || labelled[index];
+    labelled[index] =
+        LabelInside(box, "map " + std::to_string(placement.map), &taken) || labelled[index];
   }
   for (size_t index = 0; index <= d_.maps.size(); ++index) {
     const PictureData::Map& map = MapOf(index);
     if (map.placements > 0 && !EachDrawn(map)) {
       const bool kept = index < d_.maps.size();
       first[index] = Outline(map, kept);
-      labelled[index] =
-          labelled[index] || LabelInside(*first[index], kept ? "map " + std::to_string(map.number)
-                                                             : std::string("more maps"));
+      labelled[index] = labelled[index] || LabelInside(*first[index],
+                                                       kept ? "map " + std::to_string(map.number)
+                                                            : std::string("more maps"),
+                                                       &taken);
     }
   }
   Open("map-labels");
-  std::vector<Box> taken;
   for (size_t index = 0; index <= d_.maps.size(); ++index) {
     if (first[index] && !labelled[index]) {
       LabelBeside(*first[index],
@@ -126,17 +161,25 @@ void Builder::LabelGround(double x, double y, double width) {
            Paint::Colour(0xffffff), 85, "", false});
 }
 
-bool Builder::LabelInside(const Box& box, const std::string& text) {
-  if (box.right - box.left < std::max(Layout::kLabelRoom, LabelWidth(text) + 6) ||
+bool Builder::LabelInside(const Box& box, const std::string& text, Taken* taken) {
+  const double width = LabelWidth(text);
+  if (box.right - box.left < std::max(Layout::kLabelRoom, width + 6) ||
       box.bottom - box.top < Layout::kLabelRoom) {
     return false;
   }
-  LabelGround(box.left + 3, box.top + 3, LabelWidth(text));
-  Words(box.left + 5, box.top + 14, text, StyleName::kMapLabel);
-  return true;
+  for (double top = box.top + 3; top + kLabelHeight <= box.bottom - 3; top += kLabelHeight + 1) {
+    const Box place{box.left + 3, top, box.left + 3 + width, top + kLabelHeight};
+    if (taken->Free(place)) {
+      taken->Add(place);
+      LabelGround(place.left, place.top, width);
+      Words(place.left + 2, place.top + 11, text, StyleName::kMapLabel);
+      return true;
+    }
+  }
+  return false;
 }
 
-void Builder::LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken) {
+void Builder::LabelBeside(const Box& box, const std::string& text, Taken* taken) {
   // On a pale ground beside the box: to its right or left, above or below it, then further
   // down on either side, the first place inside the terrain that no other label takes, else the
   // first free one.
@@ -150,12 +193,7 @@ void Builder::LabelBeside(const Box& box, const std::string& text, std::vector<B
                   {{box.right + 2, top, box.right + 2 + width, top + height},
                    {box.left - 2 - width, top, box.left - 2, top + height}});
   }
-  const auto free = [&](const Builder::Box& place) {
-    return std::none_of(taken->begin(), taken->end(), [&](const Builder::Box& other) {
-      return place.left < other.right && other.left < place.right && place.top < other.bottom &&
-             other.top < place.bottom;
-    });
-  };
+  const auto free = [&](const Builder::Box& place) { return taken->Free(place); };
   const auto inside = [&](const Builder::Box& place) {
     return place.left >= ox_ && place.right <= ox_ + sx_ && place.top >= oy_ &&
            place.bottom <= oy_ + sy_;
@@ -167,7 +205,7 @@ void Builder::LabelBeside(const Box& box, const std::string& text, std::vector<B
     chosen = std::find_if(places.begin(), places.end(), free);
   }
   const Builder::Box& at = chosen == places.end() ? places.front() : *chosen;
-  taken->push_back(at);
+  taken->Add(at);
   LabelGround(at.left, at.top, width);
   Words(at.left + 2, at.top + 11, text, StyleName::kMapLabel);
 }

@@ -64,8 +64,10 @@ Builder::Builder(const PictureData& data, std::string_view source, text::Typeset
   // Room left of the terrain for the y scale's labels, each ending 12 pixels from it.
   ox_ = Layout::kMargin + std::max(Layout::kLeftAxis, YLabelsWidth() + 12);
   oy_ = Layout::kMargin + Layout::kCaption;
-  sx_ = static_cast<double>(d_.width) * scale_;
-  sy_ = static_cast<double>(d_.breadth) * scale_;
+  // A terrain far longer than it is broad is drawn at least a pixel broad, so that what the
+  // legend shows a colour of shows on it.
+  sx_ = std::max(1.0, static_cast<double>(d_.width) * scale_);
+  sy_ = std::max(1.0, static_cast<double>(d_.breadth) * scale_);
   tile_pixels_ = static_cast<double>(std::clamp<int64_t>(d_.least_side, 1, longer_)) * scale_;
   one_by_one_ = d_.one_by_one && tile_pixels_ >= Picture::kLeastTilePixels;
   ring_pixels_ = terrain::kRingTileCells * scale_;
