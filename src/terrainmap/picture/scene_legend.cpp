@@ -228,8 +228,9 @@ void Builder::RowSwatch(const LegendRow& row, double lx, double top) {
       if (!row.fills.empty()) {
         Swatch(lx, top, kSide, kSide, StyleName::kTile, row.fills[0]);
       }
-      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), 50, Paint::None(), Paint::Colour(0x111111),
-                 20, "", false});
+      // The ring as the terrain shows it, as large as the swatch holds.
+      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), ToTenths(std::min(CentreRadius(), 5.5)),
+                 Paint::None(), Paint::Colour(0x111111), ToTenths(kCentreStroke), "", false});
       break;
     case LegendRow::kEdge:
       Swatch(lx, top, kSide, kSide, StyleName::kTile, Paint::None());
