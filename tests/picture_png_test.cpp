@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_helpers.h"
 #include "support/description.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
@@ -26,43 +27,11 @@
 namespace terrainmap {
 namespace {
 
-using scene::Paint;
-using scene::Rgb;
+using namespace picture_test;
+
 using test_support::DecodePng;
 using test_support::DocumentOf;
-using test_support::Image;
 using test_support::Occurrences;
-
-const Rgb kWhite{255, 255, 255};
-
-// The scene of a whole description.
-scene::Scene SceneOfDocument(const std::string& document, const std::string& source = "t.txt") {
-  const Names names;
-  Picture picture(names);
-  EXPECT_EQ(CheckDescription(document, &picture), "");
-  return scene::SceneOf(picture.Data(), source);
-}
-
-// A white scene of width by height pixels with the picture's styles and hatch, holding items.
-scene::Scene Blank(int width, int height, std::vector<scene::Item> items) {
-  scene::Scene scene = SceneOfDocument(DocumentOf("4"));
-  scene.width = width * 10;
-  scene.height = height * 10;
-  scene.items = std::move(items);
-  return scene;
-}
-
-// The PNG of scene, decoded.
-Image Painted(const scene::Scene& scene) {
-  std::string error;
-  Image image = DecodePng(png::PngOf(scene), &error);
-  EXPECT_EQ(error, "");
-  return image;
-}
-
-int Distance(Rgb a, Rgb b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
 
 // What a pixel left white and one painted with c at alpha (0 to 255) become.
 Rgb Blended(Rgb c, int alpha) {
@@ -125,117 +94,6 @@ std::vector<Box> Reach(const scene::Scene& scene, const scene::Item& item) {
     return {{px(text->x) - reach, px(text->y) - 16, px(text->x) + reach, px(text->y) + 5}};
   }
   return {};
-}
-
-// The share of 4 by 4 blocks of two images of one size whose mean in every channel lies within
-// 24 levels, and where the first block that does not lies.
-struct Alike {
-  double share = 0;
-  int x = -1, y = -1;
-};
-Alike BlocksAlike(const Image& a, const Image& b, int side = 4) {
-  size_t alike = 0, blocks = 0;
-  Alike result;
-  for (int by = 0; by + side <= a.height; by += side) {
-    for (int bx = 0; bx + side <= a.width; bx += side) {
-      int sums[2][3] = {};
-      for (int y = by; y < by + side; ++y) {
-        for (int x = bx; x < bx + side; ++x) {
-          for (const auto& [k, image] : {std::pair{0, &a}, std::pair{1, &b}}) {
-            const Rgb pixel = image->At(x, y);
-            sums[k][0] += pixel.r;
-            sums[k][1] += pixel.g;
-            sums[k][2] += pixel.b;
-          }
-        }
-      }
-      bool close = true;
-      for (int c = 0; c < 3; ++c) {
-        close = close && std::abs(sums[0][c] - sums[1][c]) <= 24 * side * side;
-      }
-      if (!close && result.x < 0) {
-        result.x = bx;
-        result.y = by;
-      }
-      alike += close ? 1 : 0;
-      ++blocks;
-    }
-  }
-  result.share = blocks == 0 ? 0 : static_cast<double>(alike) / static_cast<double>(blocks);
-  return result;
-}
-
-TEST(PicturePng, ThePngShowsWhatTheSvgRendererShows) {
-  // Where rsvg-convert is there: the PNG and the SVG as it renders them alike in every 4 by 4
-  // block but one in 5000, for pictures of names in every script the fonts have, right-to-left and
-  // mixed ones too, and for the shapes the pictures are made of: outlines, dashes, opacities,
-  // closed figures, rings.
-  if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no rsvg-convert (librsvg2-bin) here";
-  }
-  const scene::Scene shapes =
-      Blank(200, 120,
-            {scene::Rect{100, 100, 933, 450, scene::StyleName::kPlacement, std::nullopt,
-                         std::nullopt, "", true},
-             scene::Rect{1200, 100, 600, 450, scene::StyleName::kTile, Paint::Colour(0x3cb44b),
-                         std::nullopt, "", true},
-             scene::Rect{1300, 200, 400, 250, scene::StyleName::kEdge, std::nullopt, std::nullopt,
-                         "", true},
-             scene::Rect{100, 700, 500, 300, scene::StyleName::kNone, Paint::Colour(0xffffff), 85,
-                         "", true},
-             scene::Path{scene::StyleName::kEdge,
-                         std::nullopt,
-                         {scene::Step::Move(700, 700), scene::Step::Line(1100, 700),
-                          scene::Step::Move(700, 800), scene::Step::Line(700, 1100)},
-                         std::nullopt,
-                         true},
-             scene::Group{"g", Paint::Colour(0x333333), "", true},
-             scene::Path{scene::StyleName::kNone,
-                         std::nullopt,
-                         {scene::Step::Move(1500, 600), scene::Step::Line(1300, 1100),
-                          scene::Step::Line(1700, 1100), scene::Step::Close()},
-                         Paint::Colour(0x333333),
-                         true},
-             scene::End{},
-             scene::Circle{1850, 900, 90, Paint::None(), Paint::Colour(0x111111), 25, "", true}});
-  // Each row with the share of single pixels within 24 levels that it must reach: the shapes'
-  // nearly all, so that an opacity or a side of a figure drawn otherwise shows; the glyphs of a
-  // text, whose edges the two rasterize apart by a level or two more, a little fewer.
-  struct Row {
-    std::string what;
-    scene::Scene scene;
-    double pixels;
-  };
-  const Row rows[] = {
-      {"shapes", shapes, 0.9993},
-      {"width 4", SceneOfDocument(DocumentOf("4")), 0.9975},
-      {"width 9 NATIONAL", SceneOfDocument(DocumentOf("9", true)), 0.9975},
-      {"Cyrillic and Greek", SceneOfDocument(DocumentOf("4", false, "высота ύψος.asc")), 0.9975},
-      {"Japanese", SceneOfDocument(DocumentOf("4", true, "標高データ.asc")), 0.9975},
-      {"Arabic", SceneOfDocument(DocumentOf("4", false, "ارتفاع بلاط.asc")), 0.9975},
-      {"Hebrew", SceneOfDocument(DocumentOf("4", false, "גובה.asc")), 0.9975},
-      {"mixed", SceneOfDocument(DocumentOf("4", false, "x שלום 12 (abc) خريطة 3.asc")), 0.9975},
-  };
-  const test_support::TempDir dir;
-  for (const Row& row : rows) {
-    test_support::WriteFile(dir.path() / "p.svg", svg::SvgOf(row.scene));
-    ASSERT_EQ(std::system(("rsvg-convert '" + (dir.path() / "p.svg").string() + "' -o '" +
-                           (dir.path() / "p.png").string() + "'")
-                              .c_str()),
-              0);
-    std::string error;
-    const Image rendered =
-        test_support::DecodeRendered(test_support::ReadFile(dir.path() / "p.png"), &error);
-    ASSERT_EQ(error, "") << row.what;
-    const Image painted = Painted(row.scene);
-    ASSERT_EQ(painted.width, rendered.width) << row.what;
-    ASSERT_EQ(painted.height, rendered.height) << row.what;
-    const Alike alike = BlocksAlike(painted, rendered);
-    EXPECT_GE(alike.share, 0.9998) << row.what << ": first apart at " << alike.x << "," << alike.y;
-    const Alike pixels = BlocksAlike(painted, rendered, 1);
-    EXPECT_GE(pixels.share, row.pixels)
-        << row.what << ": first apart at " << pixels.x << "," << pixels.y;
-  }
 }
 
 TEST(PicturePng, FillsAreTheSvgsOwnColours) {
@@ -474,71 +332,6 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
       ++texts;
     }
     EXPECT_GT(texts, 30u) << base;
-  }
-}
-
-// A whole description of a square side cells wide of one tile, with one placement.
-std::string Square(int64_t side) {
-  return test_support::DescriptionOf(side, {{0, 0, side, "a.asc", "1.5", ""}}, {{0, 0}}, 1);
-}
-
-TEST(PicturePng, NoTextReachesThePicturesEdge) {
-  // Each text, set as the typesetter sets it from where its anchor puts it, lies a few pixels
-  // inside the picture: the caption with a long description's name and four maps of 60-character
-  // names, the legend with names of 60 wide letters, Chinese characters, Hangul syllables or
-  // Arabic letters, and the scale of a terrain 2147483647 cells a side.
-  std::string han, hangul, arabic;
-  for (int i = 0; i < 30; ++i) {
-    han += "標高";
-    hangul += "높이";
-    arabic += "بلا";
-  }
-  const std::string long_source = std::string(200, 'W');
-  std::vector<std::pair<int64_t, int64_t>> places;
-  for (int64_t k = 0; k < 4; ++k) {
-    places.emplace_back(k * 256, 0);
-  }
-  struct Row {
-    std::string what, document, source;
-  };
-  std::vector<Row> rows = {
-      {"long names of wide letters", DocumentOf("4", true, std::string(60, 'M') + ".asc"), "t.txt"},
-      {"Chinese", DocumentOf("4", true, han + ".asc"), "t.txt"},
-      {"Hangul", DocumentOf("4", true, hangul + ".asc"), "t.txt"},
-      {"Arabic", DocumentOf("4", true, arabic + ".asc"), "t.txt"},
-      {"a long description's name", DocumentOf("2"), long_source},
-      {"four maps of long names",
-       test_support::Rewritten(test_support::Maps(1024, 256, 4, places), "Name",
-                               [](const std::string& name) { return std::string(56, 'M') + name; }),
-       "t.txt"},
-      {"2147483647 cells a side", Square(2147483647), "t.txt"},
-  };
-  for (const Row& row : rows) {
-    const scene::Scene scene = SceneOfDocument(row.document, row.source);
-    text::Faces faces;
-    text::Typesetter typesetter(&faces);
-    size_t texts = 0;
-    for (const scene::Item& item : scene.items) {
-      const auto* text = std::get_if<scene::Text>(&item);
-      if (text == nullptr) {
-        continue;
-      }
-      const scene::Style& style = scene.StyleOf(text->style);
-      const double width = typesetter.Width(text->text, style.font_size.value_or(scene.text_size),
-                                            text->bold || style.bold);
-      const double x = static_cast<double>(text->x) / 10;
-      const double start = text->anchor == scene::Anchor::kStart    ? x
-                           : text->anchor == scene::Anchor::kMiddle ? x - width / 2
-                                                                    : x - width;
-      EXPECT_GE(start, 4) << row.what << ": " << text->text;
-      EXPECT_LE(start + width, static_cast<double>(scene.width) / 10 - 4)
-          << row.what << ": " << text->text;
-      EXPECT_GE(static_cast<double>(text->y) / 10, 16) << row.what << ": " << text->text;
-      EXPECT_LE(static_cast<double>(text->y) / 10, static_cast<double>(scene.height) / 10 - 8)
-          << row.what << ": " << text->text;
-      ++texts;
-    }
-    EXPECT_GT(texts, 10u) << row.what;
   }
 }
 

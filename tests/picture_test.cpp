@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_helpers.h"
 #include "support/description.h"
 #include "support/in_process.h"
 #include "terrainmap/picture/budget.h"
@@ -20,18 +21,13 @@
 namespace terrainmap {
 namespace {
 
+using namespace picture_test;
+
 using test_support::DescriptionOf;
 using test_support::DocumentOf;
 using test_support::Maps;
 using test_support::Occurrences;
 using test_support::Rewritten;
-
-std::string Draw(const std::string& document, const std::string& source = "doc.txt") {
-  const Names names;
-  terrainmap::Picture picture(names);
-  EXPECT_EQ(CheckDescription(document, &picture), "");
-  return picture.Svg(source);
-}
 
 // text with the first what in it, which there must be, replaced by with.
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
@@ -43,23 +39,6 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
 // A number's text padded with zeros to digits characters, as a description may write it.
 std::string Padded(const std::string& number, size_t digits) {
   return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
-}
-
-// The part of svg inside <g id="id">.
-std::string Group(const std::string& svg, const std::string& id) {
-  const size_t start = svg.find("<g id=\"" + id + "\"");
-  return start == std::string::npos ? "" : svg.substr(start, svg.find("</g>", start) - start);
-}
-
-// The numbers of the attributes named in an element's text, in the order asked.
-std::vector<double> Attributes(const std::string& element, const std::vector<std::string>& names) {
-  std::vector<double> values;
-  for (const std::string& name : names) {
-    std::smatch match;
-    const std::regex attribute(" " + name + "=\"(-?[0-9.]+)\"");
-    values.push_back(std::regex_search(element, match, attribute) ? std::stod(match[1]) : -1);
-  }
-  return values;
 }
 
 TEST(Picture, EachTileWhileTheyAreLargeEnough) {
@@ -150,19 +129,6 @@ double Area(const std::string& group) {
     area += std::stod((*at)[1]) * std::stod((*at)[2]);
   }
   return area;
-}
-
-// The bounds of the rectangles of a group, in pixels: west, north, east, south.
-std::vector<double> Bounds(const std::string& group) {
-  const std::regex rect("x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
-  std::vector<double> bounds = {1e9, 1e9, -1e9, -1e9};
-  for (std::sregex_iterator at(group.begin(), group.end(), rect), end; at != end; ++at) {
-    const double x = std::stod((*at)[1]), y = std::stod((*at)[2]);
-    bounds = {std::min(bounds[0], x), std::min(bounds[1], y),
-              std::max(bounds[2], x + std::stod((*at)[3])),
-              std::max(bounds[3], y + std::stod((*at)[4]))};
-  }
-  return bounds;
 }
 
 TEST(Picture, NoHolesAtAnyWidth) {
