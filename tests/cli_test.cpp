@@ -160,6 +160,20 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
         << moved.err;
   }
 
+  // Into a file of its own, the picture of a description that is not whole is drawn, its
+  // findings marked, and said to be; standard output stays empty.
+  WriteFile(dir.path() / "moved.svg", "old");
+  const ProcessResult marked =
+      RunProgram("terrainmap", {"-o", "moved.svg", "moved.txt"}, dir.path());
+  EXPECT_EQ(marked.status, 2);
+  EXPECT_EQ(marked.out, "");
+  EXPECT_NE(marked.err.find("The picture, its findings marked, is saved in moved.svg"),
+            std::string::npos)
+      << marked.err;
+  const std::string drawn = ReadFile(dir.path() / "moved.svg");
+  EXPECT_NE(drawn.find("<g id=\"findings\">\n<rect "), std::string::npos);
+  EXPECT_NE(drawn.find(">Not whole: "), std::string::npos);
+
   const ProcessResult failed = RunProgram("terrainmap", {"broken.txt"}, dir.path());
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");

@@ -333,5 +333,57 @@ TEST(PictureRules, BlocksOnlyWhereBothSidesAreWhole) {
   EXPECT_NE(caption(512, 512).find("; 2 by 2 blocks, 512 by 512 cells;"), std::string::npos);
 }
 
+TEST(PictureRules, ADescriptionNotWholeIsDrawnWithItsFindingsMarked) {
+  // A tile moved over another, and one left out: what could be read is drawn, each finding of
+  // the cover marked by a box about the cells it names, one on a tile's line about the tile (the
+  // section after the one left out, numbered wrong), the legend counting them; a finding that
+  // lies nowhere on the terrain (a count) is counted, not marked.
+  const std::string whole = DocumentOf("4");
+  std::string moved = whole;
+  const size_t section = moved.find("[ElevationFile_40]"), base = moved.find("BaseX=", section);
+  moved.replace(base, moved.find('\r', base) - base, "BaseX=0");
+  std::string left_out = whole;
+  const size_t from = left_out.find("[ElevationFile_30]");
+  left_out.erase(from, left_out.find("[ElevationFile_31]") - from);
+  struct Row {
+    std::string what, document;
+    size_t findings, marked;
+    std::string box;  // the title of one mark
+  };
+  const Row rows[] = {
+      {"moved", moved, 2, 2, "<title>line 482: cells 0..127 by 768..895 are covered twice"},
+      {"left out", left_out, 3, 2,
+       "<title>line 178: cells 768..895 by 128..255 are covered by no tile"},
+  };
+  for (const Row& row : rows) {
+    const Names names;
+    Picture picture(names);
+    Findings findings;
+    TextSource source(row.document);
+    std::string error;
+    ASSERT_TRUE(Check(source, &picture, {}, &findings, &error)) << error;
+    ASSERT_EQ(findings.kept().size(), row.findings) << row.what << "\n" << findings.Report();
+    const std::string svg = svg::SvgOf(scene::SceneOf(picture.Data(), "d.txt", &findings));
+    const std::string marks = Group(svg, "findings");
+    EXPECT_EQ(Occurrences(marks, "class=\"x\""), row.marked) << row.what;
+    EXPECT_NE(marks.find(row.box), std::string::npos) << row.what << "\n" << marks;
+    EXPECT_NE(Group(svg, "legend")
+                  .find(">Not whole: " + std::to_string(row.findings) + " findings</text>"),
+              std::string::npos)
+        << row.what;
+    // The box lies about the cells it names: for "moved", 0..127 by 768..895, at the terrain's
+    // west edge, 100 pixels wide.
+    if (row.what == "moved") {
+      const std::vector<double> box =
+          Attributes(marks.substr(marks.find("<rect ")), {"x", "y", "width", "height"});
+      EXPECT_EQ(box[0], 88);
+      EXPECT_EQ(box[2], 100);
+      EXPECT_EQ(box[1], 72 + 800 - 896 * 800.0 / 1024);
+    }
+  }
+  // A whole description has no findings to mark.
+  EXPECT_EQ(Draw(whole).find("<g id=\"findings\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace terrainmap

@@ -150,10 +150,13 @@ std::string SaveCommand(const port::Argument* source, terrainmap::PictureFormat 
          "\n";
 }
 
-// The picture of what picture collected, read from source (its name as text), as format.
+// The picture of what picture collected, read from source (its name as text), as format; of a
+// description that is not whole, with its findings marked.
 std::string Drawn(const terrainmap::Picture& picture, const std::string& source,
-                  terrainmap::PictureFormat format) {
-  const terrainmap::scene::Scene scene = terrainmap::scene::SceneOf(picture.Data(), source);
+                  terrainmap::PictureFormat format,
+                  const terrainmap::Findings* findings = nullptr) {
+  const terrainmap::scene::Scene scene =
+      terrainmap::scene::SceneOf(picture.Data(), source, findings);
   return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
                                                    : terrainmap::svg::SvgOf(scene);
 }
@@ -237,6 +240,35 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
     return Done(false, error, status);
   }
   return saved ? status : Fail(where);
+}
+
+// Draws the picture of a description that is not whole (read from source, its name as text) with
+// its findings marked, into the file of -o or beside the description; returns what is said of
+// it, which follows the findings.
+std::string ShowNotWhole(const Run& run, terrainmap::PictureGoes goes, const port::Argument* source,
+                         const terrainmap::Picture& picture, const terrainmap::Findings& findings,
+                         const std::string& source_text) {
+  const terrainmap::PictureFormat format =
+      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
+  const std::string drawn = Drawn(picture, source_text, format, &findings);
+  std::string error;
+  const bool full = run.command_line.own_window;
+  switch (goes) {
+    case terrainmap::PictureGoes::kOutputFile:
+      return WriteWhole(run, run.options.output->path, drawn, &error)
+                 ? "The picture, its findings marked, is saved in " +
+                       PathText(run.options.output->path, full) + "\n"
+                 : "terrainmap: cannot write " + PathText(run.options.output->path, full) + ": " +
+                       error + "\n";
+    case terrainmap::PictureGoes::kBesideDescription: {
+      int ignored = exit_status::kFailed;
+      return SaveBeside(run, *source, drawn, format, &ignored);
+    }
+    case terrainmap::PictureGoes::kStandardOutput:
+    case terrainmap::PictureGoes::kNowhere:
+      break;
+  }
+  return "";
 }
 
 // The description source names as text (nullptr: standard input).
@@ -345,10 +377,19 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
     return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
   }
   if (!findings.empty()) {
-    return Fail(findings.Report() +
-                (run.command_line.own_window || run.several
-                     ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
-                     : ""));
+    // What could be read is drawn all the same into the picture's file (-o, or beside the
+    // description), its findings marked; standard output stays empty, as a script expects of a
+    // description that is not whole. Drawing needs the terrain's size, from a sound header.
+    const bool drawn = !run.options.files &&
+                       (goes == terrainmap::PictureGoes::kOutputFile ||
+                        goes == terrainmap::PictureGoes::kBesideDescription) &&
+                       picture.Data().width > 0 && picture.Data().breadth > 0;
+    return Fail(
+        findings.Report() +
+        (run.command_line.own_window || run.several
+             ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
+             : "") +
+        (drawn ? ShowNotWhole(run, goes, source, picture, findings, SourceText(source)) : ""));
   }
   if (run.options.files) {
     return ListFiles(run, list, folders, run.several ? shown : "");

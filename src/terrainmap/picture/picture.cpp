@@ -146,7 +146,10 @@ void Picture::Placement(const PlacementInfo& placement) {
   AddToMap(map, placement);
   // Kept while its map has few, or while the drawing may draw each of a map's this large.
   const bool few = map.placements <= kFewPlacements;
-  if (EachDrawable(map, scale_) && (few || data_.one_by_one)) {
+  // One beyond the terrain, which only a description with findings has, is not drawn by itself.
+  const bool inside = placement.x >= 0 && placement.y >= 0 && placement.x < data_.width &&
+                      placement.y < data_.breadth;
+  if (inside && EachDrawable(map, scale_) && (few || data_.one_by_one)) {
     Spend(budget::PlacementBytes(placement));
     if (few || data_.one_by_one) {
       ++map.kept;
@@ -213,6 +216,10 @@ void Picture::KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool sh
   if (!data_.one_by_one && !centre) {
     return;  // averaged on the grid alone
   }
+  if (tile.x < 0 || tile.y < 0 || tile.x + tile.width > data_.width ||
+      tile.y + tile.breadth > data_.breadth) {
+    return;  // beyond the terrain, which only a description with findings has: not drawn
+  }
   std::string multiplier = ShownNumber(tile.multiplier);
   Spend(budget::TileBytes(tile, data_.files[file].drawn, multiplier));
   if (!data_.one_by_one && !centre) {
@@ -263,13 +270,17 @@ void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
   if (covered_ > static_cast<double>(data_.width) * static_cast<double>(data_.breadth)) {
     return;  // the tiles overlap: the description has findings and is not drawn
   }
-  // Each square the tile overlaps gets the area of the overlap.
+  // Each square the tile overlaps gets the area of the overlap; of a tile of a description with
+  // findings, the part inside the terrain.
   const int shift = data_.shift;
-  const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
-  for (int64_t row = tile.y >> shift; row << shift < y1; ++row) {
-    const int64_t across = std::min(y1, (row + 1) << shift) - std::max(tile.y, row << shift);
-    for (int64_t column = tile.x >> shift; column << shift < x1; ++column) {
-      const int64_t along = std::min(x1, (column + 1) << shift) - std::max(tile.x, column << shift);
+  const int64_t x0 = std::clamp<int64_t>(tile.x, 0, data_.width);
+  const int64_t y0 = std::clamp<int64_t>(tile.y, 0, data_.breadth);
+  const int64_t x1 = std::clamp<int64_t>(tile.x + tile.width, 0, data_.width);
+  const int64_t y1 = std::clamp<int64_t>(tile.y + tile.breadth, 0, data_.breadth);
+  for (int64_t row = y0 >> shift; row << shift < y1; ++row) {
+    const int64_t across = std::min(y1, (row + 1) << shift) - std::max(y0, row << shift);
+    for (int64_t column = x0 >> shift; column << shift < x1; ++column) {
+      const int64_t along = std::min(x1, (column + 1) << shift) - std::max(x0, column << shift);
       const double part = static_cast<double>(along) * static_cast<double>(across);
       PictureData::Square& square = data_.grid[static_cast<size_t>(row * data_.columns + column)];
       square.area += part;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "terrainmap/picture/picture.h"
+#include "terrainmap/reader/findings.h"
 
 namespace terrainmap::scene {
 
@@ -44,8 +45,8 @@ struct Paint {
 };
 
 // The styles that shapes name, each with a short name a writer may call it by.
-enum class StyleName { kNone, kTile, kEdge, kPlacement, kMapLabel };
-inline constexpr std::array<const char*, 5> kStyleNames = {"", "t", "f", "p", "m"};
+enum class StyleName { kNone, kTile, kEdge, kPlacement, kMapLabel, kFinding };
+inline constexpr std::array<const char*, 6> kStyleNames = {"", "t", "f", "p", "m", "x"};
 
 // A style: what a shape that names it takes, where the shape does not say otherwise. Of a stroke,
 // its colour, its opacity in percent, its width and its dashes (drawn, then left out, along it);
@@ -155,8 +156,10 @@ struct Scene {
   const Style& StyleOf(StyleName name) const { return styles[static_cast<size_t>(name)]; }
 };
 
-// The scene of what a Picture collected from a whole description read from source (its name, as
-// text in UTF-8, for the caption). See scene_builder.h for what it shows.
-Scene SceneOf(const PictureData& data, std::string_view source);
+// The scene of what a Picture collected from a description read from source (its name, as text in
+// UTF-8, for the caption): a whole one, or one with findings, which are marked where they lie
+// (the cells a finding names, a tile or placement on its line) and counted in the legend. See
+// scene_builder.h for what it shows.
+Scene SceneOf(const PictureData& data, std::string_view source, const Findings* findings = nullptr);
 
 }  // namespace terrainmap::scene

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,7 +58,8 @@ class Builder {
  public:
   // Draws data, read from source (its name, as text in UTF-8, for the caption), its texts
   // measured as typesetter sets them; data and typesetter must outlive the builder.
-  Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter);
+  Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter,
+          const Findings* findings = nullptr);
 
   // The scene, once: its layers, then its size and the legend, which are sized by what the
   // layers hold.
@@ -66,7 +68,7 @@ class Builder {
  private:
   // A row of the legend: what it shows, and its words.
   struct LegendRow {
-    enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
+    enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote, kFinding } kind;
     // Of kSwatches: paints, or none for the shading's; of kRing, its ground; of kPlacement, any,
     // for its swatch. A row without shows no swatch.
     std::vector<std::optional<Paint>> fills;
@@ -205,8 +207,16 @@ class Builder {
   // A label's pale ground.
   void LabelGround(double x, double y, double width);
 
+  // The findings of a description that is not whole, each marked where it lies: the box of the
+  // cells it names, or of the tile or placement on its line; none where it lies nowhere drawn.
+  void FindingMarks();
+  std::optional<Box> FindingBox(const Finding& finding) const;
+  void FindingRows(std::vector<LegendRow>* rows) const;
+
   const PictureData& d_;
   text::Typesetter* typesetter_;
+  const Findings* findings_;  // nullptr for a whole description
+  size_t marked_ = 0;         // findings marked on the picture
   std::string source_;
   Scene scene_;
   int64_t longer_;

@@ -143,6 +143,9 @@ std::vector<Builder::LegendRow> Builder::LegendRows() const {
   }
   MapRows(&rows);
   NoteRows(&rows);
+  if (findings_ != nullptr) {
+    FindingRows(&rows);
+  }
   return rows;
 }
 
@@ -209,6 +212,7 @@ double Builder::TextStart(const LegendRow& row) {
     case LegendRow::kRing:
     case LegendRow::kEdge:
     case LegendRow::kPlacement:
+    case LegendRow::kFinding:
       return Layout::kSwatch + 8;
     case LegendRow::kScale:
     case LegendRow::kNote:
@@ -245,6 +249,9 @@ void Builder::RowSwatch(const LegendRow& row, double lx, double top) {
       if (!row.fills.empty()) {
         Swatch(lx, top, kSide, kSide, StyleName::kPlacement, std::nullopt);
       }
+      break;
+    case LegendRow::kFinding:
+      Swatch(lx, top, kSide, kSide, StyleName::kFinding, std::nullopt);
       break;
     case LegendRow::kScale:
     case LegendRow::kNote:

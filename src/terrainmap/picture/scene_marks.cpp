@@ -142,7 +142,10 @@ void Builder::Placements() {
 }
 
 Builder::Box Builder::Outline(const PictureData::Map& map, bool kept) {
-  const Box box = Seen(map.low_x, map.low_y, map.high_x, map.high_y);
+  // Within the terrain, where a description with findings may place beyond it.
+  const Box box = Seen(
+      std::clamp<int64_t>(map.low_x, 0, d_.width), std::clamp<int64_t>(map.low_y, 0, d_.breadth),
+      std::clamp<int64_t>(map.high_x, 0, d_.width), std::clamp<int64_t>(map.high_y, 0, d_.breadth));
   AddRect(box.left, box.top, box.right - box.left, box.bottom - box.top, StyleName::kPlacement,
           std::nullopt,
           (kept ? "texture map " + std::to_string(map.number) + " (" + map.drawn + ")"
@@ -287,6 +290,12 @@ void Builder::Styles() {
   placement.stroke = Paint::Colour(0x1d4ed8);
   placement.stroke_width = 15;
   placement.dash = {60, 30};
+  Style& finding = scene_.styles[static_cast<size_t>(StyleName::kFinding)];
+  finding.fill = Paint::None();
+  // Black and dashed: apart from every file's colour, the shades and the placements' blue.
+  finding.stroke = Paint::Colour(0x000000);
+  finding.stroke_width = 25;
+  finding.dash = {{60, 30}};
   Style& label = scene_.styles[static_cast<size_t>(StyleName::kMapLabel)];
   label.fill = Paint::Colour(0x1d4ed8);
   label.font_size = 11;
@@ -295,10 +304,10 @@ void Builder::Styles() {
   scene_.background = Paint::Colour(0xffffff);
 }
 
-Scene SceneOf(const PictureData& data, std::string_view source) {
+Scene SceneOf(const PictureData& data, std::string_view source, const Findings* findings) {
   text::Faces faces;
   text::Typesetter typesetter(&faces);
-  return Builder(data, source, &typesetter).Build();
+  return Builder(data, source, &typesetter, findings).Build();
 }
 
 }  // namespace terrainmap::scene

@@ -57,8 +57,12 @@ Paint Builder::PaintShade(double t) {
   return Shade(t);
 }
 
-Builder::Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter)
-    : d_(data), typesetter_(typesetter), source_(Names(NextUtf8).Show(source, 200)) {
+Builder::Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter,
+                 const Findings* findings)
+    : d_(data),
+      typesetter_(typesetter),
+      findings_(findings),
+      source_(Names(NextUtf8).Show(source, 200)) {
   longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
   scale_ = Picture::Scale(longer_);
   // Room left of the terrain for the y scale's labels, each ending 12 pixels from it.
@@ -91,6 +95,9 @@ Scene Builder::Build() {
   }
   Centre();
   Placements();
+  if (findings_ != nullptr) {
+    FindingMarks();
+  }
   Scale();
   const std::vector<LegendRow> rows = LegendRows();
   Size(rows);

@@ -9,7 +9,15 @@ namespace terrainmap {
 
 void Findings::Add(uint64_t line, std::string what) {
   if (kept_.size() < limit_) {
-    kept_.push_back({line, std::move(what)});
+    kept_.push_back({line, std::move(what), false, std::nullopt});
+  } else {
+    ++dropped_;
+  }
+}
+
+void Findings::AddAt(uint64_t line, std::string what, Place place) {
+  if (kept_.size() < limit_) {
+    kept_.push_back({line, std::move(what), false, place});
   } else {
     ++dropped_;
   }
@@ -17,7 +25,7 @@ void Findings::Add(uint64_t line, std::string what) {
 
 void Findings::AddMended(uint64_t line, std::string what, std::string_view does) {
   if (kept_.size() < limit_) {
-    kept_.push_back({line, what + FixDoes(does), true});
+    kept_.push_back({line, what + FixDoes(does), true, std::nullopt});
   } else {
     ++dropped_;
   }
