@@ -31,6 +31,11 @@ inline std::string Draw(const std::string& document, const std::string& source =
   return picture.Svg(source);
 }
 
+// A number's text padded with zeros to digits characters, as a description may write it.
+inline std::string Padded(const std::string& number, size_t digits) {
+  return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
+}
+
 // The part of svg inside <g id="id">.
 inline std::string Group(const std::string& svg, const std::string& id) {
   const size_t start = svg.find("<g id=\"" + id + "\"");

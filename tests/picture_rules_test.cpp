@@ -13,6 +13,7 @@
 #include "support/description.h"
 #include "support/png_decoder.h"
 #include "support/temp_dir.h"
+#include "terrainmap/picture/budget.h"
 #include "terrainmap/picture/png/outlines.h"
 #include "terrainmap/picture/png/text.h"
 #include "terrainmap/picture/svg/svg_writer.h"
@@ -24,6 +25,7 @@ namespace {
 using namespace picture_test;
 using test_support::DescriptionOf;
 using test_support::DocumentOf;
+using test_support::Maps;
 using test_support::Occurrences;
 using test_support::Rewritten;
 
@@ -383,6 +385,75 @@ TEST(PictureRules, ADescriptionNotWholeIsDrawnWithItsFindingsMarked) {
   }
   // A whole description has no findings to mark.
   EXPECT_EQ(Draw(whole).find("<g id=\"findings\""), std::string::npos);
+}
+
+// What the budget says each tile and placement of a description takes.
+struct Spent : Listener {
+  const Names names;
+  size_t tiles = 0, placements = 0;
+  void Tile(const TileInfo& tile) override {
+    tiles += budget::TileBytes(tile, names.ShowEnds(tile.name, Picture::kShownName),
+                               ShownNumber(tile.multiplier));
+  }
+  void Placement(const PlacementInfo& placement) override {
+    placements += budget::PlacementBytes(placement);
+  }
+};
+
+TEST(PictureRules, TheBudgetHoldsWhatTheSvgTakes) {
+  // The layers drawn one by one take no more of the SVG than the budget spent on them, with
+  // names full of markup characters, long multipliers and every tile forcing its edges.
+  const auto markup = [](const std::string& name) { return "&&&" + name + "&&&&"; };
+  const auto edges = [](const std::string&) { return std::string("NSEW"); };
+  struct Row {
+    std::string what, document;
+  };
+  const Row rows[] = {
+      {"width 4", DocumentOf("4")},
+      {"width 25, each placement labelled", DocumentOf("25")},
+      {"width 40, names of markup", Rewritten(DocumentOf("40"), "Name", markup)},
+      {"width 40, long multipliers",
+       Rewritten(DocumentOf("40"), "VerticalMultiplier",
+                 [](const std::string& number) { return Padded(number, 100); })},
+      {"width 12, every edge forced", Rewritten(DocumentOf("12"), "ForceEdges", edges)},
+  };
+  for (const Row& row : rows) {
+    const std::string svg = Draw(row.document);
+    Spent spent;
+    EXPECT_EQ(CheckDescription(row.document, &spent), "");
+    ASSERT_GT(Occurrences(svg, "<title>[ElevationFile_"), 0u) << row.what;
+    EXPECT_LE(Group(svg, "tiles").size() + Group(svg, "edges").size(), spent.tiles) << row.what;
+    EXPECT_LE(Group(svg, "placements").size(), spent.placements) << row.what;
+  }
+}
+
+TEST(PictureRules, LabelsOfMapsAtOnePlaceLieApart) {
+  // Maps placed at one place, large enough to be labelled inside: each label on its own row, no
+  // two overprinting; two maps, and eight.
+  for (const int count : {2, 8}) {
+    const std::vector<std::pair<int64_t, int64_t>> places(static_cast<size_t>(count), {0, 0});
+    const std::string svg = Draw(Maps(1024, 512, count, places));
+    const std::string placements = Group(svg, "placements");
+    std::vector<std::vector<double>> grounds;
+    const std::regex ground("<rect [^>]*fill-opacity[^>]*>");
+    for (std::sregex_iterator at(placements.begin(), placements.end(), ground), end; at != end;
+         ++at) {
+      grounds.push_back(Attributes(at->str(), {"x", "y", "width", "height"}));
+    }
+    ASSERT_EQ(grounds.size(), static_cast<size_t>(count));
+    for (size_t i = 0; i < grounds.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        const auto& a = grounds[i];
+        const auto& b = grounds[j];
+        EXPECT_TRUE(a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] ||
+                    b[1] + b[3] <= a[1])
+            << count << ": " << i << " and " << j;
+      }
+    }
+    for (int k = 1; k <= count; ++k) {
+      EXPECT_EQ(Occurrences(placements, ">map " + std::to_string(k) + "</text>"), 1u) << k;
+    }
+  }
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "picture_helpers.h"
 #include "support/description.h"
 #include "support/in_process.h"
-#include "terrainmap/picture/budget.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/text/typesetter.h"
 #include "terrainmap/reader/description_reader.h"
@@ -34,11 +33,6 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
   const size_t at = text.find(what);
   EXPECT_NE(at, std::string::npos) << what;
   return at == std::string::npos ? text : text.replace(at, what.size(), with);
-}
-
-// A number's text padded with zeros to digits characters, as a description may write it.
-std::string Padded(const std::string& number, size_t digits) {
-  return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
 }
 
 TEST(Picture, EachTileWhileTheyAreLargeEnough) {
@@ -318,35 +312,6 @@ TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
   }
 }
 
-TEST(Picture, LabelsOfMapsAtOnePlaceLieApart) {
-  // Maps placed at one place, large enough to be labelled inside: each label on its own row, no
-  // two overprinting; two maps, and eight.
-  for (const int count : {2, 8}) {
-    const std::vector<std::pair<int64_t, int64_t>> places(static_cast<size_t>(count), {0, 0});
-    const std::string svg = Draw(Maps(1024, 512, count, places));
-    const std::string placements = Group(svg, "placements");
-    std::vector<std::vector<double>> grounds;
-    const std::regex ground("<rect [^>]*fill-opacity[^>]*>");
-    for (std::sregex_iterator at(placements.begin(), placements.end(), ground), end; at != end;
-         ++at) {
-      grounds.push_back(Attributes(at->str(), {"x", "y", "width", "height"}));
-    }
-    ASSERT_EQ(grounds.size(), static_cast<size_t>(count));
-    for (size_t i = 0; i < grounds.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        const auto& a = grounds[i];
-        const auto& b = grounds[j];
-        EXPECT_TRUE(a[0] + a[2] <= b[0] || b[0] + b[2] <= a[0] || a[1] + a[3] <= b[1] ||
-                    b[1] + b[3] <= a[1])
-            << count << ": " << i << " and " << j;
-      }
-    }
-    for (int k = 1; k <= count; ++k) {
-      EXPECT_EQ(Occurrences(placements, ">map " + std::to_string(k) + "</text>"), 1u) << k;
-    }
-  }
-}
-
 // A square side cells wide of 1-cell tiles, each with a file of its own and a placement of its
 // own: twenty files have colours of their own and the rest share the hatch.
 std::string OwnFiles(int64_t side) {
@@ -584,46 +549,6 @@ TEST(Picture, TheShadingsLabelsLieApart) {
     }
     ASSERT_EQ(spans.size(), 2u) << digits;
     EXPECT_LE(spans[0].second, spans[1].first) << digits;
-  }
-}
-
-// What the budget says each tile and placement of a description takes.
-struct Spent : Listener {
-  const Names names;
-  size_t tiles = 0, placements = 0;
-  void Tile(const TileInfo& tile) override {
-    tiles += budget::TileBytes(tile, names.ShowEnds(tile.name, Picture::kShownName),
-                               ShownNumber(tile.multiplier));
-  }
-  void Placement(const PlacementInfo& placement) override {
-    placements += budget::PlacementBytes(placement);
-  }
-};
-
-TEST(Picture, TheBudgetHoldsWhatTheSvgTakes) {
-  // The layers drawn one by one take no more of the SVG than the budget spent on them, with
-  // names full of markup characters, long multipliers and every tile forcing its edges.
-  const auto markup = [](const std::string& name) { return "&&&" + name + "&&&&"; };
-  const auto edges = [](const std::string&) { return std::string("NSEW"); };
-  struct Row {
-    std::string what, document;
-  };
-  const Row rows[] = {
-      {"width 4", DocumentOf("4")},
-      {"width 25, each placement labelled", DocumentOf("25")},
-      {"width 40, names of markup", Rewritten(DocumentOf("40"), "Name", markup)},
-      {"width 40, long multipliers",
-       Rewritten(DocumentOf("40"), "VerticalMultiplier",
-                 [](const std::string& number) { return Padded(number, 100); })},
-      {"width 12, every edge forced", Rewritten(DocumentOf("12"), "ForceEdges", edges)},
-  };
-  for (const Row& row : rows) {
-    const std::string svg = Draw(row.document);
-    Spent spent;
-    EXPECT_EQ(CheckDescription(row.document, &spent), "");
-    ASSERT_GT(Occurrences(svg, "<title>[ElevationFile_"), 0u) << row.what;
-    EXPECT_LE(Group(svg, "tiles").size() + Group(svg, "edges").size(), spent.tiles) << row.what;
-    EXPECT_LE(Group(svg, "placements").size(), spent.placements) << row.what;
   }
 }
 
