@@ -1,6 +1,7 @@
 // libFuzzer target for terrainmap: reads the input as a terrain description, fed in two chunks
 // split where the input's first byte says (and again, to name where a cover goes wrong), and
-// when it is found whole, draws it and lists its files. Checks that there are at most 100
+// when it is found whole, draws it and lists its files; when not, draws what could be read with
+// its findings marked. Checks that there are at most 100
 // findings, each naming a line of the input and saying something safe to show: UTF-8 without
 // control characters; that the same comes of reading line by line; that a picture is
 // well-formed text: an XML prolog, UTF-8 without control characters but line feeds, finite
@@ -29,6 +30,7 @@
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/png/png_writer.h"
 #include "terrainmap/picture/scene.h"
+#include "terrainmap/picture/svg/svg_writer.h"
 #include "terrainmap/reader/description_reader.h"
 #include "terrainmap/terrain/grid_reader.h"
 #include "terrainmap/terrain/terrain_words.h"
@@ -249,6 +251,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(finding.line >= 1 && finding.line <= lines, "a finding names a line of the input");
     Check(!finding.what.empty(), "a finding says what is wrong");
     Check(SafeToShow(finding.what), "a finding is safe to show");
+  }
+  // A description with findings is drawn too, from what could be read, its findings marked,
+  // where its header gives the terrain's size.
+  if (!findings.empty() && both.picture.Data().width > 0 && both.picture.Data().breadth > 0) {
+    const terrainmap::scene::Scene scene =
+        terrainmap::scene::SceneOf(both.picture.Data(), "fuzz", &findings);
+    const std::string svg = terrainmap::svg::SvgOf(scene);
+    Check(svg.ends_with("</svg>\n") && SafeToShow(svg), "a picture with findings, safe to show");
+    const std::string png = size % 8 == 0 ? terrainmap::png::PngOf(scene) : std::string();
+    Check(size % 8 != 0 || png.size() > 24, "a PNG with findings");
   }
   if (findings.empty()) {
     const std::string svg = both.picture.Svg("fuzz");

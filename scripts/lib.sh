@@ -24,8 +24,10 @@ install_missing() {
 }
 
 # What every build needs beyond a compiler and CMake, as install_missing's pairs: zlib's and
-# stb_truetype's headers, and the fonts (and their licences) that terrainmap embeds.
+# stb_truetype's headers, ICU (whose data the Unicode tables are made from on the building
+# machine), and the fonts (and their licences) that terrainmap embeds.
 build_needs=(/usr/include/zlib.h zlib1g-dev /usr/include/stb/stb_truetype.h libstb-dev
+  /usr/include/unicode/uchar.h libicu-dev
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts-dejavu-core
   /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf fonts-droid-fallback)
 

@@ -160,6 +160,20 @@ TEST(Cli, TerrainmapChecksDrawsAndListsWhatTheToolWrote) {
         << moved.err;
   }
 
+  // Into a file of its own, the picture of a description that is not whole is drawn, its
+  // findings marked, and said to be; standard output stays empty.
+  WriteFile(dir.path() / "moved.svg", "old");
+  const ProcessResult marked =
+      RunProgram("terrainmap", {"-o", "moved.svg", "moved.txt"}, dir.path());
+  EXPECT_EQ(marked.status, 2);
+  EXPECT_EQ(marked.out, "");
+  EXPECT_NE(marked.err.find("The picture, its findings marked, is saved in moved.svg"),
+            std::string::npos)
+      << marked.err;
+  const std::string drawn = ReadFile(dir.path() / "moved.svg");
+  EXPECT_NE(drawn.find("<g id=\"findings\">\n<rect "), std::string::npos);
+  EXPECT_NE(drawn.find(">Not whole: "), std::string::npos);
+
   const ProcessResult failed = RunProgram("terrainmap", {"broken.txt"}, dir.path());
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");
@@ -324,6 +338,20 @@ TEST(Cli, TerrainmapWritesNoSvgIntoATerminal) {
       EXPECT_EQ(std::filesystem::exists(dir.path() / file), row.saved == file) << file;
     }
   }
+}
+
+TEST(Cli, TerrainmapRefusesAPictureForATerminalAskedForWithADash) {
+  // -o - asks for the picture's bytes on standard output: a terminal there is refused, and no
+  // file named "-" is written.
+  const TempDir dir;
+  WriteFile(dir.path() / "width4.txt", RunTool({"4", "pal.tga", "ter.asc"}, dir.path()).out);
+  const ProcessResult shown = RunProgram("terrainmap", {"-o", "-", "--format", "png", "width4.txt"},
+                                         dir.path(), WithOutput(StandardOutput::Terminal()));
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.out, "");
+  EXPECT_TRUE(shown.err.starts_with("terrainmap: -o - names standard output, a terminal here"))
+      << shown.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
 }
 
 TEST(Cli, TerrainmapBreaksNoPathOrCommandOnATerminal) {

@@ -12,55 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "picture_helpers.h"
 #include "support/description.h"
 #include "support/png_decoder.h"
+#include "support/temp_dir.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/png/png_writer.h"
 #include "terrainmap/picture/png/text.h"
 #include "terrainmap/picture/scene.h"
 #include "terrainmap/picture/svg/svg_writer.h"
+#include "terrainmap/picture/text/typesetter.h"
 #include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
 namespace {
 
-using scene::Paint;
-using scene::Rgb;
+using namespace picture_test;
+
 using test_support::DecodePng;
 using test_support::DocumentOf;
-using test_support::Image;
 using test_support::Occurrences;
-
-const Rgb kWhite{255, 255, 255};
-
-// The scene of a whole description.
-scene::Scene SceneOfDocument(const std::string& document, const std::string& source = "t.txt") {
-  const Names names;
-  Picture picture(names);
-  EXPECT_EQ(CheckDescription(document, &picture), "");
-  return scene::SceneOf(picture.Data(), source);
-}
-
-// A white scene of width by height pixels with the picture's styles and hatch, holding items.
-scene::Scene Blank(int width, int height, std::vector<scene::Item> items) {
-  scene::Scene scene = SceneOfDocument(DocumentOf("4"));
-  scene.width = width * 10;
-  scene.height = height * 10;
-  scene.items = std::move(items);
-  return scene;
-}
-
-// The PNG of scene, decoded.
-Image Painted(const scene::Scene& scene) {
-  std::string error;
-  Image image = DecodePng(png::PngOf(scene), &error);
-  EXPECT_EQ(error, "");
-  return image;
-}
-
-int Distance(Rgb a, Rgb b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
 
 // What a pixel left white and one painted with c at alpha (0 to 255) become.
 Rgb Blended(Rgb c, int alpha) {
@@ -102,18 +73,16 @@ std::vector<Box> Reach(const scene::Scene& scene, const scene::Item& item) {
   }
   if (const auto* path = std::get_if<scene::Path>(&item)) {
     std::vector<Box> lines;
-    double x = 0, y = 0;
+    double x = 0, y = 0, start_x = 0, start_y = 0;
     for (const scene::Step& step : path->steps) {
       const double from_x = x, from_y = y;
-      x = step.command == 'M' || step.command == 'H'   ? px(step.a)
-          : step.command == 'h' || step.command == 'l' ? x + px(step.a)
-                                                       : x;
-      y = step.command == 'M'   ? px(step.b)
-          : step.command == 'V' ? px(step.a)
-          : step.command == 'v' ? y + px(step.a)
-          : step.command == 'l' ? y + px(step.b)
-                                : y;
-      if (step.command != 'M') {
+      const bool close = step.kind == scene::Step::Kind::kClose;
+      x = close ? start_x : px(step.x);
+      y = close ? start_y : px(step.y);
+      if (step.kind == scene::Step::Kind::kMove) {
+        start_x = x;
+        start_y = y;
+      } else {
         lines.push_back({std::min(from_x, x) - 3, std::min(from_y, y) - 3, std::max(from_x, x) + 3,
                          std::max(from_y, y) + 3});
       }
@@ -171,8 +140,7 @@ TEST(PicturePng, FillsAreTheSvgsOwnColours) {
       const int y = static_cast<int>(rect->y + rect->height / 2) / 10;
       if (last[static_cast<size_t>(y) * static_cast<size_t>(image.width) +
                static_cast<size_t>(x)] == i) {
-        EXPECT_EQ(image.At(x, y), rect->fill->rgb)
-            << row.what << ": " << rect->fill->text << " at " << x << "," << y;
+        EXPECT_EQ(image.At(x, y), rect->fill->rgb) << row.what << " at " << x << "," << y;
         ++checked;
       }
     }
@@ -186,10 +154,11 @@ TEST(PicturePng, ALineOnePixelWideAndItsEnds) {
   const Rgb grey{0x33, 0x33, 0x33};
   const Image image =
       Painted(Blank(60, 40,
-                    {scene::Group{"g", Paint::Colour("#333"), "", true},
+                    {scene::Group{"g", Paint::Colour(0x333333), "", true},
                      scene::Path{scene::StyleName::kNone,
                                  std::nullopt,
-                                 {{'M', 100, 105}, {'H', 500}, {'M', 100, 300}, {'h', 400}},
+                                 {scene::Step::Move(100, 105), scene::Step::Line(500, 105),
+                                  scene::Step::Move(100, 300), scene::Step::Line(500, 300)},
                                  std::nullopt,
                                  true},
                      scene::End{}}));
@@ -235,7 +204,7 @@ TEST(PicturePng, TheHatchIsTiledFromTheOrigin) {
   // a grey line from its south-west corner to its north-east one; the same in every square.
   const scene::Scene scene = Blank(80, 80,
                                    {scene::Rect{120, 120, 480, 480, scene::StyleName::kNone,
-                                                Paint::Hatch("other"), std::nullopt, "", true}});
+                                                Paint::Hatch(), std::nullopt, "", true}});
   const Image image = Painted(scene);
   const Rgb line = scene.hatch.line.rgb;
   for (int y = 12; y < 54; ++y) {
@@ -258,7 +227,7 @@ TEST(PicturePng, ARingOfItsRadius) {
   for (const scene::Tenths radius : {40, 90}) {
     const Image image = Painted(Blank(
         60, 60,
-        {scene::Circle{300, 300, radius, Paint::None(), Paint::Colour("#111"), 25, "", true}}));
+        {scene::Circle{300, 300, radius, Paint::None(), Paint::Colour(0x111111), 25, "", true}}));
     double ink = 0, weighted = 0;
     for (int y = 0; y < 60; ++y) {
       for (int x = 0; x < 60; ++x) {
@@ -296,14 +265,15 @@ TEST(PicturePng, AShapeAcrossThePicturesEdgeIsPaintedAsFarAsItGoes) {
   const auto wedge = [](scene::Tenths x) {
     return scene::Path{scene::StyleName::kNone,
                        std::nullopt,
-                       {{'M', x - 200, 385}, {'L', x + 200, 465}, {'L', x - 200, 560}, {'z'}},
-                       Paint::Colour("#000"),
+                       {scene::Step::Move(x - 200, 385), scene::Step::Line(x + 200, 465),
+                        scene::Step::Line(x - 200, 560), scene::Step::Close()},
+                       Paint::Colour(0x000000),
                        true};
   };
   const Image image = Painted(
       Blank(60, 60,
-            {scene::Circle{-40, 200, 90, Paint::Colour("#000"), Paint::None(), 10, "", true},
-             scene::Circle{360, 200, 90, Paint::Colour("#000"), Paint::None(), 10, "", true},
+            {scene::Circle{-40, 200, 90, Paint::Colour(0x000000), Paint::None(), 10, "", true},
+             scene::Circle{360, 200, 90, Paint::Colour(0x000000), Paint::None(), 10, "", true},
              wedge(0), wedge(400)}));
   for (int y = 8; y < 60; ++y) {
     for (int x = 0; x < 20; ++x) {
@@ -326,8 +296,8 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
   for (const std::string base : {"ter.asc", "высота.asc", "ύψος.asc", "標高データ.asc"}) {
     const scene::Scene scene = SceneOfDocument(DocumentOf("9", true, base), "地形 " + base);
     const Image image = Painted(scene);
-    png::Faces faces;
-    png::Typesetter typesetter(&faces);
+    text::Faces faces;
+    text::Typesetter typesetter(&faces);
     size_t texts = 0;
     for (const scene::Item& item : scene.items) {
       const auto* text = std::get_if<scene::Text>(&item);
@@ -336,8 +306,9 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
       }
       const scene::Style& style = scene.StyleOf(text->style);
       const int size = style.font_size.value_or(scene.text_size);
-      const std::string plain = PlainText(text->text);
-      const int64_t advance = typesetter.Set(plain, size, text->bold || style.bold).advance;
+      const std::string& plain = text->text;
+      const int64_t advance =
+          png::SetText(&typesetter, plain, size, text->bold || style.bold).advance;
       const double start =
           static_cast<double>(text->x) / 10 -
           static_cast<double>(text->anchor == scene::Anchor::kEnd      ? advance
@@ -364,39 +335,10 @@ TEST(PicturePng, EachTextIsInkedWhereItIsSet) {
   }
 }
 
-TEST(PicturePng, EveryTextEndsInsideThePicture) {
-  // However wide its characters: names of 60 Latin letters, Chinese characters or Hangul
-  // syllables, as long as the legend shows them, end inside the picture.
-  std::string han, hangul;
-  for (int i = 0; i < 30; ++i) {
-    han += "標高";
-    hangul += "높이";
-  }
-  for (const std::string& name : {std::string(60, 'x'), han, hangul}) {
-    const scene::Scene scene = SceneOfDocument(DocumentOf("4", true, name + ".asc"));
-    png::Faces faces;
-    png::Typesetter typesetter(&faces);
-    for (const scene::Item& item : scene.items) {
-      const auto* text = std::get_if<scene::Text>(&item);
-      if (text != nullptr && text->anchor == scene::Anchor::kStart) {
-        const scene::Style& style = scene.StyleOf(text->style);
-        const int64_t advance =
-            typesetter
-                .Set(PlainText(text->text), style.font_size.value_or(scene.text_size),
-                     text->bold || style.bold)
-                .advance;
-        EXPECT_LE(static_cast<double>(text->x) / 10 + static_cast<double>(advance) / png::kOne,
-                  static_cast<double>(scene.width) / 10)
-            << PlainText(text->text);
-      }
-    }
-  }
-}
-
 TEST(PicturePng, EachCharacterFromTheFirstFaceThatHasIt) {
   // Latin, Greek and Cyrillic from DejaVu Sans (its Bold for bold text), Chinese, Japanese and
   // Korean from Droid Sans Fallback, in bold text too, and a character neither has as a box.
-  using From = png::Typesetter::From;
+  using From = text::From;
   struct Row {
     char32_t code;
     bool bold;
@@ -409,21 +351,21 @@ TEST(PicturePng, EachCharacterFromTheFirstFaceThatHasIt) {
                       {U'ㄱ', false, From::kFallback},     {U'한', false, From::kFallback},
                       {U'\uD7A3', false, From::kFallback},  // the last Hangul syllable
                       {U'\U0010FFFD', false, From::kBox},  {U'\U0001D11E', true, From::kBox}};
-  png::Faces faces;
-  png::Typesetter typesetter(&faces);
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
   for (const Row& row : rows) {
     EXPECT_EQ(typesetter.FaceOf(row.code, row.bold), row.from) << static_cast<uint32_t>(row.code);
   }
 }
 
 TEST(PicturePng, TheFallbackFaceIsInflatedOnlyForTheTextsThatNeedIt) {
-  png::Faces faces;
+  text::Faces faces;
   png::Paint(SceneOfDocument(DocumentOf("4")), &faces);
-  EXPECT_TRUE(faces.Inflated(png::Face::kSans));
-  EXPECT_TRUE(faces.Inflated(png::Face::kSansBold));
-  EXPECT_FALSE(faces.Inflated(png::Face::kFallback));
+  EXPECT_TRUE(faces.Inflated(text::Face::kSans));
+  EXPECT_TRUE(faces.Inflated(text::Face::kSansBold));
+  EXPECT_FALSE(faces.Inflated(text::Face::kFallback));
   png::Paint(SceneOfDocument(DocumentOf("4", false, "標高.asc")), &faces);
-  EXPECT_TRUE(faces.Inflated(png::Face::kFallback));
+  EXPECT_TRUE(faces.Inflated(text::Face::kFallback));
 }
 
 // A scene of one line of text, at 10, 30, 13 pixels, bold or not.
@@ -436,9 +378,10 @@ scene::Scene OneText(const std::string& text, bool bold = false) {
 TEST(PicturePng, ACharacterNoFaceHasIsABox) {
   // Where it is set: a box 0.4 of the em wide and 0.7 high, its outline inked and its inside
   // left white.
-  png::Faces faces;
-  png::Typesetter typesetter(&faces);
-  const double pen = 10 + static_cast<double>(typesetter.Set("a", 13, false).advance) / png::kOne;
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
+  const double pen =
+      10 + static_cast<double>(png::SetText(&typesetter, "a", 13, false).advance) / png::kOne;
   const Image image =
       Painted(OneText("a\xF4\x8F\xBF\xBD"
                       "b"));  // U+10FFFD

@@ -10,65 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "picture_helpers.h"
 #include "support/description.h"
 #include "support/in_process.h"
 #include "terrainmap/picture/picture.h"
+#include "terrainmap/picture/text/typesetter.h"
 #include "terrainmap/reader/description_reader.h"
 
 namespace terrainmap {
 namespace {
 
+using namespace picture_test;
+
 using test_support::DescriptionOf;
 using test_support::DocumentOf;
+using test_support::Maps;
 using test_support::Occurrences;
-
-std::string Draw(const std::string& document, const std::string& source = "doc.txt") {
-  const Names names;
-  terrainmap::Picture picture(names);
-  EXPECT_EQ(CheckDescription(document, &picture), "");
-  return picture.Svg(source);
-}
-
-// document with the value of each line key=value replaced by what change makes of it.
-std::string Rewritten(const std::string& document, const std::string& key,
-                      const std::function<std::string(const std::string&)>& change) {
-  std::string text;
-  size_t at = 0;
-  for (size_t line = 0; (line = document.find("\n" + key + "=", at)) != std::string::npos;) {
-    const size_t value = line + key.size() + 2, end = document.find('\r', value);
-    text += document.substr(at, value - at) + change(document.substr(value, end - value));
-    at = end;
-  }
-  return text + document.substr(at);
-}
+using test_support::Rewritten;
 
 // text with the first what in it, which there must be, replaced by with.
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
   const size_t at = text.find(what);
   EXPECT_NE(at, std::string::npos) << what;
   return at == std::string::npos ? text : text.replace(at, what.size(), with);
-}
-
-// A number's text padded with zeros to digits characters, as a description may write it.
-std::string Padded(const std::string& number, size_t digits) {
-  return number + std::string(digits > number.size() ? digits - number.size() : 0, '0');
-}
-
-// The part of svg inside <g id="id">.
-std::string Group(const std::string& svg, const std::string& id) {
-  const size_t start = svg.find("<g id=\"" + id + "\"");
-  return start == std::string::npos ? "" : svg.substr(start, svg.find("</g>", start) - start);
-}
-
-// The numbers of the attributes named in an element's text, in the order asked.
-std::vector<double> Attributes(const std::string& element, const std::vector<std::string>& names) {
-  std::vector<double> values;
-  for (const std::string& name : names) {
-    std::smatch match;
-    const std::regex attribute(" " + name + "=\"(-?[0-9.]+)\"");
-    values.push_back(std::regex_search(element, match, attribute) ? std::stod(match[1]) : -1);
-  }
-  return values;
 }
 
 TEST(Picture, EachTileWhileTheyAreLargeEnough) {
@@ -159,19 +123,6 @@ double Area(const std::string& group) {
     area += std::stod((*at)[1]) * std::stod((*at)[2]);
   }
   return area;
-}
-
-// The bounds of the rectangles of a group, in pixels: west, north, east, south.
-std::vector<double> Bounds(const std::string& group) {
-  const std::regex rect("x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
-  std::vector<double> bounds = {1e9, 1e9, -1e9, -1e9};
-  for (std::sregex_iterator at(group.begin(), group.end(), rect), end; at != end; ++at) {
-    const double x = std::stod((*at)[1]), y = std::stod((*at)[2]);
-    bounds = {std::min(bounds[0], x), std::min(bounds[1], y),
-              std::max(bounds[2], x + std::stod((*at)[3])),
-              std::max(bounds[3], y + std::stod((*at)[4]))};
-  }
-  return bounds;
 }
 
 TEST(Picture, NoHolesAtAnyWidth) {
@@ -290,24 +241,6 @@ TEST(Picture, PlacementsOneByOneWhereTheyDoNotCoverTheTerrain) {
               row.outlines)
         << row.width;
   }
-}
-
-// A description of count texture maps of coverage cells, placed at places in turn (map k at
-// places[k - 1], places[k - 1 + count], ...), on a terrain side cells wide of one tile.
-std::string Maps(int64_t side, int64_t coverage, int count,
-                 const std::vector<std::pair<int64_t, int64_t>>& places) {
-  std::string text = DescriptionOf(side, {{0, 0, side, "t.asc", "1.5", ""}}, places, coverage);
-  std::string maps;
-  for (int k = 2; k <= count; ++k) {
-    maps += "\r\n[TextureMapFile_" + std::to_string(k) + "]\r\nName=map" + std::to_string(k) +
-            ".tga\r\nCoverageInGrids=" + std::to_string(coverage) + "\r\nPixelsPerGrid=4\r\n";
-  }
-  text.insert(text.find("\r\n[TexturePlacement_1]"), maps);
-  text = Rewritten(text, "TotalTextureMapFiles",
-                   [&](const std::string&) { return std::to_string(count); });
-  int k = 0;
-  return Rewritten(text, "MapId",
-                   [&](const std::string&) { return std::to_string(k++ % count + 1); });
 }
 
 TEST(Picture, EachTextureMapIsLabelledOnThePicture) {
@@ -510,6 +443,28 @@ TEST(Picture, TheLegendSpeaksOfWhatIsDrawnAndOfNothingElse) {
   }
 }
 
+TEST(Picture, NotesUnderTheirOwnHeadingAndAThinTerrainSeen) {
+  // The notes on averaged tiles and bands stand under a heading of their own after the texture
+  // maps', not under it.
+  const std::string svg = Draw(DocumentOf("150")), legend = Group(svg, "legend");
+  const size_t maps = legend.find(">Texture maps</text>"),
+               notes = legend.find(">At this scale</text>");
+  EXPECT_NE(maps, std::string::npos);
+  EXPECT_NE(notes, std::string::npos);
+  EXPECT_LT(maps, notes);
+  EXPECT_LT(notes, legend.find(">tiles too many to draw one by one"));
+  EXPECT_EQ(Draw(DocumentOf("4")).find(">At this scale</text>"), std::string::npos);
+  // A terrain 2147483647 cells long and one broad: its one file's colour, which the legend
+  // shows, is drawn a pixel broad at least.
+  const std::string thin =
+      Draw(Rewritten(Rewritten(DescriptionOf(1, {{0, 0, 1, "a.asc", "1.5", ""}}, {{0, 0}}, 1),
+                               "TotalTargetWidth", [](const std::string&) { return "2147483647"; }),
+                     "Width", [](const std::string&) { return "2147483647"; }));
+  const std::vector<double> bounds = Bounds(Group(thin, "grid"));
+  EXPECT_GE(bounds[3] - bounds[1], 1);
+  EXPECT_EQ(bounds[2] - bounds[0], 800);
+}
+
 // The svg's width, from its viewBox.
 double Width(const std::string& svg) {
   std::smatch match;
@@ -575,7 +530,9 @@ TEST(Picture, LongNumbersAndNamesAreShortenedAndTheSizeBounded) {
 
 TEST(Picture, TheShadingsLabelsLieApart) {
   // The lowest multiplier's label ends before the highest's starts, however long they are
-  // written: a digit is at most 8.3 pixels wide.
+  // written, as wide as the typesetter sets them.
+  text::Faces faces;
+  text::Typesetter typesetter(&faces);
   for (const size_t digits : {size_t{0}, size_t{12}, size_t{100000}}) {
     const std::string svg =
         Draw(Rewritten(DocumentOf("4"), "VerticalMultiplier",
@@ -587,8 +544,7 @@ TEST(Picture, TheShadingsLabelsLieApart) {
     const std::string legend = Group(svg, "legend");
     for (std::sregex_iterator at(legend.begin(), legend.end(), label), end; at != end; ++at) {
       const double x = std::stod((*at)[1]);
-      const double width =
-          8.3 * static_cast<double>((*at)[3].length() - ((*at)[4].matched ? 2 : 0));
+      const double width = typesetter.Width((*at)[3].str(), 13, false);
       spans.emplace_back((*at)[2].matched ? x - width : x, (*at)[2].matched ? x : x + width);
     }
     ASSERT_EQ(spans.size(), 2u) << digits;
@@ -600,7 +556,7 @@ TEST(Picture, NamesAreTextInXml) {
   const std::string document =
       test_support::RunInProcess({"terraindesc", "2", "&pal'.tga", "a'b&d\x7f\xe9.asc"}).out;
   const std::string svg = Draw(document, "x<c>\x1b.txt");
-  EXPECT_NE(svg.find("a&apos;b&amp;d\\x7f\xc3\xa9"
+  EXPECT_NE(svg.find("a'b&amp;d\\x7f\xc3\xa9"
                      "F.asc: 12 tiles"),
             std::string::npos);
   EXPECT_NE(svg.find(">x&lt;c&gt;\\x1b.txt</text>"), std::string::npos);

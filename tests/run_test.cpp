@@ -29,9 +29,12 @@ TEST(Run, Failures) {
   const std::string kName =
       "terraindesc: a file name holds a line break, which would break the document\n";
   const auto kOption = [](const std::string& option) {
+    const std::string_view help = port::PlatformUsage().help_switch;
     return "terraindesc: unknown option " + port::KeptWhole(option) +
            ": the one option is -o FILE (or --output FILE), before the width, a whole number "
-           "from 2 to 46334\n";
+           "from 2 to 46334\nRun terraindesc " +
+           (help.empty() ? std::string("--help") : std::string(help) + " (or --help)") +
+           " for how to use it.\n";
   };
   struct Row {
     std::vector<std::string> args;
@@ -65,6 +68,40 @@ TEST(Run, Failures) {
     EXPECT_EQ(result.status, exit_status::kFailed) << row.args.size();
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, row.message);
+  }
+}
+
+TEST(Run, HelpIsAskedForAlone) {
+  // --help, or the platform's switch, as the one argument; with others it is an unknown option.
+  struct Row {
+    std::vector<std::string> args;
+    std::string help_switch;
+    bool help;
+  };
+  const Row rows[] = {
+      {{"terraindesc", "--help"}, "", true},
+      {{"terraindesc", "/?"}, "/?", true},
+      {{"terraindesc", "/?"}, "", false},
+      {{"terraindesc", "--help", "4"}, "", false},
+      {{"terraindesc", "4", "--help"}, "/?", false},
+      {{"terraindesc"}, "/?", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(terraindesc::AsksForHelp(test_support::CommandLineOf(row.args), row.help_switch),
+              row.help)
+        << row.args.back() << " " << row.args.size();
+  }
+  // The usage keeps within 79 columns and names the help switch.
+  for (const std::string help_switch : {"", "/?"}) {
+    const std::string help = terraindesc::Help(help_switch);
+    for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    }
+    EXPECT_TRUE(help.ends_with("\n"));
+    EXPECT_NE(help.find("  --help" + (help_switch.empty() ? "" : ", " + help_switch) + "  "),
+              std::string::npos)
+        << help;
   }
 }
 

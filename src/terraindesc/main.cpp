@@ -62,7 +62,7 @@ void Say(const std::string& text) {
 // The run has too few arguments to write a description: started from Explorer, it was
 // double-clicked or had a file dropped on it.
 bool TooFew(const port::CommandLine& rest) {
-  return rest.args.size() < 4;
+  return rest.args.size() < 4 && !terraindesc::AsksForHelp(rest);
 }
 
 // What a window of its own is told before the run: a file dropped on the program is a
@@ -97,6 +97,14 @@ void SayAfter(const port::CommandLine& rest, int status, const port::NativeName*
 const char kToolName[] = "terraindesc";
 
 int ToolMain(const port::CommandLine& command_line) {
+  if (terraindesc::AsksForHelp(command_line)) {
+    std::string error;
+    if (!port::WriteText(Stream::kOutput, terraindesc::Help(), &error)) {
+      Say("terraindesc: cannot write: " + error + "\n");
+      return exit_status::kFailed;
+    }
+    return exit_status::kWhole;
+  }
   port::CommandLine rest;
   const port::Argument* file = terraindesc::OutputFile(command_line, &rest);
   StandardError err;

@@ -57,7 +57,48 @@ std::string IgnoredOptions(const port::CommandLine& command_line) {
          "width\n";
 }
 
+// The line that ends a usage error, naming the switches that show the usage.
+std::string HelpLine() {
+  const std::string_view help_switch = port::PlatformUsage().help_switch;
+  return help_switch.empty()
+             ? std::string("Run terraindesc --help for how to use it.\n")
+             : "Run terraindesc " + std::string(help_switch) + " (or --help) for how to use it.\n";
+}
+
 }  // namespace
+
+bool AsksForHelp(const port::CommandLine& command_line, std::string_view help_switch) {
+  const std::vector<port::Argument>& args = command_line.args;
+  return args.size() == 2 &&
+         (args[1].text == "--help" || (!help_switch.empty() && args[1].text == help_switch));
+}
+
+std::string Help(std::string_view help_switch) {
+  const std::string help = help_switch.empty() ? "--help" : "--help, " + std::string(help_switch);
+  std::string padded = help;
+  padded.resize(std::max<size_t>(help.size(), 17), ' ');
+  return "Usage: terraindesc [-o FILE] width tgaFileName ascBaseName [tgaTileable]\n"
+         "Writes a terrain description to standard output: the sections that tell how a\n"
+         "square terrain of width blocks of 256 cells a side is put together from\n"
+         "elevation files and texture images, all in the current folder.\n"
+         "  width        blocks a side, a whole number from " +
+         std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
+         "\n"
+         "  tgaFileName  the texture, placed on every block (the BAJA layout), or once\n"
+         "               on the centre block when tgaTileable is given (NATIONAL)\n"
+         "  ascBaseName  the elevation files' name: the interior's tiles take it as it\n"
+         "               is, the rings' its extension replaced by F.asc (the border),\n"
+         "               SW.asc, SE.asc, NW.asc and NE.asc (the inner corners) and\n"
+         "               S.asc, N.asc, W.asc and E.asc (the inner strips)\n"
+         "  tgaTileable  a second, tileable texture map: the NATIONAL layout\n"
+         "Options, before the width:\n"
+         "  -o, --output FILE  write the description to FILE, whole or not at all\n"
+         "  " +
+         padded +
+         "  show this text\n"
+         "Exit status: 1 the description is written; 2 a wrong command line or another\n"
+         "failure, said on standard error.\n";
+}
 
 bool LooksLikeOption(std::string_view arg) {
   return arg.size() >= 2 && (arg[0] == '/' || (arg[0] == '-' && !(arg[1] >= '1' && arg[1] <= '9')));
@@ -84,10 +125,12 @@ int Run(const port::CommandLine& command_line, const DirectoryQuery& working_dir
                          " [-o FILE] width tgaFileName, ascBaseName [tgaTileable]");
   }
   if (LooksLikeOption(args[1].text)) {
-    return FailLine(err, "unknown option " + port::KeptWhole(port::NativeText(args[1].path)) +
-                             ": the one option is -o FILE (or --output FILE), before the width, "
-                             "a whole number from " +
-                             std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth));
+    return Fail(err, "terraindesc: unknown option " +
+                         port::KeptWhole(port::NativeText(args[1].path)) +
+                         ": the one option is -o FILE (or --output FILE), before the width, a "
+                         "whole number from " +
+                         std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) + "\n" +
+                         HelpLine());
   }
 
   RunParams params;

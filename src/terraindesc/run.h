@@ -39,14 +39,24 @@ const port::Argument* OutputFile(const port::CommandLine& command_line, port::Co
 // of range).
 bool LooksLikeOption(std::string_view arg);
 
+// Whether a command line (program name first) asks for the usage alone: --help, or help_switch
+// (on Windows /?), as its one argument.
+bool AsksForHelp(const port::CommandLine& command_line,
+                 std::string_view help_switch = port::PlatformUsage().help_switch);
+
+// The usage that --help shows, every line within 79 columns: the command line, what each
+// argument is, the option, the exit status. help_switch is as for AsksForHelp.
+std::string Help(std::string_view help_switch = port::PlatformUsage().help_switch);
+
 // Runs the tool once. command_line.args is the argument vector, program name first: width,
 // texture name, base name and, for the NATIONAL layout, exactly one more, the tileable texture
 // name. Writes the terrain description to out and returns exit_status::kWritten, or writes one
 // message (text in UTF-8: the program name and the system's words are shown as text) to err and
-// returns exit_status::kFailed. A failure leaves out empty, unless writing out itself failed
-// partway. Every allocation happens before the first byte reaches out. A written description
-// may come with lines on err that say what the user likely did not mean: arguments ignored
-// that look like options (-o typed last), and where the files are (options.is_file).
+// returns exit_status::kFailed (an unknown option with a line naming --help). A failure leaves out
+// empty, unless writing out itself failed partway. Every allocation happens before the first byte
+// reaches out. A written description may come with lines on err that say what the user likely did
+// not mean: arguments ignored that look like options (-o typed last), and where the files are
+// (options.is_file).
 int Run(const port::CommandLine& command_line, const DirectoryQuery& working_directory, Sink& out,
         Sink& err, const RunOptions& options = {});
 

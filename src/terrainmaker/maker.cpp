@@ -203,7 +203,7 @@ Checked CheckWritten(const port::NativeName& file, uint64_t size, Job& job) {
   checked.missing = checks.missing;
   checked.wrong = checks.wrong;
   const terrainmap::scene::Scene scene = terrainmap::scene::SceneOf(picture.Data(), shown);
-  terrainmap::png::Faces faces;
+  terrainmap::text::Faces faces;
   checked.picture =
       std::make_unique<terrainmap::png::Canvas>(terrainmap::png::Paint(scene, &faces));
   return checked;

@@ -154,10 +154,13 @@ std::string SaveCommand(const port::Argument* source, terrainmap::PictureFormat 
          "\n";
 }
 
-// The picture of what picture collected, read from source (its name as text), as format.
+// The picture of what picture collected, read from source (its name as text), as format; of a
+// description that is not whole, with its findings marked.
 std::string Drawn(const terrainmap::Picture& picture, const std::string& source,
-                  terrainmap::PictureFormat format) {
-  const terrainmap::scene::Scene scene = terrainmap::scene::SceneOf(picture.Data(), source);
+                  terrainmap::PictureFormat format,
+                  const terrainmap::Findings* findings = nullptr) {
+  const terrainmap::scene::Scene scene =
+      terrainmap::scene::SceneOf(picture.Data(), source, findings);
   return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
                                                    : terrainmap::svg::SvgOf(scene);
 }
@@ -241,6 +244,35 @@ int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argume
     return Done(false, error, status);
   }
   return saved ? status : Fail(where);
+}
+
+// Draws the picture of a description that is not whole (read from source, its name as text) with
+// its findings marked, into the file of -o or beside the description; returns what is said of
+// it, which follows the findings.
+std::string ShowNotWhole(const Run& run, terrainmap::PictureGoes goes, const port::Argument* source,
+                         const terrainmap::Picture& picture, const terrainmap::Findings& findings,
+                         const std::string& source_text) {
+  const terrainmap::PictureFormat format =
+      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
+  const std::string drawn = Drawn(picture, source_text, format, &findings);
+  std::string error;
+  const bool full = run.command_line.own_window;
+  switch (goes) {
+    case terrainmap::PictureGoes::kOutputFile:
+      return WriteWhole(run, run.options.output->path, drawn, &error)
+                 ? "The picture, its findings marked, is saved in " +
+                       PathText(run.options.output->path, full) + "\n"
+                 : "terrainmap: cannot write " + PathText(run.options.output->path, full) + ": " +
+                       error + "\n";
+    case terrainmap::PictureGoes::kBesideDescription: {
+      int ignored = exit_status::kFailed;
+      return SaveBeside(run, PictureBeside(*source, format), drawn, format, &ignored);
+    }
+    case terrainmap::PictureGoes::kStandardOutput:
+    case terrainmap::PictureGoes::kNowhere:
+      break;
+  }
+  return "";
 }
 
 // The description source names as text (nullptr: standard input).
@@ -357,7 +389,7 @@ int Mend(const Run& run, const port::Argument* source, const port::Encoder& enco
     return Fail(
         "terrainmap: --fix writes the mended description to a file of its own: give it with "
         "-o FILE\n" +
-        terrainmap::Usage());
+        terrainmap::HelpLine());
   }
   std::string error, shown;
   port::Input input;
@@ -410,8 +442,10 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   // The picture is collected only when it goes somewhere; a terminal hears what it holds, and
   // each of several descriptions gets its verdict.
   const terrainmap::PictureGoes goes =
-      terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
-                                   run.several, source != nullptr, run.to_terminal);
+      run.options.standard_output
+          ? terrainmap::PictureGoes::kStandardOutput
+          : terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
+                                         run.several, source != nullptr, run.to_terminal);
   const bool summed = run.to_terminal || run.several;
   terrainmap::Picture picture(run.names);
   terrainmap::Summary summary;
@@ -444,10 +478,19 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
     return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
   }
   if (!findings.empty()) {
-    return Fail(findings.Report() +
-                (run.command_line.own_window || run.several
-                     ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
-                     : ""));
+    // What could be read is drawn all the same into the picture's file (-o, or beside the
+    // description), its findings marked; standard output stays empty, as a script expects of a
+    // description that is not whole. Drawing needs the terrain's size, from a sound header.
+    const bool drawn = !run.options.files &&
+                       (goes == terrainmap::PictureGoes::kOutputFile ||
+                        goes == terrainmap::PictureGoes::kBesideDescription) &&
+                       picture.Data().width > 0 && picture.Data().breadth > 0;
+    return Fail(
+        findings.Report() +
+        (run.command_line.own_window || run.several
+             ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
+             : "") +
+        (drawn ? ShowNotWhole(run, goes, source, picture, findings, SourceText(source)) : ""));
   }
   if (run.options.files) {
     return ListFiles(run, list, folders, run.several ? shown : "");
@@ -496,12 +539,26 @@ int ToolMain(const port::CommandLine& command_line) {
     return Done(port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
                 exit_status::kWhole);
   }
+  // A usage error is said in its own words and a line naming --help, so that a small console
+  // window keeps it in sight.
   if (!options.error.empty()) {
-    return Fail("terrainmap: " + options.error + "\n" + terrainmap::Usage());
+    return Fail("terrainmap: " + options.error + "\n" + terrainmap::HelpLine());
   }
   // Nobody pipes a description into a terminal: say how to give one rather than wait.
   if (options.sources.empty() && port::IsTerminal(Stream::kInput)) {
-    return Fail(terrainmap::Usage());
+    return Fail((command_line.own_window
+                     ? std::string("terrainmap checks a terrain description and draws its layout: "
+                                   "drop a description on it, or run it in a Command Prompt.\n")
+                     : std::string("terrainmap: no description is named, and standard input is a "
+                                   "terminal: name one, as in terrainmap terrain.txt, or send one "
+                                   "to standard input\n")) +
+                terrainmap::HelpLine());
+  }
+  // -o - asks for the picture's bytes on standard output, which a terminal cannot show.
+  if (options.standard_output && !options.files && port::IsTerminal(Stream::kOutput)) {
+    return Fail(
+        "terrainmap: -o - names standard output, a terminal here, where a picture is no use: "
+        "give -o a file, or send standard output to a file or a pipe\n");
   }
   port::Decoder decoder;
   std::string error;

@@ -253,6 +253,12 @@ std::string Usage(std::string_view help_switch) {
          "2 findings or another failure.\n";
 }
 
+std::string HelpLine(std::string_view help_switch) {
+  return help_switch.empty()
+             ? std::string("Run terrainmap --help for how to use it.\n")
+             : "Run terrainmap " + std::string(help_switch) + " (or --help) for how to use it.\n";
+}
+
 Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {
   Options options;
   bool names_only = false;  // after --, every argument is a description's name
@@ -296,11 +302,21 @@ Options ReadOptions(const std::vector<port::Argument>& args, std::string_view he
   if (options.error.empty() && options.fix && options.format) {
     options.error = "--format is for the picture; --fix writes a description";
   }
+  if (options.error.empty() && options.output != nullptr && options.output->text == "-") {
+    if (options.fix) {
+      options.error =
+          "--fix reads back the description it writes, so it writes it to a file: "
+          "-o - (standard output) is none";
+    } else {
+      options.output = nullptr;
+      options.standard_output = true;
+    }
+  }
   if (options.error.empty() && options.output != nullptr && !options.fix) {
     options.error = CheckFormat(&options);
   }
   const bool several = options.sources.size() > 1;
-  if (options.error.empty() && several && options.output != nullptr) {
+  if (options.error.empty() && several && (options.output != nullptr || options.standard_output)) {
     options.error = options.fix ? "-o names the file of one mended description; of several, "
                                   "each is written beside its description"
                                 : "-o names the picture of one description; of several, each "

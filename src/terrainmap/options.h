@@ -33,8 +33,9 @@ struct Options {
   const port::Argument* texture_dir = nullptr;
   const port::Argument* elevation_dir = nullptr;
   // The picture's file, or with --fix the mended description's, given with -o or --output;
-  // nullptr for none.
+  // nullptr for none, and for "-", standard output, which standard_output says.
   const port::Argument* output = nullptr;
+  bool standard_output = false;  // -o -: the picture to standard output, as without -o
   // The picture's kind, given with --format or by the extension of -o's file (.png or .svg, in
   // any case); none when neither says.
   std::optional<PictureFormat> format;
@@ -47,9 +48,14 @@ struct Options {
 // the usage besides --help ("" for none).
 std::string Usage(std::string_view help_switch = port::PlatformUsage().help_switch);
 
+// The line a usage error ends with, naming the options that show the usage: "Run terrainmap
+// --help for how to use it." help_switch is as for Usage.
+std::string HelpLine(std::string_view help_switch = port::PlatformUsage().help_switch);
+
 // Reads args, program name first, by the table of options: an option missing its value, or
 // given an empty one, is said one way for all ("-o names no file"); an empty name names no
-// description. Several descriptions are each checked, their pictures beside them: neither -o nor
+// description; -o - names standard output, for the picture alone (--fix reads back the file it
+// writes). Several descriptions are each checked, their pictures beside them: neither -o nor
 // standard input goes with them. help_switch is as for Usage.
 Options ReadOptions(const std::vector<port::Argument>& args,
                     std::string_view help_switch = port::PlatformUsage().help_switch);

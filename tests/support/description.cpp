@@ -286,4 +286,32 @@ std::string DescriptionOf(int64_t side, const std::vector<PlacedTile>& tiles,
   return text;
 }
 
+std::string Rewritten(const std::string& document, const std::string& key,
+                      const std::function<std::string(const std::string&)>& change) {
+  std::string text;
+  size_t at = 0;
+  for (size_t line = 0; (line = document.find("\n" + key + "=", at)) != std::string::npos;) {
+    const size_t value = line + key.size() + 2, end = document.find('\r', value);
+    text += document.substr(at, value - at) + change(document.substr(value, end - value));
+    at = end;
+  }
+  return text + document.substr(at);
+}
+
+std::string Maps(int64_t side, int64_t coverage, int count,
+                 const std::vector<std::pair<int64_t, int64_t>>& places) {
+  std::string text = DescriptionOf(side, {{0, 0, side, "t.asc", "1.5", ""}}, places, coverage);
+  std::string maps;
+  for (int k = 2; k <= count; ++k) {
+    maps += "\r\n[TextureMapFile_" + std::to_string(k) + "]\r\nName=map" + std::to_string(k) +
+            ".tga\r\nCoverageInGrids=" + std::to_string(coverage) + "\r\nPixelsPerGrid=4\r\n";
+  }
+  text.insert(text.find("\r\n[TexturePlacement_1]"), maps);
+  text = Rewritten(text, "TotalTextureMapFiles",
+                   [&](const std::string&) { return std::to_string(count); });
+  int k = 0;
+  return Rewritten(text, "MapId",
+                   [&](const std::string&) { return std::to_string(k++ % count + 1); });
+}
+
 }  // namespace test_support

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,5 +103,14 @@ struct PlacedTile {
 std::string DescriptionOf(int64_t side, const std::vector<PlacedTile>& tiles,
                           const std::vector<std::pair<int64_t, int64_t>>& placements,
                           int64_t map_coverage);
+
+// document with the value of each line key=value replaced by what change makes of it.
+std::string Rewritten(const std::string& document, const std::string& key,
+                      const std::function<std::string(const std::string&)>& change);
+
+// A description of count texture maps of coverage cells, placed at places in turn (map k at
+// places[k - 1], places[k - 1 + count], ...), on a terrain side cells wide of one tile.
+std::string Maps(int64_t side, int64_t coverage, int count,
+                 const std::vector<std::pair<int64_t, int64_t>>& places);
 
 }  // namespace test_support

@@ -22,10 +22,10 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-}  // namespace
-
-Image DecodePng(std::string_view png, std::string* error) {
+// The image of png, 8-bit RGB or, where with_alpha, RGBA laid over white.
+Image Decode(std::string_view png, bool with_alpha, std::string* error) {
   Image image;
+  size_t channels = 3;
   if (png.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) {
     *error = "no PNG signature";
     return {};
@@ -48,7 +48,9 @@ Image DecodePng(std::string_view png, std::string* error) {
     if (type == "IHDR") {
       image.width = static_cast<int>(BigEndian(body));
       image.height = static_cast<int>(BigEndian(body.substr(4)));
-      if (body.substr(8) != std::string_view("\x08\x02\x00\x00\x00", 5)) {
+      const bool rgba = with_alpha && body.substr(8) == std::string_view("\x08\x06\x00\x00\x00", 5);
+      channels = rgba ? 4 : 3;
+      if (!rgba && body.substr(8) != std::string_view("\x08\x02\x00\x00\x00", 5)) {
         *error = "not an 8-bit RGB image without interlacing";
         return {};
       }
@@ -62,7 +64,7 @@ Image DecodePng(std::string_view png, std::string* error) {
     *error = "no IHDR, no IEND, or an empty image";
     return {};
   }
-  const size_t stride = static_cast<size_t>(image.width) * 3;
+  const size_t stride = static_cast<size_t>(image.width) * channels;
   std::vector<uint8_t> filtered(static_cast<size_t>(image.height) * (stride + 1));
   uLongf size = static_cast<uLongf>(filtered.size());
   if (uncompress(filtered.data(), &size, reinterpret_cast<const Bytef*>(data.data()),
@@ -71,15 +73,15 @@ Image DecodePng(std::string_view png, std::string* error) {
     *error = "the image data does not inflate to the image's size";
     return {};
   }
-  image.rgb.resize(static_cast<size_t>(image.height) * stride);
+  std::vector<uint8_t> rows(static_cast<size_t>(image.height) * stride);
   for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
     const uint8_t filter = filtered[y * (stride + 1)];
     const uint8_t* in = &filtered[y * (stride + 1) + 1];
-    uint8_t* row = &image.rgb[y * stride];
+    uint8_t* row = &rows[y * stride];
     const uint8_t* above = y == 0 ? nullptr : row - stride;
     for (size_t i = 0; i < stride; ++i) {
-      const int a = i >= 3 ? row[i - 3] : 0, b = above ? above[i] : 0;
-      const int c = i >= 3 && above ? above[i - 3] : 0;
+      const int a = i >= channels ? row[i - channels] : 0, b = above ? above[i] : 0;
+      const int c = i >= channels && above ? above[i - channels] : 0;
       const int predicted = filter == 0   ? 0
                             : filter == 1 ? a
                             : filter == 2 ? b
@@ -92,7 +94,28 @@ Image DecodePng(std::string_view png, std::string* error) {
       row[i] = static_cast<uint8_t>(in[i] + predicted);
     }
   }
+  if (channels == 3) {
+    image.rgb = std::move(rows);
+    return image;
+  }
+  for (size_t i = 0; i < rows.size(); i += 4) {
+    const int alpha = rows[i + 3];
+    for (size_t k = 0; k < 3; ++k) {
+      image.rgb.push_back(
+          static_cast<uint8_t>((rows[i + k] * alpha + 255 * (255 - alpha) + 127) / 255));
+    }
+  }
   return image;
+}
+
+}  // namespace
+
+Image DecodePng(std::string_view png, std::string* error) {
+  return Decode(png, false, error);
+}
+
+Image DecodeRendered(std::string_view png, std::string* error) {
+  return Decode(png, true, error);
 }
 
 }  // namespace test_support

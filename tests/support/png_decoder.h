@@ -26,4 +26,8 @@ struct Image {
 // *error.
 Image DecodePng(std::string_view png, std::string* error);
 
+// The image of png as DecodePng reads it, or an 8-bit RGBA one (as SVG renderers write) laid
+// over white.
+Image DecodeRendered(std::string_view png, std::string* error);
+
 }  // namespace test_support

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks that terrainmap.exe under Wine paints the very picture the native terrainmap paints:
 # the same PNG bytes, or at most one level apart in any channel of any pixel (png_compare), for
-# widths 2, 4, 9 (NATIONAL), 40, 101, 200 (NATIONAL) and names in Cyrillic, Greek and Japanese
-# (read as UTF-8 by both); and the terrain of tests/data/terrain/faulty's grids (--terrain) in each
-# of its looks. The descriptions come from the native terraindesc.
+# widths 2, 4, 9 (NATIONAL), 40, 101, 200 (NATIONAL) and names in Cyrillic, Greek, Japanese,
+# Arabic, Hebrew and both beside Latin letters, numbers and brackets (read as UTF-8 by both); and
+# the terrain of tests/data/terrain/faulty's grids (--terrain) in each of its looks. The
+# descriptions come from the native terraindesc.
 #
 # Usage: png_native.sh NATIVE_DIR EXE
 #   NATIVE_DIR  a native build: terraindesc, terrainmap and png_compare
@@ -29,7 +30,10 @@ make n200 200 pal.tga ter.asc tile.tga
 make cyrillic 40 "Карта.tga" "высота.asc"
 make greek 4 "χάρτης.tga" "ύψος.asc" "πλακάκι.tga"
 make japanese 9 "地形図.tga" "標高データ.asc" "タイル.tga"
-for name in w2 w4 n9 w40 w101 n200 cyrillic greek japanese; do
+make arabic 4 "بلاط.tga" "ارتفاع.asc"
+make hebrew 4 "מפה.tga" "גובה.asc"
+make mixed 4 "map خريطة (1) 23.tga" "x שלום 12 abc.asc"
+for name in w2 w4 n9 w40 w101 n200 cyrillic greek japanese arabic hebrew mixed; do
   "$native/terrainmap" --encoding UTF-8 -o "$name.png" "$name.txt" || status=1
   wine "$exe" --encoding 65001 -o "$name-windows.png" "$name.txt" </dev/null || status=1
   if cmp -s "$name.png" "$name-windows.png"; then

@@ -111,11 +111,11 @@ void LineMender::Before(const std::optional<EmptyLines::Verdict>& verdict, LineK
   }
   const EmptyLines::Run& run = verdict->run;
   const uint64_t last = run.first + run.count - 1;
-  using Place = EmptyLines::Place;
+  using Where = EmptyLines::Place;
   switch (verdict->place) {
-    case Place::kHeader:
-    case Place::kBrokenHeader:
-      if (run.count == 0 && verdict->place == Place::kHeader) {
+    case Where::kHeader:
+    case Where::kBrokenHeader:
+      if (run.count == 0 && verdict->place == Where::kHeader) {
         Log(number, "no empty line",
             [] { return "no empty line before the section header: one written"; });
       }
@@ -128,25 +128,25 @@ void LineMender::Before(const std::optional<EmptyLines::Verdict>& verdict, LineK
             run.first + 1, "empty lines", [] { return "an empty line out of place dropped"; },
             run.count - 1, last);
       }
-      if (run.count > 0 || verdict->place == Place::kHeader) {
+      if (run.count > 0 || verdict->place == Where::kHeader) {
         Put("\r\n");
       }
       break;
-    case Place::kFirst:
+    case Where::kFirst:
       if (run.count > 0) {
         Log(
             run.first, "empty lines first",
             [] { return "an empty line before the first section dropped"; }, run.count, last);
       }
       break;
-    case Place::kInside:
+    case Where::kInside:
       if (run.count > 0) {
         Log(
             run.first, "empty lines inside",
             [] { return "an empty line inside a section dropped"; }, run.count, last);
       }
       break;
-    case Place::kEnd:
+    case Where::kEnd:
       Log(
           run.first, "empty lines at the end", [] { return "an empty line at the end dropped"; },
           run.count, last);
@@ -154,7 +154,7 @@ void LineMender::Before(const std::optional<EmptyLines::Verdict>& verdict, LineK
   }
   if (verdict->comments && !comments_.empty()) {
     // Comment lines go with what they stand before: a header, or a line of the section.
-    if (header || verdict->place == Place::kFirst) {
+    if (header || verdict->place == Where::kFirst) {
       Put(comments_);
     } else {
       PutWithNext(comments_);

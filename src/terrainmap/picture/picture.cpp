@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "format/facts.h"
+#include "terrainmap/picture/budget.h"
 #include "terrainmap/picture/scene.h"
 #include "terrainmap/picture/svg/svg_writer.h"
 
@@ -17,9 +18,6 @@ namespace {
 constexpr size_t kKeptFiles = 32;
 // A file's name is told apart by this many bytes of its start, its length and a hash.
 constexpr size_t kKeyHead = 1024;
-// About what one tile, its ForceEdges and one placement take in the SVG, a tile's name and
-// multiplier aside.
-constexpr size_t kTileBytes = 190, kEdgeBytes = 95, kPlacementBytes = 145;
 
 // The 64-bit FNV-1a hash of bytes.
 uint64_t Hash(std::string_view bytes) {
@@ -32,58 +30,14 @@ uint64_t Hash(std::string_view bytes) {
 
 }  // namespace
 
-std::string Xml(std::string_view text) {
-  std::string xml;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        xml += "&amp;";
-        break;
-      case '<':
-        xml += "&lt;";
-        break;
-      case '>':
-        xml += "&gt;";
-        break;
-      case '"':
-        xml += "&quot;";
-        break;
-      case '\'':
-        xml += "&apos;";
-        break;
-      default:
-        xml += c;
-    }
-  }
-  return xml;
-}
-
-std::string PlainText(std::string_view xml) {
-  static constexpr std::pair<std::string_view, char> kEntities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string text;
-  for (size_t at = 0; at < xml.size();) {
-    const auto entity =
-        std::find_if(std::begin(kEntities), std::end(kEntities),
-                     [&](const auto& e) { return xml.substr(at, e.first.size()) == e.first; });
-    if (entity == std::end(kEntities)) {
-      text += xml[at++];
-    } else {
-      text += entity->second;
-      at += entity->first.size();
-    }
-  }
-  return text;
-}
-
 std::string ShownNumber(std::string_view text) {
-  // Printable ASCII as it is, for XML; any other byte, which no number has, as '?'.
+  // Printable ASCII as it is; any other byte, which no number has, as '?'.
   const auto plain = [](std::string_view part) {
     std::string shown(part);
     for (char& c : shown) {
       c = c >= 0x20 && c < 0x7F ? c : '?';
     }
-    return Xml(shown);
+    return shown;
   };
   if (text.size() <= kShownNumber) {
     return plain(text);
@@ -118,7 +72,7 @@ uint32_t Picture::FileOf(std::string_view name) {
   if (files.size() < kKeptFiles) {
     keys_.push_back({std::string(name.substr(0, kKeyHead)), name.size(),
                      name.size() > kKeyHead ? Hash(name) : 0});
-    files.push_back({Xml(names_.ShowEnds(name, kShownName))});
+    files.push_back({names_.ShowEnds(name, kShownName)});
     return last_file_ = static_cast<uint32_t>(files.size() - 1);
   }
   if (files.size() == kKeptFiles) {
@@ -128,7 +82,7 @@ uint32_t Picture::FileOf(std::string_view name) {
 }
 
 void Picture::Header(const HeaderInfo& header) {
-  data_.terrain_type = Xml(names_.Show(header.terrain_type, kShownName));
+  data_.terrain_type = names_.Show(header.terrain_type, kShownName);
   data_.width = header.width;
   data_.breadth = header.breadth;
   // The interior tile on the centre block keeps its multiplier: there when the terrain is a
@@ -152,7 +106,7 @@ void Picture::Header(const HeaderInfo& header) {
 
 void Picture::Map(const MapInfo& map) {
   if (data_.maps.size() < kKeptMaps) {
-    data_.maps.push_back({map.number, Xml(names_.ShowEnds(map.name, kShownName)), map.coverage});
+    data_.maps.push_back({map.number, names_.ShowEnds(map.name, kShownName), map.coverage});
   } else {
     ++data_.more_maps;
     data_.other_maps.coverage = std::max(data_.other_maps.coverage, map.coverage);
@@ -192,8 +146,11 @@ void Picture::Placement(const PlacementInfo& placement) {
   AddToMap(map, placement);
   // Kept while its map has few, or while the drawing may draw each of a map's this large.
   const bool few = map.placements <= kFewPlacements;
-  if (EachDrawable(map, scale_) && (few || data_.one_by_one)) {
-    Spend(kPlacementBytes);
+  // One beyond the terrain, which only a description with findings has, is not drawn by itself.
+  const bool inside = placement.x >= 0 && placement.y >= 0 && placement.x < data_.width &&
+                      placement.y < data_.breadth;
+  if (inside && EachDrawable(map, scale_) && (few || data_.one_by_one)) {
+    Spend(budget::PlacementBytes(placement));
     if (few || data_.one_by_one) {
       ++map.kept;
       data_.placements.push_back(
@@ -204,7 +161,7 @@ void Picture::Placement(const PlacementInfo& placement) {
 
 void Picture::Spend(size_t bytes) {
   bytes_ += bytes;
-  if (data_.one_by_one && bytes_ > kMostBytes) {
+  if (data_.one_by_one && bytes_ > budget::kMostBytes) {
     StopOneByOne();
   }
 }
@@ -259,9 +216,12 @@ void Picture::KeepTile(const TileInfo& tile, uint32_t file, bool centre, bool sh
   if (!data_.one_by_one && !centre) {
     return;  // averaged on the grid alone
   }
+  if (tile.x < 0 || tile.y < 0 || tile.x + tile.width > data_.width ||
+      tile.y + tile.breadth > data_.breadth) {
+    return;  // beyond the terrain, which only a description with findings has: not drawn
+  }
   std::string multiplier = ShownNumber(tile.multiplier);
-  Spend(kTileBytes + data_.files[file].drawn.size() + multiplier.size() +
-        (tile.force_edges != 0 ? kEdgeBytes : 0));
+  Spend(budget::TileBytes(tile, data_.files[file].drawn, multiplier));
   if (!data_.one_by_one && !centre) {
     return;  // the tile just now made the drawing average them all
   }
@@ -310,13 +270,17 @@ void Picture::AddToGrid(const TileInfo& tile, uint32_t file, bool shaded) {
   if (covered_ > static_cast<double>(data_.width) * static_cast<double>(data_.breadth)) {
     return;  // the tiles overlap: the description has findings and is not drawn
   }
-  // Each square the tile overlaps gets the area of the overlap.
+  // Each square the tile overlaps gets the area of the overlap; of a tile of a description with
+  // findings, the part inside the terrain.
   const int shift = data_.shift;
-  const int64_t x1 = tile.x + tile.width, y1 = tile.y + tile.breadth;
-  for (int64_t row = tile.y >> shift; row << shift < y1; ++row) {
-    const int64_t across = std::min(y1, (row + 1) << shift) - std::max(tile.y, row << shift);
-    for (int64_t column = tile.x >> shift; column << shift < x1; ++column) {
-      const int64_t along = std::min(x1, (column + 1) << shift) - std::max(tile.x, column << shift);
+  const int64_t x0 = std::clamp<int64_t>(tile.x, 0, data_.width);
+  const int64_t y0 = std::clamp<int64_t>(tile.y, 0, data_.breadth);
+  const int64_t x1 = std::clamp<int64_t>(tile.x + tile.width, 0, data_.width);
+  const int64_t y1 = std::clamp<int64_t>(tile.y + tile.breadth, 0, data_.breadth);
+  for (int64_t row = y0 >> shift; row << shift < y1; ++row) {
+    const int64_t across = std::min(y1, (row + 1) << shift) - std::max(y0, row << shift);
+    for (int64_t column = x0 >> shift; column << shift < x1; ++column) {
+      const int64_t along = std::min(x1, (column + 1) << shift) - std::max(x0, column << shift);
       const double part = static_cast<double>(along) * static_cast<double>(across);
       PictureData::Square& square = data_.grid[static_cast<size_t>(row * data_.columns + column)];
       square.area += part;

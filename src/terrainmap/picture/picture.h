@@ -18,19 +18,14 @@
 
 namespace terrainmap {
 
-// Text (UTF-8) for XML: its markup characters escaped.
-std::string Xml(std::string_view text);
-// The text of XML text as Xml writes it: its entities read back.
-std::string PlainText(std::string_view xml);
-
-// A number's text (ASCII, as the reader found it) as the picture shows it, for XML: as written
+// A number's text (ASCII, as the reader found it) as the picture shows it: as written
 // when it has at most kShownNumber characters, otherwise its first and last characters about
 // "…", kShownNumber characters in all, so that a shortened number shows as one.
 inline constexpr size_t kShownNumber = 16;
 std::string ShownNumber(std::string_view text);
 
 // What a Picture collected from a description, as its drawing reads it. Every text in it is
-// shown text for XML of bounded length, whatever the length of the names and numbers read.
+// shown text (UTF-8) of bounded length, whatever the length of the names and numbers read.
 struct PictureData {
   // An elevation file's tiles; the files in the order first named, those beyond the kept ones
   // together as the last.
@@ -126,11 +121,10 @@ class Picture : public Listener {
   static constexpr double kLongerSide = 800;
   // Tiles are drawn one by one while each takes at least this many pixels a side ...
   static constexpr double kLeastTilePixels = 3.5;
-  // ... and their layers stay below this many bytes; otherwise they are averaged onto a grid
-  // of at most kGrid squares a side, each no smaller than the largest tile, so that the SVG
-  // stays under 5 MB for any description. They are collected on a grid of at most kFineGrid
-  // squares a side, a power of two cells each, which the drawing joins into its own.
-  static constexpr size_t kMostBytes = size_t{9} << 19;  // 4.5 MiB
+  // ... and their layers and the placements drawn one by one stay within the size budget
+  // (budget.h); otherwise they are averaged onto a grid of at most kGrid squares a side, each no
+  // smaller than the largest tile. They are collected on a grid of at most kFineGrid squares a
+  // side, a power of two cells each, which the drawing joins into its own.
   static constexpr int64_t kGrid = 200;
   static constexpr int64_t kFineGrid = 400;
   // Files with a colour of their own; the rest share one, as "other files".
@@ -186,7 +180,7 @@ class Picture : public Listener {
 
   // The file of a tile's name, kept or among the other files.
   uint32_t FileOf(std::string_view name);
-  // Adds what drawing one more tile or placement takes; past kMostBytes, stops keeping them.
+  // Adds what drawing one more tile or placement takes; past the budget, stops keeping them.
   // Stops keeping the tiles, and the placements of maps with many, and drops those kept.
   void Spend(size_t bytes);
   void StopOneByOne();
@@ -218,7 +212,7 @@ class Picture : public Listener {
   int colours_used_ = 0;
   size_t last_map_ = 0;  // the map the last placement placed
   double scale_ = 0;     // the drawing's pixels to a cell
-  size_t bytes_ = 0;     // what drawing each tile and placement would take, about
+  size_t bytes_ = 0;     // what drawing each tile and placement takes, at most
   double covered_ = 0;   // the tiles' areas added up, to stop at more than the terrain's
   int64_t centre_ = -1;  // BaseX and BaseY of the centre tile; -1 when there is none
 };

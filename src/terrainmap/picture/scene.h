@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terrainmap/picture/picture.h"
+#include "terrainmap/reader/findings.h"
 
 namespace terrainmap::scene {
 
@@ -27,25 +28,26 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// What fills or strokes a shape: nothing, a colour or the hatch (Scene::hatch), with the text
-// the SVG names it by ("none", "#3cb44b", "#fff", "url(#other)").
+// What fills or strokes a shape: nothing, a colour or the hatch (Scene::hatch).
 struct Paint {
   enum class Kind { kNone, kColour, kHatch };
   Kind kind = Kind::kNone;
   Rgb rgb;
-  std::string text = "none";
 
   static Paint None() { return {}; }
-  // A colour written "#rgb" or "#rrggbb" in lower case, which hex must be.
-  static Paint Colour(std::string_view hex);
-  // The hatch, whose id is id.
-  static Paint Hatch(std::string_view id);
-  friend bool operator==(const Paint& a, const Paint& b) { return a.text == b.text; }
+  // The colour 0xRRGGBB.
+  static Paint Colour(uint32_t rgb) {
+    return {Kind::kColour,
+            {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+             static_cast<uint8_t>(rgb)}};
+  }
+  static Paint Hatch() { return {Kind::kHatch, {}}; }
+  friend bool operator==(const Paint&, const Paint&) = default;
 };
 
-// The styles that shapes name (the classes of the SVG's style sheet).
-enum class StyleName { kNone, kTile, kEdge, kPlacement, kMapLabel };
-inline constexpr std::array<const char*, 5> kStyleNames = {"", "t", "f", "p", "m"};
+// The styles that shapes name, each with a short name a writer may call it by.
+enum class StyleName { kNone, kTile, kEdge, kPlacement, kMapLabel, kFinding };
+inline constexpr std::array<const char*, 6> kStyleNames = {"", "t", "f", "p", "m", "x"};
 
 // A style: what a shape that names it takes, where the shape does not say otherwise. Of a stroke,
 // its colour, its opacity in percent, its width and its dashes (drawn, then left out, along it);
@@ -59,12 +61,13 @@ struct Style {
   bool bold = false;
 };
 
-// The items of a scene. Every text in them (Text::text, the titles, the ids) is XML text, as
-// PictureData's are: the five characters markup uses are written as entities. A title is the
-// tooltip of its shape or group ("" for none). line_end says whether the SVG ends its line after
-// the item, which it does not for a swatch or a tick that shares its line with the text after it.
+// The items of a scene. Every text in them (Text::text, the titles) is plain UTF-8 text, as
+// PictureData's are; a writer writes it as its format wants. A title is the tooltip of its shape
+// or group ("" for none). line_end says whether the item ends a line of a writer that writes
+// lines, which a swatch or a tick that shares its line with the text after it does not.
 
-// The items that follow, up to the matching End, as a group: its id, its title, and the stroke
+// The items that follow, up to the matching End, as a group: its name (letters, digits and '-'),
+// its title, and the stroke
 // its shapes take when neither they nor their style name one.
 struct Group {
   std::string id;
@@ -85,11 +88,15 @@ struct Rect {
   bool line_end = true;
 };
 
-// A step of a path, as SVG's path data has it: 'M' moves to a, b; 'H' and 'V' draw a line to x
-// a or y a, 'h' and 'v' by a; 'l' draws a line by a, b; 'L' to a, b; 'z' closes the figure.
+// A step of a path: a move to x, y, which starts a figure; a straight line from where the path
+// is to x, y; or the figure closed, with a line back to where it started (x and y unused).
 struct Step {
-  char command = 'M';
-  Tenths a = 0, b = 0;
+  enum class Kind { kMove, kLine, kClose };
+  Kind kind = Kind::kMove;
+  Tenths x = 0, y = 0;
+  static Step Move(Tenths x, Tenths y) { return {Kind::kMove, x, y}; }
+  static Step Line(Tenths x, Tenths y) { return {Kind::kLine, x, y}; }
+  static Step Close() { return {Kind::kClose, 0, 0}; }
 };
 
 // Straight lines, stroked as its style or its group says (stroke_width, when given, in place of
@@ -141,13 +148,12 @@ using Item = std::variant<Group, End, Rect, Path, Circle, Text, Image>;
 // The hatch: squares side a side from the origin, each the ground with a line from its
 // south-west corner to its north-east one.
 struct Hatch {
-  std::string id = "other";
   Tenths side = 60;
   Paint ground, line;
   Tenths line_width = 10;
 };
 
-// A whole picture: its size, its title (XML text), the size of its texts, its styles (by
+// A whole picture: its size, its title, the size of its texts, its styles (by
 // StyleName), the hatch, the background that fills it, and its items in the order drawn.
 struct Scene {
   Tenths width = 0, height = 0;
@@ -161,8 +167,10 @@ struct Scene {
   const Style& StyleOf(StyleName name) const { return styles[static_cast<size_t>(name)]; }
 };
 
-// The scene of what a Picture collected from a whole description read from source (its name, as
-// text in UTF-8, for the caption). See scene_builder.h for what it shows.
-Scene SceneOf(const PictureData& data, std::string_view source);
+// The scene of what a Picture collected from a description read from source (its name, as text in
+// UTF-8, for the caption): a whole one, or one with findings, which are marked where they lie
+// (the cells a finding names, a tile or placement on its line) and counted in the legend. See
+// scene_builder.h for what it shows.
+Scene SceneOf(const PictureData& data, std::string_view source, const Findings* findings = nullptr);
 
 }  // namespace terrainmap::scene

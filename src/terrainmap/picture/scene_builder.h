@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "terrainmap/names/words.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/scene.h"
+#include "terrainmap/picture/text/typesetter.h"
 
 namespace terrainmap::scene {
 
@@ -20,13 +23,11 @@ namespace terrainmap::scene {
 struct Layout {
   static constexpr double kMargin = 24;
   static constexpr double kCaption = 48;     // the caption's two lines
-  static constexpr double kLeftAxis = 64;    // room for the y scale's labels
+  static constexpr double kLeftAxis = 64;    // room for the y scale's labels, at least
   static constexpr double kBottomAxis = 40;  // room for the x scale's labels
   static constexpr double kLegendGap = 48;   // between the terrain and the legend, the north mark
   static constexpr double kLegendRow = 22;
   static constexpr double kSwatch = 14;
-  static constexpr double kCharWidth = 7.4;   // of 13-pixel sans-serif text, about
-  static constexpr double kDigitWidth = 8.3;  // of a digit in it, at most
   static constexpr double kThinnestBand = 3;  // a ring is drawn as a band at least this thick
   static constexpr double kOverlap = 0.5;     // how far a square of the grid reaches over the next
   static constexpr double kLeastMark = 6;     // a placement is drawn at least this large
@@ -36,12 +37,11 @@ struct Layout {
 
 // Colours a person tells apart, one for each of the first files; none is grey, as the shading
 // of the multipliers is, and the reds come last, as ForceEdges are drawn in red.
-inline constexpr const char* kColours[Picture::kColours] = {
-    "#3cb44b", "#4363d8", "#ffe119", "#f58231", "#911eb4", "#42d4f4", "#f032e6",
-    "#bfef45", "#fabed4", "#469990", "#dcbeff", "#9a6324", "#fffac8", "#aaffc3",
-    "#808000", "#ffd8b1", "#000075", "#c2b280", "#800000", "#e6194b"};
-inline constexpr const char* kHatchId = "other";  // the other files' fill: white with a hatch
-inline constexpr const char* kCentreFill = "#ffffff";
+inline constexpr uint32_t kColours[Picture::kColours] = {
+    0x3cb44b, 0x4363d8, 0xffe119, 0xf58231, 0x911eb4, 0x42d4f4, 0xf032e6,
+    0xbfef45, 0xfabed4, 0x469990, 0xdcbeff, 0x9a6324, 0xfffac8, 0xaaffc3,
+    0x808000, 0xffd8b1, 0x000075, 0xc2b280, 0x800000, 0xe6194b};
+inline constexpr uint32_t kCentreFill = 0xffffff;
 inline constexpr int kShades = 32;  // the grid's averaged multipliers, in this many shades
 inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 
@@ -49,8 +49,6 @@ inline constexpr double kCentreStroke = 2.5;  // the centre tile's ring
 double Rounded(double value);
 // A length in pixels as text, with one decimal, none when it is a whole number: "1.5", "3".
 std::string Pixels(double value);
-// The characters of UTF-8 text: its bytes, continuation bytes aside.
-size_t Characters(std::string_view text);
 // The grey of a multiplier t of the way from the lowest (0, dark) to the highest (1, light); the
 // lightest is still well apart from the centre tile's white.
 Paint Shade(double t);
@@ -58,9 +56,10 @@ Paint Shade(double t);
 // One scene of what a Picture collected, built layer by layer.
 class Builder {
  public:
-  // Draws data, read from source (its name, as text in UTF-8, for the caption); data must
-  // outlive the builder.
-  Builder(const PictureData& data, std::string_view source);
+  // Draws data, read from source (its name, as text in UTF-8, for the caption), its texts
+  // measured as typesetter sets them; data and typesetter must outlive the builder.
+  Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter,
+          const Findings* findings = nullptr);
 
   // The scene, once: its layers, then its size and the legend, which are sized by what the
   // layers hold.
@@ -69,12 +68,22 @@ class Builder {
  private:
   // A row of the legend: what it shows, and its words.
   struct LegendRow {
-    enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote } kind;
+    enum Kind { kHeading, kSwatches, kScale, kRing, kEdge, kPlacement, kNote, kFinding } kind;
     // Of kSwatches: paints, or none for the shading's; of kRing, its ground; of kPlacement, any,
     // for its swatch. A row without shows no swatch.
     std::vector<std::optional<Paint>> fills;
     std::string text;
   };
+
+  // How wide text is drawn, in pixels: at the scene's text size, or size.
+  double Width(std::string_view text, bool bold = false, int size = 0) const {
+    return typesetter_->Width(text, size > 0 ? size : scene_.text_size, bold);
+  }
+  // The scale's ticks' step in cells, and the widest label of the y scale.
+  int64_t TickStep() const;
+  double YLabelsWidth() const;
+  // The caption's two lines.
+  std::string CaptionLine() const;
 
   // The drawing's x of the cells' x, and y of their y (south at the bottom).
   double X(int64_t x) const { return ox_ + static_cast<double>(x) * scale_; }
@@ -88,7 +97,7 @@ class Builder {
     const int colour = file < d_.files.size() ? d_.files[file].colour : -1;
     return colour >= 0 && colour < static_cast<int>(Picture::kColours)
                ? Paint::Colour(kColours[colour])
-               : Paint::Hatch(kHatchId);
+               : Paint::Hatch();
   }
   // The fill of a file's tiles, as FileColour, and the grey of t, as Shade, each noted as drawn.
   Paint PaintFile(uint32_t file);
@@ -96,10 +105,8 @@ class Builder {
   // How far m lies from the lowest to the highest multiplier drawn.
   double ShadeOf(double m) const { return high_ > low_ ? (m - low_) / (high_ - low_) : 1; }
 
-  // Adds an item, and the bytes its SVG text takes to bytes_.
+  // Adds an item.
   void Add(Item item);
-  // Drops the items from index start on, and their bytes.
-  void DropFrom(size_t start);
   // Adds a group's start (with its title, and the stroke its shapes take), and its end.
   void Open(std::string id, std::string title = "", bool line_end = true);
   void Close() { Add(End{}); }
@@ -112,9 +119,7 @@ class Builder {
 
   // The layers: the caption above the terrain.
   void Caption();
-  // The tiles one by one with their ForceEdges; false, with nothing drawn, when these layers
-  // would take more than Picture::kMostBytes of SVG.
-  bool TilesOneByOne();
+  // The tiles one by one with their ForceEdges.
   void Tiles();
   void ForceEdges();
   // The tiles averaged onto the grid's squares, and the rings as bands along the edges; whether
@@ -140,10 +145,11 @@ class Builder {
   LegendRow FileRow(const PictureData::File& file) const;
   void MapRows(std::vector<LegendRow>* rows) const;
   void NoteRows(std::vector<LegendRow>* rows) const;
-  // Draws a row's swatch, or its swatches of fills, at lx, top, returning where its text
-  // starts; the shading's scale at lx, top, with its labels a row below.
-  double RowSwatch(const LegendRow& row, double lx, double top);
-  double Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top);
+  // Draws a row's swatch, or its swatches of fills, at lx, top; where its text starts, right of
+  // lx; the shading's scale at lx, top, with its labels a row below.
+  void RowSwatch(const LegendRow& row, double lx, double top);
+  static double TextStart(const LegendRow& row);
+  void Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top);
   // Adds a swatch: a rectangle on the line of the text after it.
   void Swatch(double x, double y, double width, double height, StyleName style,
               std::optional<Paint> fill);
@@ -165,6 +171,18 @@ class Builder {
   struct Box {
     double left, top, right, bottom;
   };
+  // The boxes the maps' labels take, found by the squares of the drawing they overlap, so that
+  // another label is put where none is.
+  class Taken {
+   public:
+    bool Free(const Box& box) const;
+    void Add(const Box& box);
+
+   private:
+    // The keys of the squares box overlaps.
+    static std::vector<int64_t> Squares(const Box& box);
+    std::unordered_map<int64_t, std::vector<Box>> squares_;
+  };
   // The radius of the centre tile's ring, which there must be.
   double CentreRadius() const;
   // The map of a placement's map_index: a kept one, or the other maps.
@@ -174,32 +192,38 @@ class Builder {
   // The box drawn for cells x0..x1 by y0..y1: at least kLeastMark a side and, when the centre
   // tile's ring would hide it, around the ring.
   Box Seen(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
-  // The placements' layer, each map's one by one or outlined; a map's outline, with its title
-  // (kept: a map kept by name, else the other maps), and its box.
-  void DrawPlacements();
+  // A map's outline, with its title (kept: a map kept by name, else the other maps), and its
+  // box.
   Box Outline(const PictureData::Map& map, bool kept);
   // A map's label, on its pale ground: the ground's width for text, and its height.
-  static double LabelWidth(const std::string& text);
+  double LabelWidth(const std::string& text) const;
   static constexpr double kLabelHeight = 14;
-  // Labels a box with its map's text ("map N") inside it where that fits; returns whether it
-  // did.
-  bool LabelInside(const Box& box, const std::string& text);
+  // Labels a box with its map's text ("map N") inside it, in its first row that fits and that no
+  // label takes, which it joins; returns whether it did.
+  bool LabelInside(const Box& box, const std::string& text, Taken* taken);
   // Labels a box with its map's text (its number) beside it, away from the labels taken, which
   // it joins.
-  void LabelBeside(const Box& box, const std::string& text, std::vector<Box>* taken);
+  void LabelBeside(const Box& box, const std::string& text, Taken* taken);
   // A label's pale ground.
   void LabelGround(double x, double y, double width);
 
+  // The findings of a description that is not whole, each marked where it lies: the box of the
+  // cells it names, or of the tile or placement on its line; none where it lies nowhere drawn.
+  void FindingMarks();
+  std::optional<Box> FindingBox(const Finding& finding) const;
+  void FindingRows(std::vector<LegendRow>* rows) const;
+
   const PictureData& d_;
+  text::Typesetter* typesetter_;
+  const Findings* findings_;  // nullptr for a whole description
+  size_t marked_ = 0;         // findings marked on the picture
   std::string source_;
   Scene scene_;
-  size_t bytes_ = 0;  // of the items' SVG text
   int64_t longer_;
   double scale_, ox_, oy_, sx_, sy_, tile_pixels_;
   bool one_by_one_;
   double ring_pixels_;
   double tile_stroke_, edge_width_;
-  bool outlined_ = false;  // every map's placements outlined, to keep the SVG within its size
   // What the layers drew, for the legend to speak of that alone: each colour of the palette and,
   // last, the other files' hatch; any shade; the centre tile's white; any band.
   struct Drawn {

@@ -40,7 +40,7 @@ Builder::LegendRow Builder::FileRow(const PictureData::File& file) const {
                     (colour_seen ? "" : ", not seen on the grid's squares"));
     if (colour_seen) {
       row.fills.push_back(colour < Picture::kColours ? Paint::Colour(kColours[colour])
-                                                     : Paint::Hatch(kHatchId));
+                                                     : Paint::Hatch());
     }
   }
   if (file.shaded > 0) {
@@ -143,10 +143,14 @@ std::vector<Builder::LegendRow> Builder::LegendRows() const {
   }
   MapRows(&rows);
   NoteRows(&rows);
+  if (findings_ != nullptr) {
+    FindingRows(&rows);
+  }
   return rows;
 }
 
 void Builder::NoteRows(std::vector<LegendRow>* rows) const {
+  const size_t heading = rows->size();
   if (!one_by_one_) {
     rows->push_back({LegendRow::kNote,
                      {},
@@ -164,11 +168,16 @@ void Builder::NoteRows(std::vector<LegendRow>* rows) const {
          {},
          "the rings drawn as bands of " + Pixels(Layout::kThinnestBand) + " px, not to scale"});
   }
+  // The notes on how the tiles are drawn stand under a heading of their own, not under the last
+  // one (the texture maps').
+  if (rows->size() > heading) {
+    rows->insert(rows->begin() + static_cast<ptrdiff_t>(heading),
+                 {LegendRow::kHeading, {}, "At this scale"});
+  }
 }
 
 double Builder::ScaleWidth() const {
-  const double labels = static_cast<double>(Characters(low_text_) + Characters(high_text_));
-  return std::max(8 * 22.0, labels * Layout::kDigitWidth + 16);
+  return std::max(8 * 22.0, Width(low_text_) + Width(high_text_) + 16);
 }
 
 void Builder::Legend(const std::vector<LegendRow>& rows) {
@@ -183,8 +192,9 @@ void Builder::Legend(const std::vector<LegendRow>& rows) {
       ly += Layout::kLegendRow - 4;
       continue;
     }
-    const double text_x = RowSwatch(row, lx, ly - 12);
-    Words(text_x, ly, row.text, StyleName::kNone, Anchor::kStart, row.kind == LegendRow::kHeading);
+    RowSwatch(row, lx, ly - 12);
+    Words(lx + TextStart(row), ly, row.text, StyleName::kNone, Anchor::kStart,
+          row.kind == LegendRow::kHeading);
   }
   Close();
 }
@@ -194,23 +204,44 @@ void Builder::Swatch(double x, double y, double width, double height, StyleName 
   AddRect(x, y, width, height, style, std::move(fill), "", false);
 }
 
-double Builder::RowSwatch(const LegendRow& row, double lx, double top) {
+double Builder::TextStart(const LegendRow& row) {
+  switch (row.kind) {
+    case LegendRow::kSwatches:
+      return row.fills.empty() ? Layout::kSwatch + 8
+                               : static_cast<double>(row.fills.size()) * (Layout::kSwatch + 4) + 4;
+    case LegendRow::kRing:
+    case LegendRow::kEdge:
+    case LegendRow::kPlacement:
+    case LegendRow::kFinding:
+      return Layout::kSwatch + 8;
+    case LegendRow::kScale:
+    case LegendRow::kNote:
+    case LegendRow::kHeading:
+      break;
+  }
+  return 0;
+}
+
+void Builder::RowSwatch(const LegendRow& row, double lx, double top) {
   constexpr double kSide = Layout::kSwatch;
   switch (row.kind) {
     case LegendRow::kSwatches:
-      return Swatches(row.fills, lx, top);
+      Swatches(row.fills, lx, top);
+      break;
     case LegendRow::kRing:
       if (!row.fills.empty()) {
         Swatch(lx, top, kSide, kSide, StyleName::kTile, row.fills[0]);
       }
-      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), 50, Paint::None(), Paint::Colour("#111"), 20,
-                 "", false});
+      // The ring as the terrain shows it, as large as the swatch holds.
+      Add(Circle{ToTenths(lx + 7), ToTenths(top + 7), ToTenths(std::min(CentreRadius(), 5.5)),
+                 Paint::None(), Paint::Colour(0x111111), ToTenths(kCentreStroke), "", false});
       break;
     case LegendRow::kEdge:
       Swatch(lx, top, kSide, kSide, StyleName::kTile, Paint::None());
       Add(Path{StyleName::kEdge,
                15,
-               {{'M', ToTenths(lx + 2), ToTenths(top + 2.5)}, {'H', ToTenths(lx + 12)}},
+               {Step::Move(ToTenths(lx + 2), ToTenths(top + 2.5)),
+                Step::Line(ToTenths(lx + 12), ToTenths(top + 2.5))},
                std::nullopt,
                false});
       break;
@@ -219,17 +250,18 @@ double Builder::RowSwatch(const LegendRow& row, double lx, double top) {
         Swatch(lx, top, kSide, kSide, StyleName::kPlacement, std::nullopt);
       }
       break;
+    case LegendRow::kFinding:
+      Swatch(lx, top, kSide, kSide, StyleName::kFinding, std::nullopt);
+      break;
     case LegendRow::kScale:
     case LegendRow::kNote:
     case LegendRow::kHeading:
-      return lx;
+      break;
   }
-  return lx + kSide + 8;
 }
 
-double Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top) {
+void Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double lx, double top) {
   constexpr double kSide = Layout::kSwatch;
-  double text_x = lx + kSide + 8;
   for (size_t i = 0; i < fills.size(); ++i) {
     const double x = lx + static_cast<double>(i) * (kSide + 4);
     if (!fills[i]) {
@@ -240,9 +272,7 @@ double Builder::Swatches(const std::vector<std::optional<Paint>>& fills, double 
     } else {
       Swatch(x, top, kSide, kSide, StyleName::kTile, fills[i]);
     }
-    text_x = x + kSide + 8;
   }
-  return text_x;
 }
 
 void Builder::ScaleRow(double lx, double top) {

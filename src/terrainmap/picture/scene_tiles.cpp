@@ -8,7 +8,6 @@
 
 #include "format/facts.h"
 #include "terrainmap/picture/scene_builder.h"
-#include "terrainmap/picture/svg/svg_writer.h"
 
 namespace terrainmap::scene {
 namespace {
@@ -29,24 +28,20 @@ double Rounded(double value) {
 }
 
 std::string Pixels(double value) {
-  return svg::Coordinate(ToTenths(value));
-}
-
-size_t Characters(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  const Tenths tenths = ToTenths(std::abs(value));
+  std::string text = value < 0 && tenths != 0 ? "-" : "";
+  text += std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += static_cast<char>('0' + tenths % 10);
+  }
+  return text;
 }
 
 Paint Shade(double t) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const long level = std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40));
-  std::string colour = "#";
-  for (int i = 0; i < 3; ++i) {
-    colour += kHex[level >> 4];
-    colour += kHex[level & 0xF];
-  }
-  return Paint::Colour(colour);
+  const auto level =
+      static_cast<uint32_t>(std::lround(0x40 + std::clamp(t, 0.0, 1.0) * (0xd0 - 0x40)));
+  return Paint::Colour(level * 0x010101);
 }
 
 Paint Builder::PaintFile(uint32_t file) {
@@ -62,14 +57,21 @@ Paint Builder::PaintShade(double t) {
   return Shade(t);
 }
 
-Builder::Builder(const PictureData& data, std::string_view source)
-    : d_(data), source_(Xml(Names(NextUtf8).Show(source, 200))) {
+Builder::Builder(const PictureData& data, std::string_view source, text::Typesetter* typesetter,
+                 const Findings* findings)
+    : d_(data),
+      typesetter_(typesetter),
+      findings_(findings),
+      source_(Names(NextUtf8).Show(source, 200)) {
   longer_ = std::max<int64_t>(std::max(d_.width, d_.breadth), 1);
   scale_ = Picture::Scale(longer_);
-  ox_ = Layout::kMargin + Layout::kLeftAxis;
+  // Room left of the terrain for the y scale's labels, each ending 12 pixels from it.
+  ox_ = Layout::kMargin + std::max(Layout::kLeftAxis, YLabelsWidth() + 12);
   oy_ = Layout::kMargin + Layout::kCaption;
-  sx_ = static_cast<double>(d_.width) * scale_;
-  sy_ = static_cast<double>(d_.breadth) * scale_;
+  // A terrain far longer than it is broad is drawn at least a pixel broad, so that what the
+  // legend shows a colour of shows on it.
+  sx_ = std::max(1.0, static_cast<double>(d_.width) * scale_);
+  sy_ = std::max(1.0, static_cast<double>(d_.breadth) * scale_);
   tile_pixels_ = static_cast<double>(std::clamp<int64_t>(d_.least_side, 1, longer_)) * scale_;
   one_by_one_ = d_.one_by_one && tile_pixels_ >= Picture::kLeastTilePixels;
   ring_pixels_ = terrain::kRingTileCells * scale_;
@@ -82,37 +84,29 @@ Builder::Builder(const PictureData& data, std::string_view source)
 }
 
 Scene Builder::Build() {
+  Styles();
   Caption();
-  one_by_one_ = one_by_one_ && TilesOneByOne();
-  if (!one_by_one_) {
+  if (one_by_one_) {
+    Tiles();
+    ForceEdges();
+  } else {
     Grid();
     Bands();
   }
   Centre();
   Placements();
+  if (findings_ != nullptr) {
+    FindingMarks();
+  }
   Scale();
   const std::vector<LegendRow> rows = LegendRows();
   Size(rows);
   Legend(rows);
-  Styles();
   return std::move(scene_);
 }
 
 void Builder::Add(Item item) {
-  std::string svg;
-  svg::AppendItem(item, &svg);
-  bytes_ += svg.size();
   scene_.items.push_back(std::move(item));
-}
-
-void Builder::DropFrom(size_t start) {
-  std::string svg;
-  for (size_t i = start; i < scene_.items.size(); ++i) {
-    svg.clear();
-    svg::AppendItem(scene_.items[i], &svg);
-    bytes_ -= svg.size();
-  }
-  scene_.items.resize(start);
 }
 
 void Builder::Open(std::string id, std::string title, bool line_end) {
@@ -130,7 +124,7 @@ void Builder::Words(double x, double y, std::string text, StyleName style, Ancho
   Add(Text{ToTenths(x), ToTenths(y), style, unstroked, anchor, bold, std::move(text)});
 }
 
-void Builder::Caption() {
+std::string Builder::CaptionLine() const {
   const int64_t block = terrain::kBlockCells;
   const std::string blocks = d_.width % block == 0 && d_.breadth % block == 0
                                  ? std::to_string(d_.width / block) + " by " +
@@ -143,25 +137,16 @@ void Builder::Caption() {
   }
   const uint64_t more = d_.more_maps + (d_.maps.size() > 4 ? d_.maps.size() - 4 : 0);
   maps += more > 0 ? " and " + std::to_string(more) + " more" : "";
-  Open("caption");
-  Words(Layout::kMargin, Layout::kMargin + 4, source_, StyleName::kNone, Anchor::kStart, true);
-  Words(Layout::kMargin, Layout::kMargin + 24,
-        "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
-            Counted(static_cast<uint64_t>(d_.breadth), "cell") +
-            "; texture maps: " + (maps.empty() ? "none" : maps));
-  Close();
+  return "TerrainType " + d_.terrain_type + "; " + blocks + std::to_string(d_.width) + " by " +
+         Counted(static_cast<uint64_t>(d_.breadth), "cell") +
+         "; texture maps: " + (maps.empty() ? "none" : maps);
 }
 
-bool Builder::TilesOneByOne() {
-  const size_t start = scene_.items.size(), bytes = bytes_;
-  Tiles();
-  ForceEdges();
-  if (bytes_ - bytes <= Picture::kMostBytes) {
-    return true;
-  }
-  DropFrom(start);
-  drawn_ = {};
-  return false;
+void Builder::Caption() {
+  Open("caption");
+  Words(Layout::kMargin, Layout::kMargin + 4, source_, StyleName::kNone, Anchor::kStart, true);
+  Words(Layout::kMargin, Layout::kMargin + 24, CaptionLine());
+  Close();
 }
 
 void Builder::Tiles() {
@@ -209,25 +194,27 @@ void Builder::ForceEdges() {
     }
     Path path;
     path.style = StyleName::kEdge;
-    const auto line = [&](double x, double y, char direction, double to) {
-      path.steps.push_back({'M', ToTenths(x), ToTenths(y)});
-      path.steps.push_back({direction, ToTenths(to)});
+    // From x, y to x1, y1.
+    const auto line = [&](double x, double y, double x1, double y1) {
+      path.steps.push_back(Step::Move(ToTenths(x), ToTenths(y)));
+      path.steps.push_back(Step::Line(ToTenths(x1), ToTenths(y1)));
     };
     if (t.force_edges == kAllEdges) {
       const double x = (left + right) / 2;
-      line(x - edge_width_ / 2, (top + bottom) / 2, 'H', x + edge_width_ / 2);
+      const double y = (top + bottom) / 2;
+      line(x - edge_width_ / 2, y, x + edge_width_ / 2, y);
       Add(std::move(path));
       continue;
     }
     const double along = whole ? 0 : (right - left) / 4, down = whole ? 0 : (bottom - top) / 4;
     if ((t.force_edges & kNorth) != 0)
-      line(left + along, top, 'H', right - along);
+      line(left + along, top, right - along, top);
     if ((t.force_edges & kSouth) != 0)
-      line(left + along, bottom, 'H', right - along);
+      line(left + along, bottom, right - along, bottom);
     if ((t.force_edges & kEast) != 0)
-      line(right, top + down, 'V', bottom - down);
+      line(right, top + down, right, bottom - down);
     if ((t.force_edges & kWest) != 0)
-      line(left, top + down, 'V', bottom - down);
+      line(left, top + down, left, bottom - down);
     Add(std::move(path));
   }
   Close();
@@ -417,7 +404,7 @@ void Builder::Centre() {
   const PictureData::Tile& c = *d_.centre;
   Open("centre", "", false);
   Add(Circle{ToTenths(X(c.x + c.width / 2)), ToTenths(Y(c.y + c.breadth / 2)),
-             ToTenths(CentreRadius()), Paint::None(), Paint::Colour("#111"),
+             ToTenths(CentreRadius()), Paint::None(), Paint::Colour(0x111111),
              ToTenths(kCentreStroke),
              "centre tile, [ElevationFile_" + std::to_string(c.number) + "] line " +
                  std::to_string(c.line) + ", multiplier " + c.multiplier_text,

@@ -38,8 +38,10 @@ void ReportSquares(const CoverCheck& check, uint64_t line, Findings& findings,
                    const std::string& why) {
   const std::vector<size_t> squares = check.WrongSquares(kMostCoverFaults);
   for (const size_t square : squares) {
-    findings.Add(line, "the tiles do not cover the terrain exactly once somewhere in " +
-                           CellsText(check.Cells(square)));
+    const CellRect cells = check.Cells(square);
+    findings.AddAt(
+        line, "the tiles do not cover the terrain exactly once somewhere in " + CellsText(cells),
+        {cells.x0, cells.y0, cells.x1, cells.y1});
   }
   if (check.wrong_squares() > squares.size()) {
     findings.Add(line, "... and somewhere in " +
@@ -515,7 +517,9 @@ void ReportPlaces(const CoverCheck& check, const SizeLines& lines, const TileSca
     named.assign(faults.size(), Named());
   }
   for (size_t i = 0; i < faults.size(); ++i) {
-    findings.Add(LineOf(named[i], line), FaultText(faults[i], named[i]));
+    const CellRect& cells = faults[i].cells;
+    findings.AddAt(LineOf(named[i], line), FaultText(faults[i], named[i]),
+                   {cells.x0, cells.y0, cells.x1, cells.y1});
   }
   if (more) {
     findings.Add(line, "... and the cover goes wrong in more places than these");

@@ -2,27 +2,22 @@
 #include "terrainmap/reader/findings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "terrainmap/reader/mend_rules.h"
 
 namespace terrainmap {
 
 size_t Findings::Add(uint64_t line, std::string what) {
-  if (kept_.size() < limit_) {
-    kept_.push_back({line, std::move(what)});
-    return kept_.size() - 1;
-  }
-  ++dropped_;
-  return kNotKept;
+  return Keep({line, std::move(what), false, std::nullopt});
+}
+
+size_t Findings::AddAt(uint64_t line, std::string what, Place place) {
+  return Keep({line, std::move(what), false, place});
 }
 
 size_t Findings::AddMended(uint64_t line, std::string what, std::string_view does) {
-  if (kept_.size() < limit_) {
-    kept_.push_back({line, what + FixDoes(does), true});
-    return kept_.size() - 1;
-  }
-  ++dropped_;
-  return kNotKept;
+  return Keep({line, what + FixDoes(does), true, std::nullopt});
 }
 
 void Findings::Reword(size_t kept, std::string what, std::string_view does) {
@@ -30,6 +25,15 @@ void Findings::Reword(size_t kept, std::string what, std::string_view does) {
     kept_[kept].what = what + FixDoes(does);
     kept_[kept].mended_by_fix = true;
   }
+}
+
+size_t Findings::Keep(Finding finding) {
+  if (kept_.size() < limit_) {
+    kept_.push_back(std::move(finding));
+    return kept_.size() - 1;
+  }
+  ++dropped_;
+  return kNotKept;
 }
 
 std::string Findings::Report() const {

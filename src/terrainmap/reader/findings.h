@@ -4,16 +4,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace terrainmap {
 
+// Cells of the terrain, from x0, y0 up to but not including x1, y1.
+struct Place {
+  int64_t x0, y0, x1, y1;
+};
+
 struct Finding {
   uint64_t line;  // 1-based
   std::string what;
   bool mended_by_fix = false;  // a fault --fix mends, and what ends saying what it does
+  std::optional<Place> place;  // the cells it is about, where it names some (of the cover)
 };
 
 // Keeps the first `limit` findings and counts the rest.
@@ -28,6 +35,8 @@ class Findings {
   // Keeps the finding what (text for people, shown as names.h shows a description's text) about
   // line, or counts it once `limit` are kept. Returns where it is kept, or kNotKept.
   size_t Add(uint64_t line, std::string what);
+  // Keeps the finding what about line and about the cells place, as Add does.
+  size_t AddAt(uint64_t line, std::string what, Place place);
   // Keeps a finding about a fault that terrainmap --fix mends: what, then what --fix does about
   // it, "writes 52" or "drops it", worded as mend_rules.h words it.
   size_t AddMended(uint64_t line, std::string what, std::string_view does);
@@ -43,6 +52,9 @@ class Findings {
   std::string Report() const;
 
  private:
+  // Keeps finding, or counts it once `limit` are kept; where it is kept, or kNotKept.
+  size_t Keep(Finding finding);
+
   size_t limit_;
   std::vector<Finding> kept_;
   uint64_t dropped_ = 0;

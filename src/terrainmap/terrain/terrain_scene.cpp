@@ -7,6 +7,8 @@
 #include "terrainmap/names/words.h"
 #include "terrainmap/picture/picture.h"
 #include "terrainmap/picture/png/png_file.h"
+#include "terrainmap/picture/text/fonts.h"
+#include "terrainmap/picture/text/typesetter.h"
 #include "terrainmap/terrain/terrain_words.h"
 
 namespace terrainmap::surface {
@@ -16,26 +18,19 @@ using scene::Paint;
 using scene::ToTenths;
 
 constexpr double kMargin = 20, kRow = 20, kSwatch = 14;
-constexpr double kCharWidth = 7.4;  // of 13-pixel text, about
-constexpr const char* kSeamColour = "#e00000";
-constexpr const char* kForcedColour = "#ff9f1a";
+constexpr uint32_t kSeamColour = 0xe00000;
+constexpr uint32_t kForcedColour = 0xff9f1a;
 // Tiles smaller than this, in pixels, are too small to tell apart.
 constexpr double kFewPixels = 4;
 
-std::string HexOf(scene::Rgb rgb) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string text = "#";
-  for (const uint8_t c : {rgb.r, rgb.g, rgb.b}) {
-    text += kDigits[c >> 4];
-    text += kDigits[c & 15];
-  }
-  return text;
+Paint PaintOf(scene::Rgb rgb) {
+  return {Paint::Kind::kColour, rgb};
 }
 
 class TerrainBuilder {
  public:
   TerrainBuilder(const TerrainResult& result, std::string_view source, double tolerance)
-      : r_(result), source_(source), tolerance_(tolerance) {}
+      : r_(result), source_(source), tolerance_(tolerance), typesetter_(&faces_) {}
 
   scene::Scene Build() {
     Caption();
@@ -44,18 +39,17 @@ class TerrainBuilder {
     Legend();
     scene_.width = ToTenths(width_);
     scene_.height = ToTenths(y_ + kMargin);
-    scene_.title = Xml(source_) + ": the terrain as its files make it";
-    scene_.hatch = {"notread", 60, Paint::Colour(HexOf(kNotReadGround)),
-                    Paint::Colour(HexOf(kNotReadLine)), 15};
-    scene_.background = Paint::Colour("#ffffff");
+    scene_.title = source_ + ": the terrain as its files make it";
+    scene_.hatch = {60, PaintOf(kNotReadGround), PaintOf(kNotReadLine), 15};
+    scene_.background = Paint::Colour(0xffffff);
     return std::move(scene_);
   }
 
  private:
   void Text(double x, double y, std::string text, bool bold = false) {
-    width_ = std::max(width_, x + kCharWidth * static_cast<double>(text.size()) + kMargin);
+    width_ = std::max(width_, x + typesetter_.Width(text, scene_.text_size, bold) + kMargin);
     scene_.items.push_back(scene::Text{ToTenths(x), ToTenths(y), scene::StyleName::kNone, false,
-                                       scene::Anchor::kStart, bold, Xml(text)});
+                                       scene::Anchor::kStart, bold, std::move(text)});
   }
 
   void Line(std::string text, bool bold = false) {
@@ -118,11 +112,11 @@ class TerrainBuilder {
         const auto to =
             static_cast<double>(std::min(seam.to, seam.vertical ? r_.view.y1 : r_.view.x1));
         if (seam.vertical) {
-          path.steps.push_back({'M', ToTenths(X(c)), ToTenths(Y(from))});
-          path.steps.push_back({'V', ToTenths(Y(to)), 0});
+          path.steps.push_back(scene::Step::Move(ToTenths(X(c)), ToTenths(Y(from))));
+          path.steps.push_back(scene::Step::Line(ToTenths(X(c)), ToTenths(Y(to))));
         } else {
-          path.steps.push_back({'M', ToTenths(X(from)), ToTenths(Y(c))});
-          path.steps.push_back({'H', ToTenths(X(to)), 0});
+          path.steps.push_back(scene::Step::Move(ToTenths(X(from)), ToTenths(Y(c))));
+          path.steps.push_back(scene::Step::Line(ToTenths(X(to)), ToTenths(Y(c))));
         }
       }
       if (path.steps.empty()) {
@@ -145,13 +139,14 @@ class TerrainBuilder {
     Text(kMargin + kSwatch + 8, y_, std::move(text));
   }
 
-  void Stroke(const char* colour, std::string text) {
+  void Stroke(uint32_t colour, std::string text) {
     y_ += kRow;
     scene_.items.push_back(scene::Group{"", Paint::Colour(colour), "", false});
     scene_.items.push_back(
         scene::Path{scene::StyleName::kNone,
                     ToTenths(2),
-                    {{'M', ToTenths(kMargin), ToTenths(y_ - 5)}, {'h', ToTenths(kSwatch), 0}},
+                    {scene::Step::Move(ToTenths(kMargin), ToTenths(y_ - 5)),
+                     scene::Step::Line(ToTenths(kMargin + kSwatch), ToTenths(y_ - 5))},
                     Paint::None(),
                     false});
     scene_.items.push_back(scene::End{});
@@ -169,10 +164,9 @@ class TerrainBuilder {
               ? scene::Rgb{static_cast<uint8_t>(40 + i * 9), static_cast<uint8_t>(40 + i * 9),
                            static_cast<uint8_t>(40 + i * 9)}
               : Tint(r_.low + t * (r_.high - r_.low), r_.low, r_.high);
-      scene_.items.push_back(scene::Rect{ToTenths(kMargin + i * kStepWidth),
-                                         ToTenths(y_ - kSwatch + 2), ToTenths(kStepWidth),
-                                         ToTenths(kSwatch), scene::StyleName::kNone,
-                                         Paint::Colour(HexOf(rgb)), std::nullopt, "", false});
+      scene_.items.push_back(scene::Rect{
+          ToTenths(kMargin + i * kStepWidth), ToTenths(y_ - kSwatch + 2), ToTenths(kStepWidth),
+          ToTenths(kSwatch), scene::StyleName::kNone, PaintOf(rgb), std::nullopt, "", false});
     }
     const double after = kMargin + kSteps * kStepWidth + 8;
     if (r_.look == Look::kShade) {
@@ -197,12 +191,12 @@ class TerrainBuilder {
                         ? "; the texture maps' own pixels where placed"
                         : ""));
     if (r_.nodata_points > 0) {
-      Swatch(Paint::Colour(HexOf(kNoDataColour)),
+      Swatch(PaintOf(kNoDataColour),
              "NODATA: no height (" + Counted(r_.nodata_points, "pixel") + ")");
     }
     if (r_.not_read_tiles > 0) {
-      Swatch(Paint::Hatch("notread"), "not read: the file is missing or not a grid (" +
-                                          Counted(r_.not_read_tiles, "tile") + ")");
+      Swatch(Paint::Hatch(), "not read: the file is missing or not a grid (" +
+                                 Counted(r_.not_read_tiles, "tile") + ")");
     }
     Stroke(kSeamColour,
            Counted(r_.findings_of_seams, "seam") + " stepping over " + Feet(tolerance_) +
@@ -221,6 +215,8 @@ class TerrainBuilder {
   const TerrainResult& r_;
   std::string source_;
   double tolerance_;
+  text::Faces faces_;
+  text::Typesetter typesetter_;
   scene::Scene scene_;
   double y_ = kMargin - 4, top_ = 0, width_ = 0;
 };

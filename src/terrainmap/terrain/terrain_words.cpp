@@ -160,7 +160,7 @@ void SaySeams(const SeamFinder& finder, const FileList& list, const Names& names
         SeamText(group, name(group.worst.first.file), name(group.worst.second.file));
     if (group.worst.forced) {
       result->forced_seams += group.count;
-      result->line_notes.push_back({group.worst.first.line, "note: " + text});
+      result->line_notes.push_back({group.worst.first.line, "note: " + text, false, std::nullopt});
     } else {
       result->findings_of_seams += group.count;
       result->findings.Add(group.worst.first.line, text);

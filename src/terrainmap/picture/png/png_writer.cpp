@@ -24,7 +24,7 @@ int WholePixels(Tenths tenths) {
   return static_cast<int>(std::max<Tenths>(1, (tenths + 9) / 10));
 }
 
-const scene::Paint kBlack = scene::Paint::Colour("#000");
+const scene::Paint kBlack = scene::Paint::Colour(0x000000);
 
 // The hatch's tile: its ground, and its line from corner to corner, clipped to the tile.
 Pattern HatchTile(const scene::Hatch& hatch) {
@@ -50,48 +50,36 @@ struct Figure {
 
 std::vector<Figure> Figures(const std::vector<scene::Step>& steps) {
   std::vector<Figure> figures;
-  Point at, start;
+  Point at;
   for (const scene::Step& step : steps) {
-    if (step.command == 'M' || figures.empty()) {
-      at = start = step.command == 'M' ? Point{Fine(step.a), Fine(step.b)} : at;
-      figures.push_back({{at}});
-      if (step.command == 'M') {
-        continue;
-      }
+    switch (step.kind) {
+      case scene::Step::Kind::kMove:
+        at = {Fine(step.x), Fine(step.y)};
+        figures.push_back({{at}});
+        break;
+      case scene::Step::Kind::kLine:
+        if (figures.empty()) {
+          figures.push_back({{at}});
+        }
+        at = {Fine(step.x), Fine(step.y)};
+        figures.back().points.push_back(at);
+        break;
+      case scene::Step::Kind::kClose:
+        // The figure is closed, and the path goes on from where it started.
+        if (!figures.empty()) {
+          figures.back().closed = true;
+          at = figures.back().points.front();
+          figures.push_back({{at}});
+        }
+        break;
     }
-    switch (step.command) {
-      case 'L':
-        at = {Fine(step.a), Fine(step.b)};
-        break;
-      case 'l':
-        at = {at.x + Fine(step.a), at.y + Fine(step.b)};
-        break;
-      case 'H':
-        at.x = Fine(step.a);
-        break;
-      case 'V':
-        at.y = Fine(step.a);
-        break;
-      case 'h':
-        at.x += Fine(step.a);
-        break;
-      case 'v':
-        at.y += Fine(step.a);
-        break;
-      case 'z':
-        figures.back().closed = true;
-        figures.push_back({{start}});
-        at = start;
-        continue;
-    }
-    figures.back().points.push_back(at);
   }
   return figures;
 }
 
 class Painter {
  public:
-  Painter(const scene::Scene& scene, Faces* faces)
+  Painter(const scene::Scene& scene, text::Faces* faces)
       : scene_(scene),
         canvas_(WholePixels(scene.width), WholePixels(scene.height), scene.background.rgb),
         hatch_(HatchTile(scene.hatch)),
@@ -202,8 +190,8 @@ class Painter {
 
   void Draw(const scene::Text& text) {
     const scene::Style& style = StyleOf(text.style);
-    SetLine line = typesetter_.Set(PlainText(text.text), style.font_size.value_or(scene_.text_size),
-                                   text.bold || style.bold);
+    SetLine line = SetText(&typesetter_, text.text, style.font_size.value_or(scene_.text_size),
+                           text.bold || style.bold);
     const int64_t shift = text.anchor == scene::Anchor::kEnd      ? line.advance
                           : text.anchor == scene::Anchor::kMiddle ? DivRound(line.advance, 2)
                                                                   : 0;
@@ -235,18 +223,18 @@ class Painter {
   const scene::Scene& scene_;
   Canvas canvas_;
   Pattern hatch_;
-  Typesetter typesetter_;
+  text::Typesetter typesetter_;
   std::vector<std::optional<scene::Paint>> strokes_;  // of the groups open
 };
 
 }  // namespace
 
-Canvas Paint(const scene::Scene& scene, Faces* faces) {
+Canvas Paint(const scene::Scene& scene, text::Faces* faces) {
   return Painter(scene, faces).Paint();
 }
 
 std::string PngOf(const scene::Scene& scene) {
-  Faces faces;
+  text::Faces faces;
   const Canvas canvas = Paint(scene, &faces);
   return EncodePng(canvas.width(), canvas.height(), canvas.pixels());
 }

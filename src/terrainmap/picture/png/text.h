@@ -1,14 +1,12 @@
-// Lines of text as shapes, in the embedded faces: each character from the first face that has
-// it, DejaVu Sans (its Bold for bold text), then Droid Sans Fallback; a character neither has
-// as a box.
+// Lines of text as shapes: the glyphs a typesetter sets (text/typesetter.h), their outlines
+// flattened to straight lines in integers; a character no face has as a box.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-#include "terrainmap/picture/png/fonts.h"
 #include "terrainmap/picture/png/raster.h"
+#include "terrainmap/picture/text/typesetter.h"
 
 namespace terrainmap::png {
 
@@ -19,23 +17,7 @@ struct SetLine {
   int64_t advance = 0;
 };
 
-class Typesetter {
- public:
-  // faces must outlive the typesetter; a face is inflated only when a text needs it.
-  explicit Typesetter(Faces* faces);
-  ~Typesetter();
-
-  // text (UTF-8; a byte that is no part of a character reads as U+FFFD) size pixels to the em,
-  // bold or regular, unhinted, its kerning applied between characters of one face.
-  SetLine Set(std::string_view text, int size, bool bold);
-
-  // The face text's character code is drawn in (none: a box).
-  enum class From { kSans, kSansBold, kFallback, kBox };
-  From FaceOf(char32_t code, bool bold);
-
- private:
-  struct Fonts;
-  std::unique_ptr<Fonts> fonts_;
-};
+// text (UTF-8) set by typesetter size pixels to the em, bold or regular.
+SetLine SetText(text::Typesetter* typesetter, std::string_view text, int size, bool bold);
 
 }  // namespace terrainmap::png

@@ -1,5 +1,5 @@
-// The scene as SVG text: each item an element, its style a class of the style sheet, its paint
-// named as the scene names it.
+// The scene as SVG text: each item an element, its style a class of the style sheet, its colours
+// in hexadecimal, the hatch a pattern, its texts with their markup characters as entities.
 #include "terrainmap/picture/svg/svg_writer.h"
 
 #include <string_view>
@@ -9,6 +9,26 @@ namespace terrainmap::svg {
 using scene::Tenths;
 
 namespace {
+
+// The hatch pattern's id.
+constexpr std::string_view kHatchId = "other";
+
+// A paint as SVG names it: "none", "#3cb44b", "url(#other)".
+std::string PaintText(const scene::Paint& paint) {
+  if (paint.kind == scene::Paint::Kind::kNone) {
+    return "none";
+  }
+  if (paint.kind == scene::Paint::Kind::kHatch) {
+    return "url(#" + std::string(kHatchId) + ")";
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const uint8_t channel : {paint.rgb.r, paint.rgb.g, paint.rgb.b}) {
+    text += kHex[channel >> 4];
+    text += kHex[channel & 0xF];
+  }
+  return text;
+}
 
 // An opacity in percent as a fraction: "0.8", "0.85", "1".
 std::string Fraction(int percent) {
@@ -42,7 +62,7 @@ void Close(std::string_view element, const std::string& title, bool line_end, st
     *svg += "/>";
   } else {
     *svg += "><title>";
-    *svg += title;
+    *svg += Xml(title);
     *svg += "</title></";
     *svg += element;
     *svg += '>';
@@ -56,11 +76,11 @@ void Append(const scene::Group& group, std::string* svg) {
   *svg += "<g";
   Attribute("id", group.id, svg);
   if (group.stroke) {
-    Attribute("stroke", group.stroke->text, svg);
+    Attribute("stroke", PaintText(*group.stroke), svg);
   }
   *svg += '>';
   if (!group.title.empty()) {
-    *svg += "<title>" + group.title + "</title>";
+    *svg += "<title>" + Xml(group.title) + "</title>";
   }
   if (group.line_end) {
     *svg += '\n';
@@ -79,7 +99,7 @@ void Append(const scene::Rect& rect, std::string* svg) {
   Attribute("height", Coordinate(rect.height), svg);
   StyleAttribute(rect.style, svg);
   if (rect.fill) {
-    Attribute("fill", rect.fill->text, svg);
+    Attribute("fill", PaintText(*rect.fill), svg);
   }
   if (rect.fill_opacity) {
     Attribute("fill-opacity", Fraction(*rect.fill_opacity), svg);
@@ -87,21 +107,26 @@ void Append(const scene::Rect& rect, std::string* svg) {
   Close("rect", rect.title, rect.line_end, svg);
 }
 
+// The path's data: a line along x or y as H or V, any other as L.
 std::string PathData(const std::vector<scene::Step>& steps) {
   std::string d;
+  Tenths x = 0, y = 0;
   for (const scene::Step& step : steps) {
-    d += step.command;
-    switch (step.command) {
-      case 'M':
-      case 'L':
-      case 'l':
-        d += Coordinate(step.a) + " " + Coordinate(step.b);
+    switch (step.kind) {
+      case scene::Step::Kind::kMove:
+        d += 'M' + Coordinate(step.x) + " " + Coordinate(step.y);
         break;
-      case 'z':
+      case scene::Step::Kind::kLine:
+        d += step.y == y   ? 'H' + Coordinate(step.x)
+             : step.x == x ? 'V' + Coordinate(step.y)
+                           : 'L' + Coordinate(step.x) + " " + Coordinate(step.y);
         break;
-      default:
-        d += Coordinate(step.a);
+      case scene::Step::Kind::kClose:
+        d += 'z';
+        continue;
     }
+    x = step.x;
+    y = step.y;
   }
   return d;
 }
@@ -115,7 +140,7 @@ void Append(const scene::Path& path, std::string* svg) {
   }
   Attribute("d", PathData(path.steps), svg);
   if (path.fill) {
-    Attribute("fill", path.fill->text, svg);
+    Attribute("fill", PaintText(*path.fill), svg);
   }
   Close("path", "", path.line_end, svg);
 }
@@ -125,8 +150,8 @@ void Append(const scene::Circle& circle, std::string* svg) {
   Attribute("cx", Coordinate(circle.cx), svg);
   Attribute("cy", Coordinate(circle.cy), svg);
   Attribute("r", Coordinate(circle.r), svg);
-  Attribute("fill", circle.fill.text, svg);
-  Attribute("stroke", circle.stroke.text, svg);
+  Attribute("fill", PaintText(circle.fill), svg);
+  Attribute("stroke", PaintText(circle.stroke), svg);
   Attribute("stroke-width", Coordinate(circle.stroke_width), svg);
   Close("circle", circle.title, circle.line_end, svg);
 }
@@ -146,14 +171,14 @@ void Append(const scene::Text& text, std::string* svg) {
     Attribute("font-weight", "bold", svg);
   }
   *svg += '>';
-  *svg += text.text;
+  *svg += Xml(text.text);
   *svg += "</text>\n";
 }
 
 // The style sheet: the texts' font, then each style's class.
 std::string StyleSheet(const scene::Scene& scene) {
-  std::string sheet =
-      "<style>text{font-family:sans-serif;font-size:" + std::to_string(scene.text_size) + "px}";
+  std::string sheet = "<style>text{font-family:'DejaVu Sans',sans-serif;font-size:" +
+                      std::to_string(scene.text_size) + "px}";
   for (size_t i = 1; i < scene::kStyleNames.size(); ++i) {
     const scene::Style& style = scene.styles[i];
     std::string rules;
@@ -166,10 +191,10 @@ std::string StyleSheet(const scene::Scene& scene) {
       rules += value;
     };
     if (style.fill) {
-      rule("fill", style.fill->text);
+      rule("fill", PaintText(*style.fill));
     }
     if (style.stroke) {
-      rule("stroke", style.stroke->text);
+      rule("stroke", PaintText(*style.stroke));
     }
     if (style.stroke_opacity) {
       rule("stroke-opacity", Fraction(*style.stroke_opacity));
@@ -193,11 +218,11 @@ std::string StyleSheet(const scene::Scene& scene) {
 
 std::string Pattern(const scene::Hatch& hatch) {
   const std::string side = Coordinate(hatch.side);
-  return "<defs><pattern id=\"" + hatch.id + "\" width=\"" + side + "\" height=\"" + side +
-         "\" patternUnits=\"userSpaceOnUse\"><rect width=\"" + side + "\" height=\"" + side +
-         "\" fill=\"" + hatch.ground.text + "\"/><path d=\"M0 " + side + "L" + side +
-         " 0\" stroke=\"" + hatch.line.text + "\" stroke-width=\"" + Coordinate(hatch.line_width) +
-         "\"/></pattern></defs>\n";
+  return "<defs><pattern id=\"" + std::string(kHatchId) + "\" width=\"" + side + "\" height=\"" +
+         side + "\" patternUnits=\"userSpaceOnUse\"><rect width=\"" + side + "\" height=\"" + side +
+         "\" fill=\"" + PaintText(hatch.ground) + "\"/><path d=\"M0 " + side + "L" + side +
+         " 0\" stroke=\"" + PaintText(hatch.line) + "\" stroke-width=\"" +
+         Coordinate(hatch.line_width) + "\"/></pattern></defs>\n";
 }
 
 // bytes in base64, as a data URL holds them.
@@ -234,6 +259,27 @@ void Append(const scene::Image& image, std::string* svg) {
 
 }  // namespace
 
+std::string Xml(std::string_view text) {
+  std::string xml;
+  xml.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      default:
+        xml += c;
+    }
+  }
+  return xml;
+}
+
 std::string Coordinate(Tenths tenths) {
   const uint64_t magnitude =
       tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
@@ -255,10 +301,10 @@ std::string SvgOf(const scene::Scene& scene) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + width + " " + height +
          "\" width=\"" + width + "\" height=\"" + height + "\">\n";
-  svg += "<title>" + scene.title + "</title>\n";
+  svg += "<title>" + Xml(scene.title) + "</title>\n";
   svg += StyleSheet(scene);
   svg += Pattern(scene.hatch);
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + scene.background.text + "\"/>\n";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"" + PaintText(scene.background) + "\"/>\n";
   for (const scene::Item& item : scene.items) {
     AppendItem(item, &svg);
   }

@@ -3,10 +3,14 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "terrainmap/picture/scene.h"
 
 namespace terrainmap::svg {
+
+// Text (UTF-8) as the content of an XML element: & < > written as entities.
+std::string Xml(std::string_view text);
 
 // A coordinate with one decimal, none when it is a whole number: "12.5", "800", "-3.2".
 std::string Coordinate(scene::Tenths tenths);

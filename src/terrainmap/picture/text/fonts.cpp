@@ -1,6 +1,6 @@
 // The faces' files, compressed at build time into the build folder's fonts/ (TERRAINMAP_FONTS_DIR)
 // and embedded here by the assembler, and their inflation with zlib.
-#include "terrainmap/picture/png/fonts.h"
+#include "terrainmap/picture/text/fonts.h"
 
 #include <zlib.h>
 
@@ -24,7 +24,7 @@ extern "C" const unsigned char terrainmap_sans[], terrainmap_sans_end[];
 extern "C" const unsigned char terrainmap_sans_bold[], terrainmap_sans_bold_end[];
 extern "C" const unsigned char terrainmap_fallback[], terrainmap_fallback_end[];
 
-namespace terrainmap::png {
+namespace terrainmap::text {
 
 std::string_view CompressedFace(Face face) {
   const unsigned char* const ranges[kFaces][2] = {{terrainmap_sans, terrainmap_sans_end},
@@ -67,4 +67,4 @@ const std::vector<unsigned char>& Faces::Data(Face face) {
   return data;
 }
 
-}  // namespace terrainmap::png
+}  // namespace terrainmap::text

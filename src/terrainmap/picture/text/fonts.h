@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace terrainmap::png {
+namespace terrainmap::text {
 
 // DejaVu Sans (Latin, Greek, Cyrillic and more), its Bold, and Droid Sans Fallback (Chinese,
 // Japanese and Korean).
@@ -31,4 +31,4 @@ class Faces {
   std::array<bool, kFaces> inflated_{};
 };
 
-}  // namespace terrainmap::png
+}  // namespace terrainmap::text
