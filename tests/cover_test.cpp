@@ -299,6 +299,42 @@ TEST(Cover, EightPlacesAreNamedAndTheNinthCounted) {
   }
 }
 
+TEST(Cover, SquaresFollowedAsManyAsMayBeAndNoMore) {
+  // A square of 1024 cells, whose check's squares are 4 cells a side, in blocks of 4 by 4 cells:
+  // each of the first `holed` blocks misses the cell at 1,1 in it, whose four corners share one
+  // square. As many such squares as may be followed are, and the places named; one more, and
+  // the squares alone are.
+  for (const size_t holed : {kMostSquaresFollowed, kMostSquaresFollowed + 1}) {
+    const TileScan scan = [&](const std::function<void(const CoverTile&)>& visit) {
+      uint64_t line = 1;
+      for (size_t block = 0; block < 256 * 256; ++block) {
+        const auto x = static_cast<int64_t>(block % 256 * 4),
+                   y = static_cast<int64_t>(block / 256 * 4);
+        if (block < holed) {
+          visit({x, y, 4, 1, line++});
+          visit({x, y + 1, 1, 1, line++});
+          visit({x + 2, y + 1, 2, 1, line++});
+          visit({x, y + 2, 4, 2, line++});
+        } else {
+          visit({x, y, 4, 4, line++});
+        }
+      }
+      return true;
+    };
+    CoverCheck check(1024, 1024);
+    scan([&](const CoverTile& tile) { check.Add(tile.x, tile.y, tile.width, tile.breadth); });
+    ASSERT_FALSE(check.Finish());
+    ASSERT_EQ(check.wrong_squares(), holed);
+    Findings findings;
+    ReportCoverFaults(check, {7, 8}, &scan, findings);
+    const std::string report = findings.Report();
+    const bool followed = holed <= kMostSquaresFollowed;
+    EXPECT_EQ(Occurrences(report, "are covered by no tile"), followed ? kMostCoverFaults : 0u)
+        << report;
+    EXPECT_EQ(report.find("too many") == std::string::npos, followed) << report;
+  }
+}
+
 TEST(Cover, AWrongCoverIsAFindingWhereverTheSearchForPlacesEnds) {
   // The check holds a cover with a gap whose corners share a square; reading the tiles again
   // finds a whole cover (as a fault in that reading would): no place is found, and the check's

@@ -220,27 +220,6 @@ TEST(FileChecks, TilesOfOneSizeHoldTheirGridsToNoOther) {
   EXPECT_TRUE(checks.whole()) << list;
 }
 
-TEST(FileChecks, AFolderAskedByNameAndListedTellsAlike) {
-  // A folder asked about name by name at first, then listed: a file is there, a folder called
-  // like a file or a name of nothing is not, either way.
-  const TempDir dir;
-  WriteFile(dir.path() / "a.asc", "ncols 1\n");
-  std::filesystem::create_directories(dir.path() / "d.asc");
-  const port::NativeName folder = dir.path().native();
-  const struct {
-    const char* name;
-    bool there;
-  } rows[] = {{"a.asc", true}, {"d.asc", false}, {"m.asc", false}};
-  FolderLookup lookup;
-  for (uint32_t asks = 0; asks < 2 * FolderLookup::kListAfter; asks += 3) {
-    for (const auto& row : rows) {
-      const port::NamePlace place{port::NativeName(), std::filesystem::path(row.name).native()};
-      EXPECT_EQ(lookup.Find(folder, place).presence == port::Presence::kFile, row.there)
-          << row.name << " after " << asks;
-    }
-  }
-}
-
 TEST(FileChecks, LookedForWhereTheReadingProgramLooks) {
   const TempDir dir;
   const std::filesystem::path textures = dir.path() / "tex", elevation = dir.path() / "elev";

@@ -8,8 +8,6 @@
 namespace terrainmap {
 namespace {
 
-// Squares followed point by point at most; beyond, only the squares are named.
-constexpr size_t kMostSquares = 1024;
 // Points held at once while following them, about 16 MiB; beyond, only the squares are named.
 constexpr size_t kMostPoints = size_t{1} << 18;
 // Points where the cover goes wrong, at most, for the places they bound to be worked out (the
@@ -492,7 +490,8 @@ void ReportPlaces(const CoverCheck& check, const SizeLines& lines, const TileSca
                     "tiles there");
       return;
     }
-    if (check.wrong_squares() > kMostSquares || !FollowPoints(check, *scan, &points, &read)) {
+    if (check.wrong_squares() > kMostSquaresFollowed ||
+        !FollowPoints(check, *scan, &points, &read)) {
       ReportSquares(check, line, findings,
                     read ? "the places are too many, or the tiles there too many, to follow one "
                            "by one"

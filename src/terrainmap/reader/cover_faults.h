@@ -33,6 +33,9 @@ struct CoverFault {
 
 // At most this many places are described; the rest are counted.
 inline constexpr size_t kMostCoverFaults = 8;
+// Squares of the check's grid that hold several points, followed point by point at most;
+// beyond, only the squares are named.
+inline constexpr size_t kMostSquaresFollowed = 1024;
 
 // The rectangles where the weights of points (see cover.h) make a count of tiles other than one,
 // from the south-west, at most max of them; *more is set when there are more. points holds every
