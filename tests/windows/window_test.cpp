@@ -475,5 +475,23 @@ TEST_F(Window, TheKeyboardReachesEveryField) {
   EXPECT_TRUE(maker.Ended(10000));
 }
 
+TEST_F(Window, AltAndALabelsLetterGoToItsField) {
+  Maker maker;
+  ASSERT_TRUE(maker.Start(dir_.path() / L"program"));
+  struct Row {
+    wchar_t letter;
+    int control;
+  };
+  const Row rows[] = {
+      {L'T', IDC_TEXTURE}, {L'E', IDC_BASE}, {L'I', IDC_TILEABLE}, {L'W', IDC_WIDTH}};
+  for (const Row& row : rows) {
+    maker.Type(std::wstring(L"\x01") + row.letter);
+    EXPECT_TRUE(WaitUntil([&] { return maker.Focus() == maker.Control(row.control); }, 5))
+        << static_cast<char>(row.letter);
+  }
+  maker.Type(L"\x1b");
+  EXPECT_TRUE(maker.Ended(10000));
+}
+
 }  // namespace
 }  // namespace test_support
