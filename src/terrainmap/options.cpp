@@ -260,6 +260,10 @@ std::string Usage(std::string_view help_switch) {
          "2 findings or another failure.\n";
 }
 
+std::string OptionList(std::string_view help_switch) {
+  return OptionLines(help_switch);
+}
+
 Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {
   Options options;
   bool names_only = false;  // after --, every argument is a description's name

@@ -47,6 +47,9 @@ struct Options {
 // the usage besides --help ("" for none).
 std::string Usage(std::string_view help_switch = port::PlatformUsage().help_switch);
 
+// The usage's list of the options alone, "Options:" and a line each, within 79 columns.
+std::string OptionList(std::string_view help_switch = port::PlatformUsage().help_switch);
+
 // Reads args, program name first, by the table of options: an option missing its value, or
 // given an empty one, is said one way for all ("-o names no file"); an empty name names no
 // description. Several descriptions are each checked, their pictures beside them: neither -o nor

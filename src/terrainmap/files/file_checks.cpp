@@ -507,4 +507,16 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
   return checks;
 }
 
+bool NamesNoText(const FileList& list, const Names& names) {
+  const auto no_text = [&](std::string_view bytes) {
+    return !IsAscii(bytes) && names.Decode(bytes).empty();
+  };
+  if (names.guesses()) {
+    return false;
+  }
+  return no_text(list.texture_map_path()) || no_text(list.elevation_path()) ||
+         std::any_of(list.files().begin(), list.files().end(),
+                     [&](const NamedFile& file) { return no_text(list.NameOf(file)); });
+}
+
 }  // namespace terrainmap
