@@ -135,8 +135,9 @@ Outcome Mend(const Run& run, const port::Argument* source, const port::Encoder& 
   }
   std::string said = FixMessages(mending->report, shown, PathText(written->path(), full));
   if (!not_beside.empty()) {
-    said = "terrainmap: the mended description cannot be saved beside " + shown + " (" +
-           not_beside + "), so it is saved in your documents folder.\n" + said;
+    said += "terrainmap: the mended description cannot be saved beside " + shown + " (" +
+            not_beside +
+            "), so it is saved in your documents folder: " + PathText(written->path(), true) + "\n";
   }
   std::string ignored;
   port::WriteText(port::Stream::kError, said, &ignored);
