@@ -403,6 +403,15 @@ TEST_F(Window, AWideTerrainCancelledLeavesTheFileThenIsWrittenWhole) {
   ASSERT_TRUE(WaitUntil(
       [&] { return maker.Text(IDC_VERDICT).find(L" is whole: ") != std::wstring::npos; }, 300))
       << Utf8(maker.Text(IDC_VERDICT));
+  // Its layout, its picture, and which of its files are missing.
+  EXPECT_NE(maker.Text(IDC_VERDICT).find(L"BAJA, 512000 by 512000 cells (2000 by 2000 blocks)"),
+            std::wstring::npos)
+      << Utf8(maker.Text(IDC_VERDICT));
+  EXPECT_TRUE(IsWindowEnabled(maker.Control(IDC_SAVE_PICTURE)));
+  EXPECT_NE(
+      maker.Text(IDC_FILES).find(L"terN.asc: elevation, 128-cell tiles, 3996 tiles [missing]"),
+      std::wstring::npos)
+      << Utf8(maker.Text(IDC_FILES));
   const std::filesystem::path ref =
       Terraindesc(L"ref.txt", {"2000", Utf8(Word()) + ".tga", "ter.asc"});
   EXPECT_TRUE(SameBytes(file, ref));
