@@ -282,24 +282,36 @@ inline std::string EditedByHand(const std::filesystem::path& dir) {
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
-    made_ = Chattr("+i");
-    if (made_) {
-      // Made only when no file can be made there.
-      WriteFile(folder_ / L"probe.txt", "probe");
-      made_ = !std::filesystem::exists(folder_ / L"probe.txt");
-    }
+    made_ = Chattr("+i") && Settled(false);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
   ~ReadOnlyFolder() {
-    Chattr("-i");
-    std::error_code ignored;
-    std::filesystem::remove(folder_ / L"probe.txt", ignored);
+    if (Chattr("-i")) {
+      Settled(true);
+    }
   }
   bool made() const { return made_; }
 
  private:
-  // Runs chattr on the folder's unix path; false when it cannot be run or fails.
+  // Whether a file can be made in the folder (takes), once chattr has run, which start.exe does
+  // not wait for: asked ten times a second for at most five seconds.
+  bool Settled(bool takes) const {
+    const std::filesystem::path probe = folder_ / L"probe.txt";
+    for (int tries = 0; tries < 50; ++tries) {
+      WriteFile(probe, "probe");
+      const bool made = std::filesystem::exists(probe);
+      std::error_code ignored;
+      std::filesystem::remove(probe, ignored);
+      if (made == takes) {
+        return true;
+      }
+      Sleep(100);
+    }
+    return false;
+  }
+
+  // Runs chattr on the folder's unix path; false when it cannot be started.
   bool Chattr(const char* flag) const {
     using UnixName = char*(CDECL*)(const wchar_t*);
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
@@ -327,11 +339,9 @@ class ReadOnlyFolder {
       return false;
     }
     WaitForSingleObject(process.hProcess, 20000);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    return status == 0;
+    return true;
   }
 
   std::filesystem::path folder_;

@@ -101,11 +101,9 @@ TEST_F(Console, APictureNeverGoesOverAFileBesideItsDescription) {
 }
 
 TEST_F(Console, ADescriptionWhoseNamesAreNoTextOfTheCodePageSaysSo) {
-  // Bytes no double-byte code page reads as a character (a lead byte, then DEL): the names of a
-  // description written in another code page, read here. Every byte is text of 1252 and 1251.
-  if (GetACP() != 932) {
-    GTEST_SKIP() << "every byte is text of code page " << GetACP();
-  }
+  // A lead byte, then DEL: no character of a double-byte code page (932), so the names of a
+  // description written in another code page, read here; two characters of 1252 and 1251, where
+  // every byte is text, and nothing is said.
   const TempDir dir;
   std::string text = RunTool({"2", "pal.tga", "ter.asc"}, dir.path()).out;
   for (size_t at = text.find("Name=ter"); at != std::string::npos; at = text.find("Name=ter", at)) {
@@ -118,10 +116,11 @@ TEST_F(Console, ADescriptionWhoseNamesAreNoTextOfTheCodePageSaysSo) {
       << window.Text();
   const std::wstring said = window.Joined();
   EXPECT_NE(said.find(L" is whole."), std::wstring::npos) << window.Text();
-  EXPECT_NE(said.find(L"names that are not ASCII are read in code page 932, and some are no text "
-                      L"of it: the description was written in another code page"),
-            std::wstring::npos)
-      << window.Text();
+  const std::wstring note = L"names that are not ASCII are read in code page " +
+                            std::to_wstring(GetACP()) +
+                            L", and some are no text of it: the description was written in "
+                            L"another code page";
+  EXPECT_EQ(said.find(note) != std::wstring::npos, GetACP() == 932) << window.Text();
   window.Type(L"\r");
   EXPECT_TRUE(window.Ended(10000));
 }

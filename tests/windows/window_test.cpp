@@ -386,15 +386,29 @@ TEST_F(Window, AWideTerrainCancelledLeavesTheFileThenIsWrittenWhole) {
   const std::filesystem::path file = maps_ / (Word() + L" wide.txt");
   WriteFile(file, "kept");
   const std::vector<std::wstring> before = FilesIn(maps_);
-  maker.Click(IDC_SAVE);
-  ASSERT_TRUE(maker.SaveAs(file));
-  // Cancelled while the bar moves: the file as it was, nothing beside it.
-  ASSERT_TRUE(
-      WaitUntil([&] { return SendMessageW(maker.Control(IDC_PROGRESS), PBM_GETPOS, 0, 0) > 0; }));
-  EXPECT_TRUE(IsWindowEnabled(maker.Control(IDC_CANCEL)));
-  maker.Click(IDC_CANCEL);
-  ASSERT_TRUE(WaitUntil([&] { return maker.Text(IDC_VERDICT).starts_with(L"Cancelled: "); }, 60))
-      << Utf8(maker.Text(IDC_VERDICT));
+  // Cancelled while the bar moves: the file as it was, nothing beside it. On a loaded machine
+  // the writing may end before the click is taken: then the file is made as it was again, and
+  // the whole tried again.
+  bool cancelled = false;
+  for (int attempt = 0; attempt < 3 && !cancelled; ++attempt) {
+    WriteFile(file, "kept");
+    maker.Click(IDC_SAVE);
+    ASSERT_TRUE(maker.SaveAs(file));
+    ASSERT_TRUE(
+        WaitUntil([&] { return SendMessageW(maker.Control(IDC_PROGRESS), PBM_GETPOS, 0, 0) > 0; }));
+    EXPECT_TRUE(IsWindowEnabled(maker.Control(IDC_CANCEL)));
+    maker.Click(IDC_CANCEL);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return !IsWindowEnabled(maker.Control(IDC_CANCEL)) &&
+                 (maker.Text(IDC_VERDICT).starts_with(L"Cancelled: ") ||
+                  maker.Text(IDC_VERDICT).starts_with(L"Written: "));
+        },
+        60))
+        << Utf8(maker.Text(IDC_VERDICT));
+    cancelled = maker.Text(IDC_VERDICT).starts_with(L"Cancelled: ");
+  }
+  ASSERT_TRUE(cancelled) << Utf8(maker.Text(IDC_VERDICT));
   EXPECT_EQ(ReadFile(file), "kept");
   EXPECT_EQ(FilesIn(maps_), before);
   // Then whole.
