@@ -101,6 +101,8 @@ void RunCase(const Case& c) {
       EXPECT_EQ(err, text);
     } else if (key == "stderr starts") {
       EXPECT_EQ(err.substr(0, text.size()), text) << err;
+    } else if (key == "stderr ends") {
+      EXPECT_TRUE(err.ends_with(text)) << err;
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -373,28 +374,69 @@ TEST(FileChecks, NamesAsWindowsOpensThem) {
   }
 }
 
-TEST(FileChecks, AFolderPastThePathLimit) {
-  // Files in a folder whose path is longer than Windows' MAX_PATH (260): found, and read.
+// The characters of a path's text (UTF-8, each of them one UTF-16 unit here).
+size_t Characters(const std::filesystem::path& path) {
+  const std::string text = Text(path);
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// from with folders of letter added under it until its path is length characters long.
+std::filesystem::path Padded(const std::filesystem::path& from, char letter, size_t length) {
+  std::filesystem::path path = from;
+  while (Characters(path) < length) {
+    const size_t room = length - Characters(path) - 1;  // after a separator
+    size_t part = std::min<size_t>(room, 100);
+    part -= room - part == 1 ? 1 : 0;  // never leave room for a separator alone
+    path /= std::string(part, letter);
+  }
+  return path;
+}
+
+TEST(FileChecks, APathLongerThanAProgramOpensByAnsiNames) {
+  // The reading program opens its files by ANSI names, whose paths Windows holds to 259
+  // characters (MAX_PATH, with its NUL): a file at a longer path is a finding, there or not. This
+  // program opens it all the same (on Windows as a \\?\ path), never taking it for missing.
   const TempDir dir;
-  std::filesystem::path deep = dir.path();
-  for (const char part : {'a', 'b', 'c'}) {
-    deep /= std::string(100, part);
-  }
-  std::filesystem::create_directories(deep);
-  ASSERT_GT(Text(deep).size(), 300u);
-  WriteFile(deep / "pal.tga", Targa(64, 64));
+  // The palette's path 260 characters long, the grids' 259, in more bytes than that.
+  const std::filesystem::path textures = Padded(dir.path() / "t", 't', 260 - 1 - 7);
+  const std::filesystem::path elevation =
+      Padded(dir.path() / "\u00e9\u00e9\u00e9\u00e9", 'e', 259 - 1 - 5);
+  std::filesystem::create_directories(textures);
+  std::filesystem::create_directories(elevation);
   for (const char* name : {"a.asc", "b.asc"}) {
-    WriteFile(deep / name, Grid(129, 129));
+    WriteFile(elevation / name, Grid(129, 129));
   }
-  WriteFile(deep / "c.asc", Grid(257, 257));
-  FileChecks checks;
-  const std::string folder = Text(deep) + "\\";
-  const std::string list = List(Description(folder, folder), {}, &checks);
-  EXPECT_TRUE(checks.whole()) << list;
-  EXPECT_NE(list.find(Text(deep / "c.asc") +
-                      ": elevation, 256-cell tiles, 3 tiles [present] 257x257 grid\n"),
-            std::string::npos)
-      << list;
+  WriteFile(elevation / "c.asc", Grid(257, 257));
+  const std::string too_long =
+      ", its path is 260 characters long, and a program that opens files by ANSI names, as the "
+      "reading program does, cannot open a path of more than 259 (Windows error 206)\n";
+  struct Row {
+    bool there;
+    std::string palette;  // what the list says of the palette
+  };
+  const Row rows[] = {
+      {true, "[present] 64x64, 8-bit, 256 colours, but" + too_long.substr(1)},
+      {false, "[missing];" + too_long.substr(1)},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(textures / "pal.tga");
+    if (row.there) {
+      WriteFile(textures / "pal.tga", Targa(64, 64));
+    }
+    FileChecks checks;
+    const std::string list =
+        List(Description(Text(textures) + "\\", Text(elevation) + "\\"), {}, &checks);
+    EXPECT_EQ(checks.wrong + checks.missing, 1u) << list;
+    EXPECT_NE(list.find(Text(textures / "pal.tga") +
+                        ": palette; texture map 1 (16 cells a side), 1 placement " + row.palette),
+              std::string::npos)
+        << list;
+    EXPECT_NE(list.find(Text(elevation / "a.asc") +
+                        ": elevation, 128-cell tiles, 2 tiles [present] 129x129 grid\n"),
+              std::string::npos)
+        << list;
+  }
 }
 
 TEST(FileChecks, FoundWhateverTheLetterCase) {

@@ -36,6 +36,8 @@ class Input {
   // Whether the input can go back to its first byte: a regular file can, a pipe or a terminal
   // cannot.
   bool rewindable() const { return regular_; }
+  // The file's size when it was opened; 0 for what has none to tell (a pipe, a terminal).
+  uint64_t size() const { return regular_ ? opened_.size : 0; }
   // Goes back to the first byte. Requires rewindable(). Returns false with the cause in *error
   // when going back fails or the file has changed since it was opened.
   bool Rewind(std::string* error);
@@ -81,6 +83,15 @@ Presence PresenceOf(const NativeName& path, std::string* error);
 // What is at path when it is there but is no file: "a folder", "a pipe", "a device" or "a
 // socket"; "" for a file, for nothing, or for what cannot be told.
 std::string_view WhatIsAt(const NativeName& path);
+
+// Whether path names a device, a pipe or a socket, which takes bytes as a stream does and holds
+// no file: on POSIX what it leads to is one (/dev/null, a FIFO); on Windows a name whose last part
+// is a device's (NUL, nul.svg, C:\maps\CON) or one in the device namespace (\\.\pipe\x),
+// told by the name alone, as opening a pipe to ask would take its connection.
+bool IsDevice(const NativeName& path);
+
+// The last part of path: the name of its file, without its folders.
+NativeName FileNameOf(const NativeName& path);
 
 // Whether the platform's file systems tell names apart by nothing but their letter case, as
 // Windows' do not: true on POSIX.

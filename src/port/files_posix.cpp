@@ -124,6 +124,16 @@ std::string_view WhatIsAt(const NativeName& path) {
                                                               : "";
 }
 
+bool IsDevice(const NativeName& path) {
+  const std::string_view what = WhatIsAt(path);
+  return !what.empty() && what != "a folder";
+}
+
+NativeName FileNameOf(const NativeName& path) {
+  const size_t last = path.find_last_of('/');
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
 bool NamesTellCase() {
   return true;
 }

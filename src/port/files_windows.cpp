@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "format/file_name_rule.h"
 #include "port/files.h"
 #include "port/windows_port.h"
 
@@ -218,6 +219,24 @@ bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFO
 
 std::string_view WhatIsAt(const NativeName& path) {
   return IsFolder(path) ? "a folder" : "";
+}
+
+bool IsDevice(const NativeName& path) {
+  if (path.size() >= 4 && (path[0] == L'\\' || path[0] == L'/') &&
+      (path[1] == L'\\' || path[1] == L'/') && path[2] == L'.' &&
+      (path[3] == L'\\' || path[3] == L'/')) {
+    return true;
+  }
+  terrain::DeviceStem stem;
+  for (const wchar_t c : FileNameOf(path)) {
+    stem.Add(c < 0x80 ? static_cast<int>(c) : terrain::kNotAscii);
+  }
+  return stem.IsDevice();
+}
+
+NativeName FileNameOf(const NativeName& path) {
+  const size_t last = path.find_last_of(L"\\/:");
+  return last == std::wstring::npos ? path : path.substr(last + 1);
 }
 
 bool SameFile(const NativeName& a, const NativeName& b) {

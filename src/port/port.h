@@ -136,4 +136,13 @@ const UsageParts& PlatformUsage();
 // each % outside them as ^% (which cmd.exe expands inside them).
 std::string ShellQuoted(std::string_view text);
 
+// How a command shown for people to paste into the platform's shell starts with the running
+// program (tool is its name), so that it runs wherever that shell stands: on Windows the
+// program's full path in double quotes, as a Command Prompt may be started in any folder; on
+// POSIX the tool's name, which the shell finds on its PATH.
+std::string CommandProgram(std::string_view tool);
+
+// A file's path in such a command: on Windows its full path; on POSIX as it is.
+NativeName CommandPath(const NativeName& path);
+
 }  // namespace port

@@ -126,4 +126,12 @@ std::string ShellQuoted(std::string_view text) {
   return quoted + "'";
 }
 
+std::string CommandProgram(std::string_view tool) {
+  return std::string(tool);
+}
+
+NativeName CommandPath(const NativeName& path) {
+  return path;
+}
+
 }  // namespace port

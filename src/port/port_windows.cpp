@@ -7,6 +7,7 @@
 #include <climits>
 #include <vector>
 
+#include "port/files.h"
 #include "port/port.h"
 #include "port/windows_port.h"
 
@@ -410,6 +411,28 @@ const UsageParts& PlatformUsage() {
       "into NAME.fixed.txt beside it.\n",
   };
   return kParts;
+}
+
+std::string CommandProgram(std::string_view tool) {
+  // The first call may cut the path short; ask again with more room until it fits.
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) {
+      return std::string(tool);
+    }
+    if (length < path.size()) {
+      path.resize(length);
+      // In double quotes even when nothing in it needs them, as a path with a space would.
+      const std::string quoted = ShellQuoted(ToUtf8(path));
+      return quoted.starts_with('"') ? quoted : "\"" + quoted + "\"";
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+NativeName CommandPath(const NativeName& path) {
+  return FullPath(path);
 }
 
 }  // namespace port

@@ -1,8 +1,9 @@
 // terrainmap's entry: checks each terrain description named as it streams in, then draws it as
 // PNG or SVG (never into a terminal, which is told what the description holds instead) or lists
 // the files it names, looked for and checked, or mends it (--fix); in a window of its own, a last
-// line saying what happened.
+// line saying what happened, and of several descriptions, what they came to.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,26 +12,18 @@
 #include "port/entry.h"
 #include "port/files.h"
 #include "port/port.h"
-#include "port/replacement.h"
 #include "status/exit_status.h"
-#include "terrainmap/files/file_checks.h"
+#include "terrainmap/console/alone.h"
+#include "terrainmap/files/file_kind.h"
 #include "terrainmap/files/file_list.h"
 #include "terrainmap/files/file_list_text.h"
 #include "terrainmap/fix/fix_file.h"
 #include "terrainmap/input_source.h"
-#include "terrainmap/options.h"
-#include "terrainmap/picture/picture.h"
-#include "terrainmap/picture/png/png_writer.h"
-#include "terrainmap/picture/scene.h"
-#include "terrainmap/picture/svg/svg_writer.h"
 #include "terrainmap/reader/description_reader.h"
-#include "terrainmap/summary.h"
+#include "terrainmap/run.h"
 #include "terrainmap/terrain/collector.h"
-#include "terrainmap/terrain/terrain_run.h"
-#include "terrainmap/terrain/terrain_scene.h"
-#include "terrainmap/terrain/terrain_words.h"
 
-namespace {
+namespace terrainmap::tool {
 
 using port::Stream;
 
@@ -44,17 +37,48 @@ int Done(bool written, const std::string& error, int status) {
   return written ? status : Fail("terrainmap: cannot write: " + error + "\n");
 }
 
-// An argument as text for people.
 std::string ArgumentText(const port::Argument& arg) {
-  return terrainmap::Names(terrainmap::NextUtf8).Show(port::NativeText(arg.path), 200);
+  return Names(NextUtf8).Show(port::NativeText(arg.path), 200);
 }
 
-// A file's path as text for people, kept whole on its line: in a window of its own (full), with
-// its folders, as whoever reads it typed none of it.
-std::string PathText(const port::NativeName& path, bool full) {
-  return port::KeptWhole(terrainmap::Names(terrainmap::NextUtf8)
-                             .Show(port::NativeText(full ? port::FullPath(path) : path), SIZE_MAX));
+std::string SourceText(const port::Argument* source) {
+  return source == nullptr ? "standard input" : ArgumentText(*source);
 }
+
+std::string PathText(const port::NativeName& path, bool full) {
+  return port::KeptWhole(
+      Names(NextUtf8).Show(port::NativeText(full ? port::FullPath(path) : path), SIZE_MAX));
+}
+
+bool IsDescription(const std::vector<const port::Argument*>& sources,
+                   const port::NativeName& path) {
+  return std::any_of(sources.begin(), sources.end(), [&](const port::Argument* source) {
+    return source == nullptr ? port::SameFileAsInput(path) : port::SameFile(path, source->path);
+  });
+}
+
+Progress::Progress(const Run& run, uint64_t size) {
+  if (run.to_console) {
+    line_.emplace(size, [](std::string_view line) {
+      std::string ignored;
+      port::WriteText(Stream::kError, line, &ignored);
+    });
+  }
+}
+
+std::string NotADescription(const Run& run, const std::string& shown, std::string_view start) {
+  const std::string_view kind = KindOfFile(start);
+  if (kind.empty()) {
+    return "";
+  }
+  const bool named = kind == "a Targa image" || kind == "an ASCII grid";
+  return "terrainmap: " + shown + " is " + std::string(kind) + ", not a description" +
+         (named ? ": a description names it; " : "; ") +
+         (run.command_line.own_window ? "drop the description instead.\n"
+                                      : "give the description instead.\n");
+}
+
+namespace {
 
 // The folder an option gives, which must be one.
 bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* folder,
@@ -70,50 +94,15 @@ bool GivenFolder(const port::Argument* arg, std::optional<port::NativeName>* fol
   return true;
 }
 
-// What every description of one run shares.
-struct Run {
-  const port::CommandLine& command_line;
-  const terrainmap::Options& options;
-  const terrainmap::Names& names;
-  const port::Decoder& code_page;                     // the one names are read in
-  terrainmap::NameReading reading;                    // the same, as the notes speak of it
-  const terrainmap::Folders& given;                   // the folders given on the command line
-  const std::vector<const port::Argument*>& sources;  // the descriptions; nullptr: standard input
-  bool several;                                       // more than one description is named
-  bool to_terminal;                                   // standard output is a terminal
-};
-
-// Whether path names one of the descriptions sources names, or the file standard input reads
-// (nullptr), however it names it: never a file written.
-bool IsDescription(const std::vector<const port::Argument*>& sources,
-                   const port::NativeName& path) {
-  return std::any_of(sources.begin(), sources.end(), [&](const port::Argument* source) {
-    return source == nullptr ? port::SameFileAsInput(path) : port::SameFile(path, source->path);
-  });
-}
-
-// Writes drawn to path whole, unless path names a description the run reads; else returns
-// false with the cause in *error.
-bool WriteWhole(const Run& run, const port::NativeName& path, const std::string& drawn,
-                std::string* error) {
-  if (IsDescription(run.sources, path)) {
-    *error = "is a description this run reads";
-    return false;
-  }
-  port::Replacement file(path);
-  return file.Write(drawn.data(), drawn.size(), error) && file.Commit(error);
-}
-
 // Writes the files list and what could not be looked for; the status says whether every file
 // was found and is as the description expects. source names the description when it is one of
 // several.
-int ListFiles(const Run& run, const terrainmap::FileList& list, const terrainmap::Folders& folders,
+int ListFiles(const Run& run, const FileList& list, const Folders& folders,
               std::string_view source) {
-  const terrainmap::FileChecks checks =
-      terrainmap::CheckFiles(list, folders, run.names, run.reading);
+  const FileChecks checks = CheckFiles(list, folders, run.names, run.reading);
   // To a terminal the names as text; to a file or a pipe their bytes, for scripts.
   std::string error;
-  const bool written = terrainmap::WriteFileList(
+  const bool written = WriteFileList(
       list, checks, run.names, run.to_terminal,
       [&](std::string_view lines) {
         return run.to_terminal ? port::WriteText(Stream::kOutput, lines, &error)
@@ -122,250 +111,10 @@ int ListFiles(const Run& run, const terrainmap::FileList& list, const terrainmap
       &run.code_page);
   std::string ignored;
   port::WriteText(Stream::kError,
-                  terrainmap::FileListNotes(checks, list.files().size(),
-                                            run.command_line.own_window || run.several, source),
+                  FileListNotes(checks, list.files().size(),
+                                run.command_line.own_window || run.several, source),
                   &ignored);
   return Done(written, error, checks.whole() ? exit_status::kWhole : exit_status::kFilesLacking);
-}
-
-// The extension of a picture of format.
-std::string_view Extension(terrainmap::PictureFormat format) {
-  return format == terrainmap::PictureFormat::kPng ? ".png" : ".svg";
-}
-
-// The picture's file beside the description NAME.txt: NAME and the picture's extension.
-port::NativeName PictureBeside(const port::Argument& source, terrainmap::PictureFormat format) {
-  const std::string_view extension = Extension(format);
-  return port::BesideWithExtension(source.path,
-                                   port::NativeName(extension.begin(), extension.end()));
-}
-
-// The command that saves the picture of the description source names (nullptr: standard input)
-// as format, on a line of its own, whole, as the shell takes it back.
-std::string SaveCommand(const port::Argument* source, terrainmap::PictureFormat format) {
-  if (source == nullptr) {
-    return port::KeptWhole("terrainmap -o terrain" + std::string(Extension(format)) + " -") + "\n";
-  }
-  const std::string description = port::NativeText(source->path);
-  return port::KeptWhole("terrainmap -o " +
-                         port::ShellQuoted(port::NativeText(PictureBeside(*source, format))) +
-                         (description.starts_with('-') ? " -- " : " ") +
-                         port::ShellQuoted(description)) +
-         "\n";
-}
-
-// The picture of what picture collected, read from source (its name as text), as format; of a
-// description that is not whole, with its findings marked.
-std::string Drawn(const terrainmap::Picture& picture, const std::string& source,
-                  terrainmap::PictureFormat format,
-                  const terrainmap::Findings* findings = nullptr) {
-  const terrainmap::scene::Scene scene =
-      terrainmap::scene::SceneOf(picture.Data(), source, findings);
-  return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
-                                                   : terrainmap::svg::SvgOf(scene);
-}
-
-// Saves the picture beside the description source, or, when its folder cannot take it (a CD, a
-// read-only share), in the user's documents folder. Returns what is said of it, and into *status
-// whether it was saved. In a window of its own, a PNG is said to open with a double click.
-std::string SaveBeside(const Run& run, const port::NativeName& beside, const std::string& drawn,
-                       terrainmap::PictureFormat format, int* status) {
-  const bool full = run.command_line.own_window;
-  const std::string open =
-      full && format == terrainmap::PictureFormat::kPng ? "; double-click it to see it.\n" : "\n";
-  std::string error;
-  if (WriteWhole(run, beside, drawn, &error)) {
-    return "The picture is saved in " + PathText(beside, full) + open;
-  }
-  const std::string not_beside = PathText(beside, full) + ": " + error;
-  const std::optional<port::NativeName> documents = port::DocumentsFolder();
-  std::string elsewhere;
-  if (documents) {
-    const port::NativeName there = port::InFolder(*documents, beside);
-    if (WriteWhole(run, there, drawn, &error)) {
-      return "The picture cannot be saved beside the description (" + not_beside +
-             "), so it is saved in your documents folder: " + PathText(there, true) + open;
-    }
-    elsewhere = "; in your documents folder, " + PathText(there, true) + ": " + error;
-  }
-  *status = exit_status::kFailed;
-  return "terrainmap: the picture could not be saved: beside the description, " + not_beside +
-         elsewhere + ".\n" +
-         (run.command_line.own_window
-              ? "To have it, copy the description to a folder you can write to and drop it on "
-                "the program there.\n"
-              : "To save it elsewhere, give it a file with -o FILE.\n");
-}
-
-// Draws the picture of a whole description (read from source, its name as text) where it goes,
-// after what a terminal is told the description holds (summary, when one was kept).
-int ShowPicture(const Run& run, terrainmap::PictureGoes goes, const port::Argument* source,
-                const terrainmap::Picture& picture, const terrainmap::Summary* summary,
-                const std::string& source_text) {
-  std::string error;
-  const terrainmap::PictureFormat format =
-      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
-  if (goes == terrainmap::PictureGoes::kStandardOutput) {
-    const std::string drawn = Drawn(picture, source_text, format);
-    return Done(port::WriteAll(Stream::kOutput, drawn.data(), drawn.size(), &error), error,
-                exit_status::kWhole);
-  }
-  // The verdict first, whatever becomes of the picture.
-  const std::string shown = port::KeptWhole(source_text);
-  std::string verdict;
-  if (run.several) {
-    verdict = summary->Verdict(shown) + "\n";
-  } else if (summary != nullptr) {
-    verdict = summary->Text(shown);
-  }
-  int status = exit_status::kWhole;
-  std::string where;
-  if (goes == terrainmap::PictureGoes::kNowhere) {
-    where = (source == nullptr ? "To save the picture, give a file for it:\n"
-                               : "To save the picture:\n") +
-            SaveCommand(source, FormatOf(run.options, true));
-  } else if (goes == terrainmap::PictureGoes::kBesideDescription) {
-    where = SaveBeside(run, PictureBeside(*source, format), Drawn(picture, source_text, format),
-                       format, &status);
-  } else if (!WriteWhole(run, run.options.output->path, Drawn(picture, source_text, format),
-                         &error)) {
-    where = "terrainmap: cannot write " +
-            PathText(run.options.output->path, run.command_line.own_window) + ": " + error + "\n";
-    status = exit_status::kFailed;
-  } else {
-    where = "The picture is saved in " +
-            PathText(run.options.output->path, run.command_line.own_window) + "\n";
-  }
-  // Without a terminal to tell, only a failure is said; a failure goes to standard error, after
-  // the verdict.
-  const bool saved = status == exit_status::kWhole;
-  const std::string told = verdict.empty() ? "" : verdict + (saved ? where : "");
-  if (!told.empty() && !port::WriteText(Stream::kOutput, told, &error)) {
-    return Done(false, error, status);
-  }
-  return saved ? status : Fail(where);
-}
-
-// Draws the picture of a description that is not whole (read from source, its name as text) with
-// its findings marked, into the file of -o or beside the description; returns what is said of
-// it, which follows the findings.
-std::string ShowNotWhole(const Run& run, terrainmap::PictureGoes goes, const port::Argument* source,
-                         const terrainmap::Picture& picture, const terrainmap::Findings& findings,
-                         const std::string& source_text) {
-  const terrainmap::PictureFormat format =
-      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
-  const std::string drawn = Drawn(picture, source_text, format, &findings);
-  std::string error;
-  const bool full = run.command_line.own_window;
-  switch (goes) {
-    case terrainmap::PictureGoes::kOutputFile:
-      return WriteWhole(run, run.options.output->path, drawn, &error)
-                 ? "The picture, its findings marked, is saved in " +
-                       PathText(run.options.output->path, full) + "\n"
-                 : "terrainmap: cannot write " + PathText(run.options.output->path, full) + ": " +
-                       error + "\n";
-    case terrainmap::PictureGoes::kBesideDescription: {
-      int ignored = exit_status::kFailed;
-      return SaveBeside(run, PictureBeside(*source, format), drawn, format, &ignored);
-    }
-    case terrainmap::PictureGoes::kStandardOutput:
-    case terrainmap::PictureGoes::kNowhere:
-      break;
-  }
-  return "";
-}
-
-// The description source names as text (nullptr: standard input).
-std::string SourceText(const port::Argument* source) {
-  return source == nullptr ? "standard input" : ArgumentText(*source);
-}
-
-// The terrain's picture beside the description NAME.txt: NAME.terrain.png (or .svg).
-port::NativeName TerrainBeside(const port::Argument& source, terrainmap::PictureFormat format) {
-  const std::string extension = ".terrain" + std::string(Extension(format));
-  return port::BesideWithExtension(source.path,
-                                   port::NativeName(extension.begin(), extension.end()));
-}
-
-// What --terrain found (result) told on standard error, and its picture drawn where it goes;
-// returns the status: 0 no seam and no NODATA, 1 seams, NODATA or files not read, 2 a picture
-// that cannot be saved.
-int ShowTerrain(const Run& run, const port::Argument* source, const std::string& shown,
-                const terrainmap::surface::TerrainResult& result) {
-  std::string told;
-  const std::string prefix = run.several || run.command_line.own_window ? shown + ": " : "";
-  for (const std::string& file : result.files) {
-    told += "terrainmap: " + prefix + file + "\n";
-  }
-  for (const std::string& note : result.notes) {
-    told += "terrainmap: " + prefix + "note: " + note + "\n";
-  }
-  for (const terrainmap::Finding& note : result.line_notes) {
-    told += std::to_string(note.line) + ": " + note.what + "\n";
-  }
-  told += result.findings.Report();
-  told += "terrainmap: " + shown +
-          (result.whole
-               ? ": no seam steps over " + terrainmap::surface::Feet(run.options.seam_tolerance) +
-                     ", no grid holds NODATA, every file was read.\n"
-               : ": the terrain's files do not make it whole, as the lines above say.\n");
-  std::string error;
-  port::WriteText(Stream::kError, told, &error);
-  const terrainmap::PictureGoes goes =
-      terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
-                                   run.several, source != nullptr, run.to_terminal);
-  const terrainmap::PictureFormat format =
-      FormatOf(run.options, goes == terrainmap::PictureGoes::kBesideDescription);
-  const int found = result.whole ? exit_status::kWhole : exit_status::kFilesLacking;
-  const auto drawn = [&] {
-    const terrainmap::scene::Scene scene =
-        terrainmap::surface::TerrainSceneOf(result, SourceText(source), run.options.seam_tolerance);
-    return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
-                                                     : terrainmap::svg::SvgOf(scene);
-  };
-  std::string where;
-  int status = found;
-  switch (goes) {
-    case terrainmap::PictureGoes::kStandardOutput: {
-      const std::string bytes = drawn();
-      return Done(port::WriteAll(Stream::kOutput, bytes.data(), bytes.size(), &error), error,
-                  found);
-    }
-    case terrainmap::PictureGoes::kNowhere:
-      where =
-          "To save the picture:\n" +
-          (source == nullptr
-               ? port::KeptWhole("terrainmap --terrain -o terrain.terrain.png -") + "\n"
-               : port::KeptWhole("terrainmap --terrain -o " +
-                                 port::ShellQuoted(port::NativeText(
-                                     TerrainBeside(*source, terrainmap::PictureFormat::kPng))) +
-                                 (port::NativeText(source->path).starts_with('-') ? " -- " : " ") +
-                                 port::ShellQuoted(port::NativeText(source->path))) +
-                     "\n");
-      break;
-    case terrainmap::PictureGoes::kBesideDescription:
-      where = SaveBeside(run, TerrainBeside(*source, format), drawn(), format, &status);
-      break;
-    case terrainmap::PictureGoes::kOutputFile:
-      if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
-        where = "The picture is saved in " +
-                PathText(run.options.output->path, run.command_line.own_window) + "\n";
-      } else {
-        where = "terrainmap: cannot write " +
-                PathText(run.options.output->path, run.command_line.own_window) + ": " + error +
-                "\n";
-        status = exit_status::kFailed;
-      }
-      break;
-  }
-  if (status == exit_status::kFailed) {
-    return Fail(where);
-  }
-  if (run.to_terminal || run.command_line.own_window ||
-      goes == terrainmap::PictureGoes::kBesideDescription) {
-    port::WriteText(Stream::kOutput, where, &error);
-  }
-  return status;
 }
 
 // Opens the description source names (nullptr: standard input) into *input, and sets *shown to
@@ -380,82 +129,79 @@ bool OpenDescription(const port::Argument* source, port::Input* input, std::stri
   return true;
 }
 
-// Mends the description source names (nullptr: standard input) into the file of -o, or beside
-// it (NAME.fixed.txt) in a window of its own or when several are named, then reads what it
-// wrote; says what it mended and what remains.
-int Mend(const Run& run, const port::Argument* source, const port::Encoder& encoder) {
-  const bool beside = run.options.output == nullptr;
-  if (beside && (source == nullptr || !(run.command_line.own_window || run.several))) {
-    return Fail(
-        "terrainmap: --fix writes the mended description to a file of its own: give it with "
-        "-o FILE\n" +
-        terrainmap::HelpLine());
+// What a description dropped, or one of several named, whose names are no text of the code page
+// it is read in, is told: the program reading it here opens no file by them.
+std::string NoTextNote(const Run& run, const std::string& shown) {
+  const std::string start = "terrainmap: " + shown + ": names that are not ASCII are read in " +
+                            run.reading.encoding + ", and some are no text of it: ";
+  if (run.command_line.own_window) {
+    return start +
+           "the description was written in another code page, and the program reading it here "
+           "cannot open the files it names by them (README.txt, \"Names and the code page\", "
+           "says what to do).\n";
   }
-  std::string error, shown;
-  port::Input input;
-  if (!OpenDescription(source, &input, &shown)) {
-    return exit_status::kFailed;
+  return start +
+         "when the description was written in another code page, name it with --encoding "
+         "(such as 932 for Japanese, 1251 for Cyrillic).\n";
+}
+
+// The outcome of a description found not whole: its findings (or what it is when it is no
+// description at all) said, then what picture_said says of its picture.
+Outcome NotWhole(const Run& run, const std::string& shown, const Findings& findings,
+                 std::string_view start, const std::function<std::string()>& picture_said) {
+  if (const std::string said = NotADescription(run, shown, start); !said.empty()) {
+    return {Fail(said), Came::kFindings};
   }
-  terrainmap::InputSource description(input);
-  terrainmap::FixFile target(
-      beside ? source->path : run.options.output->path,
-      beside ? terrainmap::FixFileKind::kBeside : terrainmap::FixFileKind::kGiven);
-  const bool full = run.command_line.own_window;
-  if (!target.named()) {
-    return Fail("terrainmap: " + shown + " is not mended: every name beside it from " +
-                PathText(terrainmap::FixedName(source->path, 1), full) + " to " +
-                PathText(terrainmap::FixedName(source->path, terrainmap::kFixedNames), full) +
-                " is taken\n");
-  }
-  terrainmap::FixOptions fixing;
-  fixing.reading.names = &run.names;
-  fixing.encoding = {[&encoder](std::u32string_view text, std::string* out, size_t* unplaced) {
-                       return encoder.Encode(text, out, unplaced);
-                     },
-                     encoder.name()};
-  fixing.name = shown;
-  terrainmap::FixReport report;
-  if (terrainmap::Fix(description, target, fixing, &report, &error) !=
-      terrainmap::FixOutcome::kMended) {
-    return Fail("terrainmap: " + error + "\n");
-  }
-  std::string ignored;
-  port::WriteText(Stream::kError,
-                  terrainmap::FixMessages(report, shown, PathText(target.path(), full)), &ignored);
-  return report.findings.empty() ? exit_status::kWhole : exit_status::kFailed;
+  const bool fix_said = std::any_of(findings.kept().begin(), findings.kept().end(),
+                                    [](const Finding& finding) { return finding.mended_by_fix; });
+  return {Fail(findings.Report() +
+               (run.command_line.own_window || run.several
+                    ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
+                    : "") +
+               picture_said()),
+          Came::kFindings, fix_said};
+}
+
+// The way a description came out, by its status.
+Outcome CameOut(int status) {
+  return {status, status == exit_status::kWhole          ? Came::kWhole
+                  : status == exit_status::kFilesLacking ? Came::kLacking
+                                                         : Came::kFailed};
 }
 
 // Reads the description source names (nullptr: standard input), checks it, then draws it or
 // lists its files.
-int CheckAndShow(const Run& run, const port::Argument* source) {
+Outcome CheckAndShow(const Run& run, const port::Argument* source) {
   std::string error, shown;
   port::Input input;
   if (!OpenDescription(source, &input, &shown)) {
-    return exit_status::kFailed;
+    return {exit_status::kFailed, Came::kFailed};
   }
-  terrainmap::InputSource description(input);
-  terrainmap::Folders folders = run.given;
+  InputSource description(input);
+  Progress progress(run, input.size());
+  WatchedSource watched(description, progress.line());
+  Folders folders = run.given;
   if (source != nullptr) {
     folders.description = port::ParentFolder(source->path);
     folders.description_named = "the description's folder";
   }
   // The picture is collected only when it goes somewhere; a terminal hears what it holds, and
   // each of several descriptions gets its verdict.
-  const terrainmap::PictureGoes goes =
+  const PictureGoes goes =
       run.options.standard_output
-          ? terrainmap::PictureGoes::kStandardOutput
-          : terrainmap::WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
-                                         run.several, source != nullptr, run.to_terminal);
+          ? PictureGoes::kStandardOutput
+          : WherePictureGoes(run.options.output != nullptr, run.command_line.own_window,
+                             run.several, source != nullptr, run.to_terminal);
   const bool summed = run.to_terminal || run.several;
-  terrainmap::Picture picture(run.names);
-  terrainmap::Summary summary;
-  terrainmap::FileList list;
-  terrainmap::surface::TerrainCollector collector(run.options.window);
+  Picture picture(run.names);
+  Summary summary;
+  FileList list;
+  surface::TerrainCollector collector(run.options.window);
   // A description dropped on the program, or one of several named, gets the terrain's picture
   // too, beside its own, when its elevation files are beside it.
   const bool dropped = (run.command_line.own_window || run.several) && source != nullptr &&
                        !run.options.terrain && !run.options.files;
-  std::vector<terrainmap::Listener*> listeners;
+  std::vector<Listener*> listeners;
   if (run.options.files) {
     listeners.push_back(&list);
   } else if (run.options.terrain || dropped) {
@@ -463,96 +209,129 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
     listeners.push_back(&collector);
   }
   if (!run.options.files && !run.options.terrain) {
-    if (goes != terrainmap::PictureGoes::kNowhere) {
+    if (goes != PictureGoes::kNowhere) {
       listeners.push_back(&picture);
     }
     if (summed) {
       listeners.push_back(&summary);
     }
   }
-  terrainmap::FanOut listener(std::move(listeners));
-  terrainmap::Findings findings;
-  terrainmap::ReaderOptions reading;
+  FanOut listener(std::move(listeners));
+  Findings findings;
+  ReaderOptions reading;
   reading.names = &run.names;
-  if (!terrainmap::Check(description, &listener, reading, &findings, &error)) {
-    return Fail("terrainmap: cannot read " + shown + ": " + error + "\n");
+  const bool read = Check(watched, &listener, reading, &findings, &error);
+  progress.Erase();
+  if (!read) {
+    return {Fail("terrainmap: cannot read " + shown + ": " + error + "\n"), Came::kFailed};
   }
   if (!findings.empty()) {
     // What could be read is drawn all the same into the picture's file (-o, or beside the
     // description), its findings marked; standard output stays empty, as a script expects of a
     // description that is not whole. Drawing needs the terrain's size, from a sound header.
-    const bool drawn = !run.options.files &&
-                       (goes == terrainmap::PictureGoes::kOutputFile ||
-                        goes == terrainmap::PictureGoes::kBesideDescription) &&
-                       picture.Data().width > 0 && picture.Data().breadth > 0;
-    return Fail(
-        findings.Report() +
-        (run.command_line.own_window || run.several
-             ? "terrainmap: " + shown + " is not whole, as the lines above say.\n"
-             : "") +
-        (drawn ? ShowNotWhole(run, goes, source, picture, findings, SourceText(source)) : ""));
+    const bool drawn =
+        !run.options.files &&
+        (goes == PictureGoes::kOutputFile || goes == PictureGoes::kBesideDescription) &&
+        picture.Data().width > 0 && picture.Data().breadth > 0;
+    return NotWhole(run, shown, findings, watched.start(), [&] {
+      return drawn ? ShowNotWhole(run, goes, source, picture, findings, SourceText(source)) : "";
+    });
   }
   if (run.options.files) {
-    return ListFiles(run, list, folders, run.several ? shown : "");
+    return CameOut(ListFiles(run, list, folders, run.several ? shown : ""));
   }
   if (run.options.terrain) {
-    terrainmap::surface::TerrainOptions terrain;
+    surface::TerrainOptions terrain;
     terrain.tolerance = run.options.seam_tolerance;
     terrain.window = run.options.window;
-    terrain.look = run.options.look == "shade"     ? terrainmap::surface::Look::kShade
-                   : run.options.look == "texture" ? terrainmap::surface::Look::kTexture
-                                                   : terrainmap::surface::Look::kRelief;
-    terrainmap::surface::TerrainResult result;
-    if (!terrainmap::surface::CheckTerrain(description, list, collector, folders, run.names,
-                                           run.reading, terrain, &result, &error)) {
-      return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
+    terrain.look = run.options.look == "shade"     ? surface::Look::kShade
+                   : run.options.look == "texture" ? surface::Look::kTexture
+                                                   : surface::Look::kRelief;
+    surface::TerrainResult result;
+    const bool again = surface::CheckTerrain(watched, list, collector, folders, run.names,
+                                             run.reading, terrain, &result, &error);
+    progress.Erase();
+    if (!again) {
+      return {Fail("terrainmap: cannot read " + shown + " again: " + error + "\n"), Came::kFailed};
     }
-    return ShowTerrain(run, source, shown, result);
+    return CameOut(ShowTerrain(run, source, shown, result));
   }
   const int status =
       ShowPicture(run, goes, source, picture, summed ? &summary : nullptr, SourceText(source));
   if (!dropped || status == exit_status::kFailed) {
-    return status;
+    return CameOut(status);
   }
-  terrainmap::Folders beside = folders;
+  if (!run.reading.given && NamesNoText(list, run.names)) {
+    Fail(NoTextNote(run, shown));
+  }
+  Folders beside = folders;
   beside.textures = beside.elevation = folders.description;
-  terrainmap::surface::TerrainResult result;
-  terrainmap::surface::TerrainOptions terrain;
-  if (!terrainmap::surface::CheckTerrain(description, list, collector, beside, run.names,
-                                         run.reading, terrain, &result, &error)) {
-    return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
+  surface::TerrainResult result;
+  surface::TerrainOptions terrain;
+  const bool again = surface::CheckTerrain(watched, list, collector, beside, run.names, run.reading,
+                                           terrain, &result, &error);
+  progress.Erase();
+  if (!again) {
+    return {Fail("terrainmap: cannot read " + shown + " again: " + error + "\n"), Came::kFailed};
   }
   if (result.grids_read == 0) {
-    return status;  // its files are elsewhere: --terrain --dir DIR draws it
+    return CameOut(status);  // its files are elsewhere: --terrain --dir DIR draws it
   }
-  return std::max(status, ShowTerrain(run, source, shown, result));
+  return CameOut(std::max(status, ShowTerrain(run, source, shown, result)));
 }
 
+// The words of the tally of several descriptions, as the run checks them.
+CameWords TallyWords(const Options& options) {
+  if (options.fix) {
+    return {"mended whole", "", "with findings left", "not mended"};
+  }
+  if (options.files) {
+    return {"with every file there", "with files missing or not as expected", "with findings",
+            "that failed"};
+  }
+  if (options.terrain) {
+    return {"with no seam or NODATA", "with seams, NODATA or grids not read", "with findings",
+            "that failed"};
+  }
+  return {"whole", "whole but with seams or NODATA in their grids", "with findings", "that failed"};
+}
+
+// How many rows of a window the tally of several descriptions takes at most, so that it stays in
+// view above the prompt that closes a window of its own.
+constexpr size_t kTallyRows = 3;
+
+// What a run in a window of its own says once after findings that end with what --fix does: what
+// its user, who types no option, does instead.
+constexpr std::string_view kFixByShortcut =
+    "terrainmap: what a line above says --fix does is done by dropping the description on a "
+    "shortcut to terrainmap.exe with --fix after it: README.txt says how to make one.\n";
+
 }  // namespace
+}  // namespace terrainmap::tool
 
 const char kToolName[] = "terrainmap";
 
 int ToolMain(const port::CommandLine& command_line) {
-  const terrainmap::Options options = terrainmap::ReadOptions(command_line.args);
+  using namespace terrainmap;
+  using namespace terrainmap::tool;
+  const Options options = ReadOptions(command_line.args);
   if (options.help) {
     std::string error;
-    return Done(port::WriteText(Stream::kOutput, terrainmap::Usage(), &error), error,
-                exit_status::kWhole);
+    return Done(port::WriteText(Stream::kOutput, Usage(), &error), error, exit_status::kWhole);
   }
   // A usage error is said in its own words and a line naming --help, so that a small console
   // window keeps it in sight.
   if (!options.error.empty()) {
-    return Fail("terrainmap: " + options.error + "\n" + terrainmap::HelpLine());
+    return Fail("terrainmap: " + options.error + "\n" + HelpLine());
   }
-  // Nobody pipes a description into a terminal: say how to give one rather than wait.
+  // Nobody pipes a description into a terminal: say how to give one rather than wait; started
+  // on its own from Explorer, how descriptions are dropped on it first.
   if (options.sources.empty() && port::IsTerminal(Stream::kInput)) {
-    return Fail((command_line.own_window
-                     ? std::string("terrainmap checks a terrain description and draws its layout: "
-                                   "drop a description on it, or run it in a Command Prompt.\n")
-                     : std::string("terrainmap: no description is named, and standard input is a "
-                                   "terminal: name one, as in terrainmap terrain.txt, or send one "
-                                   "to standard input\n")) +
-                terrainmap::HelpLine());
+    return Fail(command_line.own_window
+                    ? StartedAlone()
+                    : "terrainmap: no description is named, and standard input is a terminal: "
+                      "name one, as in terrainmap terrain.txt, or send one to standard input\n" +
+                          HelpLine());
   }
   // -o - asks for the picture's bytes on standard output, which a terminal cannot show.
   if (options.standard_output && !options.files && port::IsTerminal(Stream::kOutput)) {
@@ -565,11 +344,10 @@ int ToolMain(const port::CommandLine& command_line) {
   if (!decoder.Open(options.encoding, &error)) {
     return Fail("terrainmap: " + error + "\n");
   }
-  const terrainmap::Names names =
-      decoder.is_open() ? terrainmap::Names([&decoder](std::string_view bytes, char32_t* c) {
-        return decoder.Next(bytes, c);
-      })
-                        : terrainmap::Names();
+  const Names names = decoder.is_open() ? Names([&decoder](std::string_view bytes, char32_t* c) {
+    return decoder.Next(bytes, c);
+  })
+                                        : Names();
   const std::vector<const port::Argument*> sources =
       options.sources.empty() ? std::vector<const port::Argument*>{nullptr} : options.sources;
   // The description read from standard input is named as the file it reads.
@@ -578,7 +356,7 @@ int ToolMain(const port::CommandLine& command_line) {
     return Fail("terrainmap: -o names the description itself; give " +
                 std::string(options.fix ? "the mended description" : "the picture") +
                 " a file of its own, such as " +
-                PathText(options.fix ? terrainmap::FixedName(named.path, 1)
+                PathText(options.fix ? FixedName(named.path, 1)
                                      : PictureBeside(named, FormatOf(options, true)),
                          false) +
                 "\n");
@@ -587,12 +365,12 @@ int ToolMain(const port::CommandLine& command_line) {
   if (options.fix && !encoder.Open(options.encoding, &error)) {
     return Fail("terrainmap: " + error + "\n");
   }
-  terrainmap::Folders given;
+  Folders given;
   if (!GivenFolder(options.texture_dir, &given.textures, &error) ||
       !GivenFolder(options.elevation_dir, &given.elevation, &error)) {
     return Fail(error);
   }
-  terrainmap::NameReading reading;
+  NameReading reading;
   reading.encoding = decoder.name();
   reading.given = !options.encoding.empty();
   if (reading.given && !decoder.IsPlatformEncoding()) {
@@ -606,15 +384,35 @@ int ToolMain(const port::CommandLine& command_line) {
                 given,
                 sources,
                 sources.size() > 1,
-                port::IsTerminal(Stream::kOutput)};
+                port::IsTerminal(Stream::kOutput),
+                port::IsTerminal(Stream::kError)};
   // Each in turn; the worst status is the run's. A stop held while the file of the one before
   // was put in place and told of ends the run before the next is read.
   int status = exit_status::kWhole;
+  bool fix_said = false;
+  Tally tally;
   for (const port::Argument* source : sources) {
     if (source != sources.front()) {
       port::LetStopsIn();
     }
-    status = std::max(status, options.fix ? Mend(run, source, encoder) : CheckAndShow(run, source));
+    const Outcome outcome = options.fix ? Mend(run, source, encoder) : CheckAndShow(run, source);
+    status = std::max(status, outcome.status);
+    fix_said = fix_said || outcome.fix_said;
+    if (source != nullptr) {
+      tally.Add(Names(NextUtf8).Show(port::NativeText(port::FileNameOf(source->path)), 200),
+                outcome.came);
+    }
+  }
+  std::string closing;
+  if (fix_said && command_line.own_window) {
+    closing += kFixByShortcut;
+  }
+  if (run.several) {
+    closing += tally.Text(TallyWords(options), kTallyRows);
+  }
+  if (!closing.empty()) {
+    std::string ignored;
+    port::WriteText(Stream::kError, closing, &ignored);
   }
   return status;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "port/files.h"
+
 namespace terrainmap {
 namespace {
 
@@ -56,10 +58,15 @@ std::optional<PictureFormat> FormatOfName(std::string_view name) {
 }
 
 // What is wrong with the picture's file and kind together: a name that says no kind when
-// --format does not either, or another kind than --format's; sets the kind from the name.
+// --format does not either (but a device's, which takes SVG as standard output does), or another
+// kind than --format's; sets the kind from the name.
 std::string CheckFormat(Options* options) {
   const std::string name = port::NativeText(options->output->path);
   const std::optional<PictureFormat> named = FormatOfName(name);
+  if (!named && !options->format && port::IsDevice(options->output->path)) {
+    options->format = PictureFormat::kSvg;  // a device takes what standard output takes
+    return "";
+  }
   if (!named && !options->format) {
     return "cannot tell the picture's kind from " + name +
            ": name it .png or .svg, or give --format png or --format svg";
@@ -257,6 +264,10 @@ std::string HelpLine(std::string_view help_switch) {
   return help_switch.empty()
              ? std::string("Run terrainmap --help for how to use it.\n")
              : "Run terrainmap " + std::string(help_switch) + " (or --help) for how to use it.\n";
+}
+
+std::string OptionList(std::string_view help_switch) {
+  return OptionLines(help_switch);
 }
 
 Options ReadOptions(const std::vector<port::Argument>& args, std::string_view help_switch) {

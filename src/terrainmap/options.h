@@ -52,6 +52,9 @@ std::string Usage(std::string_view help_switch = port::PlatformUsage().help_swit
 // --help for how to use it." help_switch is as for Usage.
 std::string HelpLine(std::string_view help_switch = port::PlatformUsage().help_switch);
 
+// The usage's list of the options alone, "Options:" and a line each, within 79 columns.
+std::string OptionList(std::string_view help_switch = port::PlatformUsage().help_switch);
+
 // Reads args, program name first, by the table of options: an option missing its value, or
 // given an empty one, is said one way for all ("-o names no file"); an empty name names no
 // description; -o - names standard output, for the picture alone (--fix reads back the file it

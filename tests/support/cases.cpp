@@ -132,8 +132,8 @@ std::vector<Case> ReadCases(const std::string& text, std::string* error) {
       } else if (key == "stdout" || key == "stdout file" || key == "stdout text" ||
                  key == "stdout has" || key == "stdout holds" || key == "stdout lacks" ||
                  key == "stdout checks" || key == "stderr" || key == "stderr starts" ||
-                 key == "after" || key == "after file" || key == "after holds" ||
-                 key == "files after") {
+                 key == "stderr ends" || key == "after" || key == "after file" ||
+                 key == "after holds" || key == "files after") {
         c.checks.emplace_back(key, Unescape(value));
       } else {
         *error = "the case at line " + std::to_string(block.line) + ": unknown key " + key;

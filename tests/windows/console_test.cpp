@@ -1,286 +1,9 @@
-// The tools in a console window, as a Windows user meets them: started as Explorer starts a
-// program (a double click, a shortcut, files dropped on it: a console window of its own, no
-// stream redirected) or from a Command Prompt's window, with keys typed into the window and its
-// text read back as the user reads it. Needs a display for the window (Xvfb under Wine).
-#include <gtest/gtest.h>
-#include <windows.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "support/process.h"
-#include "support/temp_dir.h"
+// The tools in console windows, as a Windows user meets them: terraindesc started from Explorer,
+// and terrainmap's window of its own, its Enter, its picture and its save command.
+#include "windows/console_window.h"
 
 namespace test_support {
 namespace {
-
-constexpr std::wstring_view kPrompt = L"Press Enter to close this window.";
-
-std::string Utf8(std::wstring_view wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
-}
-
-// An argument on a command line as Explorer writes one: in double quotes when it holds a space.
-std::wstring Quoted(const std::wstring& arg) {
-  return arg.find(L' ') == std::wstring::npos ? arg : L"\"" + arg + L"\"";
-}
-
-// A word in the script of the code page the tests run in, for names.
-std::wstring Word() {
-  switch (GetACP()) {
-    case 932:
-      return L"\u5730\u5f62";  // 地形
-    case 1251:
-      return L"\u041a\u0430\u0440\u0442\u0430";  // Карта
-    default:
-      return L"Donn\u00e9es";  // Données
-  }
-}
-
-// A console window and the program started in it. This process attaches to the window to type
-// into it and read it, and leaves it when done, closing it.
-class ConsoleWindow {
- public:
-  ConsoleWindow() = default;
-  ConsoleWindow(const ConsoleWindow&) = delete;
-  ConsoleWindow& operator=(const ConsoleWindow&) = delete;
-  ~ConsoleWindow() { Close(); }
-
-  // Starts program as Explorer does, in dir: a console window of its own, nothing redirected,
-  // args as given (dropped files are full paths). Returns false when it cannot.
-  bool Start(const std::string& program, const std::vector<std::wstring>& args,
-             const std::filesystem::path& dir) {
-    Close();
-    std::wstring line = L"\"" + ProgramPath(program).wstring() + L"\"";
-    for (const std::wstring& arg : args) {
-      line += L" " + Quoted(arg);
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
-                          nullptr, dir.c_str(), &startup, &process_) != 0;
-  }
-
-  // Attaches to the program's window, once the program has looked at it, which it does first:
-  // a program that found this process there too would take the window for a Command Prompt's.
-  bool Attach() {
-    FreeConsole();
-    for (int tries = 0; tries < 200; ++tries) {
-      if (AttachConsole(process_.dwProcessId)) {
-        return OpenBuffers();
-      }
-      Sleep(50);
-    }
-    return false;
-  }
-
-  // Starts program as Start does and attaches to its window once it waits for Enter (it shows
-  // the prompt). A program whose window this process attached to too soon does not wait, and is
-  // started again, later; false when it never waits.
-  bool StartAndWait(const std::string& program, const std::vector<std::wstring>& args,
-                    const std::filesystem::path& dir) {
-    for (const DWORD delay : {DWORD{1000}, DWORD{3000}, DWORD{8000}}) {
-      if (!Start(program, args, dir)) {
-        return false;
-      }
-      Sleep(delay);
-      if (Attach() && WaitFor(kPrompt)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // This process's own console window, as a Command Prompt's, and program started in it as
-  // cmd.exe starts one: sharing the window, its streams the window's. Returns false when it
-  // cannot.
-  bool StartShared(const std::string& program, const std::vector<std::wstring>& args,
-                   const std::filesystem::path& dir) {
-    Close();
-    FreeConsole();
-    if (!AllocConsole() || !OpenBuffers()) {
-      return false;
-    }
-    std::wstring line = L"\"" + ProgramPath(program).wstring() + L"\"";
-    for (const std::wstring& arg : args) {
-      line += L" " + Quoted(arg);
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input_;
-    startup.hStdOutput = output_;
-    startup.hStdError = output_;
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
-                          &startup, &process_) != 0;
-  }
-
-  // The window's rows down to its cursor, without the spaces at their ends.
-  std::vector<std::wstring> Rows() const {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    std::vector<std::wstring> rows;
-    if (!GetConsoleScreenBufferInfo(output_, &info)) {
-      return rows;
-    }
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-      std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
-      DWORD read = 0;
-      ReadConsoleOutputCharacterW(output_, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
-                                  &read);
-      row.resize(read);
-      row.erase(row.find_last_not_of(L' ') + 1);
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
-  // The rows as one text, a line each, for messages.
-  std::string Text() const {
-    std::string text;
-    for (const std::wstring& row : Rows()) {
-      text += Utf8(row) + "\n";
-    }
-    return text;
-  }
-
-  // The rows as lines, each row indented by two spaces taken for the rest of the row before it,
-  // as text broken for the window is: for phrases, wherever the window broke them.
-  std::wstring Joined() const {
-    std::wstring joined;
-    for (const std::wstring& row : Rows()) {
-      joined += row.starts_with(L"  ") ? L" " + row.substr(2) : L"\n" + row;
-    }
-    return joined;
-  }
-
-  // Waits until a row holds text, for at most 20 seconds; false when the program ends first,
-  // without it, or time runs out.
-  bool WaitFor(std::wstring_view text) const {
-    for (int tries = 0; tries < 400; ++tries) {
-      const bool ended = Ended(0);
-      for (const std::wstring& row : Rows()) {
-        if (row.find(text) != std::wstring::npos) {
-          return true;
-        }
-      }
-      if (ended) {
-        return false;
-      }
-      Sleep(50);
-    }
-    return false;
-  }
-
-  // Types text into the window as keys pressed and let go: \r is Enter.
-  void Type(std::wstring_view text) const {
-    std::vector<INPUT_RECORD> keys;
-    for (const wchar_t c : text) {
-      for (const BOOL down : {TRUE, FALSE}) {
-        INPUT_RECORD key{};
-        key.EventType = KEY_EVENT;
-        key.Event.KeyEvent.bKeyDown = down;
-        key.Event.KeyEvent.wRepeatCount = 1;
-        key.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
-        key.Event.KeyEvent.uChar.UnicodeChar = c;
-        keys.push_back(key);
-      }
-    }
-    DWORD written = 0;
-    WriteConsoleInputW(input_, keys.data(), static_cast<DWORD>(keys.size()), &written);
-  }
-
-  // Whether the program has ended within milliseconds.
-  bool Ended(DWORD milliseconds) const {
-    return process_.hProcess != nullptr &&
-           WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
-  }
-
-  // The program's exit status, once it has ended; -1 before.
-  int Status() const {
-    DWORD code = 0;
-    return Ended(0) && GetExitCodeProcess(process_.hProcess, &code) ? static_cast<int>(code) : -1;
-  }
-
-  DWORD process_id() const { return process_.dwProcessId; }
-
- private:
-  bool OpenBuffers() {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-    output_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-    return input_ != INVALID_HANDLE_VALUE && output_ != INVALID_HANDLE_VALUE;
-  }
-
-  void Close() {
-    if (process_.hProcess != nullptr) {
-      if (!Ended(0)) {
-        TerminateProcess(process_.hProcess, 99);
-        Ended(5000);
-      }
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-      process_ = {};
-    }
-    for (HANDLE* handle : {&input_, &output_}) {
-      if (*handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(*handle);
-        *handle = INVALID_HANDLE_VALUE;
-      }
-    }
-    FreeConsole();
-  }
-
-  PROCESS_INFORMATION process_{};
-  HANDLE input_ = INVALID_HANDLE_VALUE;
-  HANDLE output_ = INVALID_HANDLE_VALUE;
-};
-
-// Whether a row of rows is text exactly; whether one holds it.
-bool HasRow(const std::vector<std::wstring>& rows, std::wstring_view text) {
-  for (const std::wstring& row : rows) {
-    if (row == text) {
-      return true;
-    }
-  }
-  return false;
-}
-bool Holds(const std::vector<std::wstring>& rows, std::wstring_view text) {
-  for (const std::wstring& row : rows) {
-    if (row.find(text) != std::wstring::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The tests need a window, which Wine opens only on a display.
-class Console : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) {
-      GTEST_SKIP() << "no display (DISPLAY is not set) for a console window";
-    }
-    const char* wanted = std::getenv("TERRAINDESC_TEST_CODE_PAGE");
-    if (wanted != nullptr) {
-      ASSERT_EQ(static_cast<int>(GetACP()), std::atoi(wanted))
-          << "the locale did not give the code page";
-    }
-  }
-
-  // A whole description of width 2 in dir, called name.
-  static void Whole(const std::filesystem::path& dir, const std::wstring& name) {
-    WriteFile(dir / name, RunTool({"2", "pal.tga", "ter.asc"}, dir).out);
-  }
-};
 
 TEST_F(Console, AnEnterTypedDuringTheRunClosesNothing) {
   // The description comes through a pipe that this test holds, so that keys are typed while the
@@ -326,38 +49,68 @@ TEST_F(Console, AnEnterTypedDuringTheRunClosesNothing) {
   EXPECT_EQ(window.Status(), 0);
 }
 
-TEST_F(Console, APictureThatCannotGoBesideItsDescriptionGoesToMyDocuments) {
-  // A folder in the place of the picture's file: the verdict first, then where the picture is.
-  const TempDir dir;
-  const std::wstring stem = Word() + L" " + std::to_wstring(GetCurrentProcessId());
-  Whole(dir.path(), stem + L".txt");
-  std::filesystem::create_directory(dir.path() / (stem + L".png"));
-  ConsoleWindow window;
-  ASSERT_TRUE(
-      window.StartAndWait("terrainmap", {(dir.path() / (stem + L".txt")).wstring()}, dir.path()))
-      << window.Text();
-  const std::vector<std::wstring> rows = window.Rows();
+// The path a window names after words, whole on a row of its own, up to the end of name.
+std::filesystem::path NamedAfter(const ConsoleWindow& window, std::wstring_view words,
+                                 std::wstring_view name) {
   const std::wstring text = window.Joined();
-  const size_t verdict = text.find(L" is whole.");
-  const size_t cannot = text.find(L"The picture cannot be saved beside the description");
-  EXPECT_NE(verdict, std::wstring::npos) << window.Text();
-  EXPECT_LT(verdict, cannot) << window.Text();
-  EXPECT_NE(text.find(L"is a folder), so it is saved in your documents folder:"),
-            std::wstring::npos)
-      << window.Text();
-  // The path it names, whole on a row, is where the picture is.
-  const std::wstring there = L"your documents folder: ";
-  ASSERT_NE(text.find(there), std::wstring::npos) << window.Text();
-  const size_t from = text.find(there) + there.size();
-  const size_t end = text.find(stem + L".png", from);
-  ASSERT_NE(end, std::wstring::npos) << window.Text();
-  const std::filesystem::path saved = text.substr(from, end + stem.size() + 4 - from);
-  EXPECT_TRUE(Holds(rows, saved.wstring())) << window.Text();
-  EXPECT_EQ(ReadFile(saved).substr(0, 4), "\x89PNG") << Utf8(saved.wstring());
-  std::filesystem::remove(saved);
-  window.Type(L"\r");
-  EXPECT_TRUE(window.Ended(10000));
-  EXPECT_EQ(window.Status(), 0);
+  const size_t from = text.find(words);
+  const size_t end = from == std::wstring::npos ? from : text.find(name, from);
+  if (end == std::wstring::npos) {
+    return {};
+  }
+  const std::wstring path =
+      text.substr(from + words.size(), end + name.size() - from - words.size());
+  return Holds(window.Rows(), path) ? std::filesystem::path(path) : std::filesystem::path();
+}
+
+TEST_F(Console, WhatCannotGoBesideItsDescriptionGoesToMyDocuments) {
+  // A description in a folder that takes no file (a CD, a read-only share): its picture, and
+  // dropped on a shortcut to terrainmap.exe --fix, the description mended, go to My Documents,
+  // after the verdict, the window naming the path whole on a row.
+  const TempDir dir;
+  const std::filesystem::path folder = dir.path() / L"ro";
+  std::filesystem::create_directory(folder);
+  const std::wstring stem = Word() + L" " + std::to_wstring(GetCurrentProcessId());
+  Whole(folder, stem + L".txt");
+  WriteFile(folder / (stem + L" edited.txt"), EditedByHand(dir.path()));
+  const ReadOnlyFolder read_only(folder);
+  if (!read_only.made()) {
+    GTEST_SKIP() << "no folder can be made read-only here (chattr +i)";
+  }
+  struct Row {
+    std::vector<std::wstring> args;
+    std::wstring verdict, why, name;
+    std::string starts;  // what the file saved starts with
+  };
+  const Row rows[] = {
+      {{(folder / (stem + L".txt")).wstring()},
+       L" is whole.",
+       L"The picture cannot be saved beside the description (",
+       stem + L".png",
+       "\x89PNG"},
+      {{L"--fix", (folder / (stem + L" edited.txt")).wstring()},
+       L"holds the description mended; it is whole.",
+       L"the mended description cannot be saved beside ",
+       stem + L" edited.fixed.txt",
+       "[ElevationData]\r\n"},
+  };
+  for (const Row& row : rows) {
+    ConsoleWindow window;
+    ASSERT_TRUE(window.StartAndWait("terrainmap", row.args, dir.path())) << window.Text();
+    const std::wstring text = window.Joined();
+    const size_t verdict = text.find(row.verdict);
+    EXPECT_NE(verdict, std::wstring::npos) << window.Text();
+    EXPECT_LT(verdict, text.find(row.why)) << window.Text();
+    const std::filesystem::path saved =
+        NamedAfter(window, L"so it is saved in your documents folder: ", row.name);
+    ASSERT_FALSE(saved.empty()) << window.Text();
+    EXPECT_NE(saved.parent_path(), folder) << window.Text();
+    EXPECT_TRUE(ReadFile(saved).starts_with(row.starts)) << Utf8(saved.wstring());
+    std::filesystem::remove(saved);
+    window.Type(L"\r");
+    EXPECT_TRUE(window.Ended(10000));
+    EXPECT_EQ(window.Status(), 0) << window.Text();
+  }
 }
 
 TEST_F(Console, SeveralDescriptionsDroppedAreEachChecked) {
@@ -464,19 +217,58 @@ TEST_F(Console, ADescriptionDroppedOnAShortcutToFixIsMendedBesideIt) {
   EXPECT_EQ(window.Status(), 0);
 }
 
-TEST_F(Console, TheSaveCommandStandsWholeOnARowOfItsOwn) {
-  // From a Command Prompt's window: the command that saves the picture, quoted for cmd.exe
-  // (% outside the quotes, -- before a name that starts with -), on a row of its own.
+// Pastes command into a Command Prompt started in dir (its standard input, read line by line as
+// typed), and waits until it is done. False when it cannot be started.
+bool RunPasted(const std::wstring& command, const std::filesystem::path& dir) {
+  const std::filesystem::path typed = dir / L"typed.txt";
+  std::string bytes(static_cast<size_t>(WideCharToMultiByte(CP_OEMCP, 0, command.data(),
+                                                            static_cast<int>(command.size()),
+                                                            nullptr, 0, nullptr, nullptr)),
+                    '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, command.data(), static_cast<int>(command.size()), bytes.data(),
+                      static_cast<int>(bytes.size()), nullptr, nullptr);
+  WriteFile(typed, bytes + "\r\n");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE input = CreateFileW(typed.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                   OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = startup.hStdError = GetStdHandle(STD_OUTPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::wstring cmd = L"cmd.exe";
+  const bool started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, dir.c_str(), &startup, &process) != 0;
+  if (started) {
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(input);
+  return started;
+}
+
+TEST_F(Console, TheSaveCommandRunsWhenPastedAnywhere) {
+  // From a Command Prompt's window: the command that saves the picture, on a line of its own
+  // after "To save the picture:", names the program and the files by their full paths, quoted for
+  // cmd.exe (each % outside the quotes as ^%), so that pasted into a Command Prompt started in
+  // another folder it saves the picture. (Wine's cmd.exe keeps the ^ of ^%: that row is held to
+  // its text.)
   const TempDir dir;
-  struct Row {
-    std::wstring description;
-    std::wstring command;
-  };
+  const std::filesystem::path elsewhere = dir.path() / L"elsewhere";
+  std::filesystem::create_directory(elsewhere);
   const std::wstring word = Word();
+  const std::wstring program = L"\"" + ProgramPath("terrainmap").wstring() + L"\"";
+  struct Row {
+    std::wstring description, picture;
+    std::wstring command;  // "" for one that is run
+  };
   const Row rows[] = {
-      {word + L" 100% valley.txt", L"terrainmap -o \"" + word + L" 100\"^%\" valley.png\" \"" +
-                                       word + L" 100\"^%\" valley.txt\""},
-      {L"-" + word + L".txt", L"terrainmap -o -" + word + L".png -- -" + word + L".txt"},
+      {word + L" 100% valley.txt", word + L" 100% valley.png",
+       program + L" -o \"" + (dir.path() / (word + L" 100")).wstring() + L"\"^%\" valley.png\" \"" +
+           (dir.path() / (word + L" 100")).wstring() + L"\"^%\" valley.txt\""},
+      {L"-" + word + L" valley.txt", L"-" + word + L" valley.png", L""},
   };
   for (const Row& row : rows) {
     Whole(dir.path(), row.description);
@@ -484,10 +276,26 @@ TEST_F(Console, TheSaveCommandStandsWholeOnARowOfItsOwn) {
     ASSERT_TRUE(window.StartShared("terrainmap", {L"--", row.description}, dir.path()));
     EXPECT_TRUE(window.Ended(20000)) << "a Command Prompt's window is left open";
     EXPECT_EQ(window.Status(), 0);
-    const std::vector<std::wstring> shown = window.Rows();
-    EXPECT_TRUE(HasRow(shown, row.command)) << window.Text();
-    EXPECT_TRUE(HasRow(shown, L"To save the picture:")) << window.Text();
+    const std::vector<std::wstring> shown = window.Rows(true);
     EXPECT_FALSE(Holds(shown, kPrompt)) << window.Text();
+    // The command: the rows after its heading down to the cursor's, one line the window wrapped.
+    size_t heading = 0;
+    while (heading < shown.size() && !shown[heading].starts_with(L"To save the picture:")) {
+      ++heading;
+    }
+    ASSERT_LT(heading + 2, shown.size()) << window.Text();
+    std::wstring command;
+    for (size_t i = heading + 1; i + 1 < shown.size(); ++i) {
+      command += shown[i];
+    }
+    command.erase(command.find_last_not_of(L' ') + 1);
+    EXPECT_TRUE(command.starts_with(program + L" -o ")) << Utf8(command);
+    if (!row.command.empty()) {
+      EXPECT_EQ(command, row.command);
+      continue;
+    }
+    ASSERT_TRUE(RunPasted(command, elsewhere));
+    EXPECT_EQ(ReadFile(dir.path() / row.picture).substr(0, 4), "\x89PNG") << Utf8(command);
   }
 }
 

@@ -386,15 +386,29 @@ TEST_F(Window, AWideTerrainCancelledLeavesTheFileThenIsWrittenWhole) {
   const std::filesystem::path file = maps_ / (Word() + L" wide.txt");
   WriteFile(file, "kept");
   const std::vector<std::wstring> before = FilesIn(maps_);
-  maker.Click(IDC_SAVE);
-  ASSERT_TRUE(maker.SaveAs(file));
-  // Cancelled while the bar moves: the file as it was, nothing beside it.
-  ASSERT_TRUE(
-      WaitUntil([&] { return SendMessageW(maker.Control(IDC_PROGRESS), PBM_GETPOS, 0, 0) > 0; }));
-  EXPECT_TRUE(IsWindowEnabled(maker.Control(IDC_CANCEL)));
-  maker.Click(IDC_CANCEL);
-  ASSERT_TRUE(WaitUntil([&] { return maker.Text(IDC_VERDICT).starts_with(L"Cancelled: "); }, 60))
-      << Utf8(maker.Text(IDC_VERDICT));
+  // Cancelled while the bar moves: the file as it was, nothing beside it. On a loaded machine
+  // the writing may end before the click is taken: then the file is made as it was again, and
+  // the whole tried again.
+  bool cancelled = false;
+  for (int attempt = 0; attempt < 3 && !cancelled; ++attempt) {
+    WriteFile(file, "kept");
+    maker.Click(IDC_SAVE);
+    ASSERT_TRUE(maker.SaveAs(file));
+    ASSERT_TRUE(
+        WaitUntil([&] { return SendMessageW(maker.Control(IDC_PROGRESS), PBM_GETPOS, 0, 0) > 0; }));
+    EXPECT_TRUE(IsWindowEnabled(maker.Control(IDC_CANCEL)));
+    maker.Click(IDC_CANCEL);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return !IsWindowEnabled(maker.Control(IDC_CANCEL)) &&
+                 (maker.Text(IDC_VERDICT).starts_with(L"Cancelled: ") ||
+                  maker.Text(IDC_VERDICT).starts_with(L"Written: "));
+        },
+        60))
+        << Utf8(maker.Text(IDC_VERDICT));
+    cancelled = maker.Text(IDC_VERDICT).starts_with(L"Cancelled: ");
+  }
+  ASSERT_TRUE(cancelled) << Utf8(maker.Text(IDC_VERDICT));
   EXPECT_EQ(ReadFile(file), "kept");
   EXPECT_EQ(FilesIn(maps_), before);
   // Then whole.
@@ -403,6 +417,15 @@ TEST_F(Window, AWideTerrainCancelledLeavesTheFileThenIsWrittenWhole) {
   ASSERT_TRUE(WaitUntil(
       [&] { return maker.Text(IDC_VERDICT).find(L" is whole: ") != std::wstring::npos; }, 300))
       << Utf8(maker.Text(IDC_VERDICT));
+  // Its layout, its picture, and which of its files are missing.
+  EXPECT_NE(maker.Text(IDC_VERDICT).find(L"BAJA, 512000 by 512000 cells (2000 by 2000 blocks)"),
+            std::wstring::npos)
+      << Utf8(maker.Text(IDC_VERDICT));
+  EXPECT_TRUE(IsWindowEnabled(maker.Control(IDC_SAVE_PICTURE)));
+  EXPECT_NE(
+      maker.Text(IDC_FILES).find(L"terN.asc: elevation, 128-cell tiles, 3996 tiles [missing]"),
+      std::wstring::npos)
+      << Utf8(maker.Text(IDC_FILES));
   const std::filesystem::path ref =
       Terraindesc(L"ref.txt", {"2000", Utf8(Word()) + ".tga", "ter.asc"});
   EXPECT_TRUE(SameBytes(file, ref));
@@ -471,6 +494,24 @@ TEST_F(Window, TheKeyboardReachesEveryField) {
   })) << Utf8(maker.Text(IDC_VERDICT));
   EXPECT_TRUE(SameBytes(
       file, Terraindesc(L"ref.txt", {"3", Utf8(Word()) + ".tga", "ter.asc", "tile.tga"})));
+  maker.Type(L"\x1b");
+  EXPECT_TRUE(maker.Ended(10000));
+}
+
+TEST_F(Window, AltAndALabelsLetterGoToItsField) {
+  Maker maker;
+  ASSERT_TRUE(maker.Start(dir_.path() / L"program"));
+  struct Row {
+    wchar_t letter;
+    int control;
+  };
+  const Row rows[] = {
+      {L'T', IDC_TEXTURE}, {L'E', IDC_BASE}, {L'I', IDC_TILEABLE}, {L'W', IDC_WIDTH}};
+  for (const Row& row : rows) {
+    maker.Type(std::wstring(L"\x01") + row.letter);
+    EXPECT_TRUE(WaitUntil([&] { return maker.Focus() == maker.Control(row.control); }, 5))
+        << static_cast<char>(row.letter);
+  }
   maker.Type(L"\x1b");
   EXPECT_TRUE(maker.Ended(10000));
 }

@@ -67,7 +67,39 @@ std::optional<port::NativeName> DescriptionFolder(const NamedFolder& named, std:
 }
 
 void AddFault(FoundFile* file, const std::string& fault) {
-  file->fault += (file->fault.empty() ? "" : "; ") + fault;
+  if (!fault.empty()) {
+    file->fault += (file->fault.empty() ? "" : "; ") + fault;
+  }
+}
+
+// The characters of a path, as Windows counts them: UTF-16 units of its text (a byte that is no
+// UTF-8 counts as one).
+size_t Utf16Length(std::string_view text) {
+  size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// What is wrong with the path a file is opened at (from the root): more characters than Windows
+// lets a program open by ANSI names, as the reading program opens its files (MAX_PATH, 260 with
+// the NUL that ends it); "" when it is short enough.
+std::string PathTooLong(const port::NativeName& path) {
+  constexpr size_t kMostCharacters = 259;
+  // A full path holds at least as many of its platform's units as characters.
+  if (port::IsFullPath(path) && path.size() <= kMostCharacters) {
+    return "";
+  }
+  const size_t length = Utf16Length(port::NativeText(port::FullPath(path)));
+  if (length <= kMostCharacters) {
+    return "";
+  }
+  return "its path is " + std::to_string(length) +
+         " characters long, and a program that opens "
+         "files by ANSI names, as the reading program does, cannot open a path of more than " +
+         std::to_string(kMostCharacters) + " (Windows error 206)";
 }
 
 // How to make a texture the colour-mapped image the reading program wants, said after a finding
@@ -324,27 +356,30 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   FoundFile there;
   if (found.presence != port::Presence::kFile) {
     // Missing, unless where it would be cannot be looked in; said so when something that is no
-    // file has its name.
+    // file has its name, and when its path is too long to open.
     file->state = cannot_tell ? FileState::kNotLookedFor : FileState::kMissing;
-    for (size_t place = 0; place < count && !cannot_tell; ++place) {
+    if (cannot_tell) {
+      return std::nullopt;
+    }
+    for (size_t place = 0; place < count && there.fault.empty(); ++place) {
       if (const std::string_view what = port::WhatIsAt(port::PathOf(*folder, places[place]));
           !what.empty()) {
         there.fault = std::string(what) + " has its name, not a file";
-        return there;
       }
     }
-    if (others > 1 && !cannot_tell) {
+    if (others > 1 && there.fault.empty()) {
       there.fault = std::to_string(others) +
                     " files there are called so but for the letter case, and which of them "
                     "Windows would open cannot be told";
-      return there;
     }
-    return std::nullopt;
+    AddFault(&there, PathTooLong(port::PathOf(*folder, places[0])));
+    return there.fault.empty() ? std::nullopt : std::optional<FoundFile>(there);
   }
   file->other_case = !found.path.empty();
   const port::NativeName path =
       file->other_case ? found.path : port::PathOf(*folder, places[file->place]);
   there.path = found.path;
+  AddFault(&there, PathTooLong(path));
   uint64_t size = 0;
   std::string error;
   if (!port::ReadStart(path, kHeaderBytes, &start, &size, &error)) {
@@ -470,6 +505,18 @@ FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& n
   }
   CodePageNotes(BeyondAscii(list, given, checks, names), reading, names, &checks.notes);
   return checks;
+}
+
+bool NamesNoText(const FileList& list, const Names& names) {
+  const auto no_text = [&](std::string_view bytes) {
+    return !IsAscii(bytes) && names.Decode(bytes).empty();
+  };
+  if (names.guesses()) {
+    return false;
+  }
+  return no_text(list.texture_map_path()) || no_text(list.elevation_path()) ||
+         std::any_of(list.files().begin(), list.files().end(),
+                     [&](const NamedFile& file) { return no_text(list.NameOf(file)); });
 }
 
 }  // namespace terrainmap

@@ -89,4 +89,9 @@ struct NameReading {
 FileChecks CheckFiles(const FileList& list, const Folders& given, const Names& names,
                       const NameReading& reading = {});
 
+// Whether a name or a folder that list names, not ASCII, is no text of the code page names reads
+// it in: a description written in another code page, whose files no program here opens by those
+// names. Never so where names guesses (UTF-8, else Windows-1252, which reads every byte).
+bool NamesNoText(const FileList& list, const Names& names);
+
 }  // namespace terrainmap
