@@ -86,9 +86,9 @@ def measure(width, folder):
                points, tile["Base"], tile["VerticalMultiplier"]))
     vrt = os.path.join(folder, "mosaic.vrt")
     with open(vrt, "w") as out:
-        out.write('<VRTDataset rasterXSize="%d" rasterYSize="%d"><GeoTransform>0, 3, 0, %d, 0, -3'
+        out.write('<VRTDataset rasterXSize="%d" rasterYSize="%d"><GeoTransform>-1.5, 3, 0, %g, 0, -3'
                   '</GeoTransform><VRTRasterBand dataType="Float32" band="1">%s</VRTRasterBand>'
-                  '</VRTDataset>' % (side, side, 3 * side, "".join(sources)))
+                  '</VRTDataset>' % (side, side, 3 * side - 1.5, "".join(sources)))
     source = vrt
     step = (side - 1 + 1023) // 1024
     if step > 1:

@@ -55,16 +55,19 @@ TEST(Terrain, GridNumbersByOneRule) {
   }
 }
 
-int64_t Whole(int64_t, int64_t, const void*) {
-  return 1;
+// Blocks of a point each, or of two points a side from the north-west corner.
+GridLayout Whole(int64_t, int64_t) {
+  return {};
 }
-int64_t Halves(int64_t, int64_t, const void*) {
-  return 2;
+GridLayout Halves(int64_t, int64_t) {
+  GridLayout layout;
+  layout.size_x = layout.size_y = 2;
+  return layout;
 }
 
 // The grid read from text fed in chunks of `chunk` bytes.
-GridSummary Read(std::string_view text, size_t chunk, GridReader::BlockFor block = Whole) {
-  GridReader reader(block, nullptr);
+GridSummary Read(std::string_view text, size_t chunk, GridReader::LayoutFor layout = Whole) {
+  GridReader reader(std::move(layout));
   for (size_t at = 0; at < text.size(); at += chunk) {
     reader.Feed(text.substr(at, chunk));
   }
@@ -104,13 +107,24 @@ TEST(Terrain, GridReadAsAStreamCutAnywhere) {
     EXPECT_EQ(cut.highest, whole.highest) << chunk;
     EXPECT_EQ(cut.edges[kSouthEdge][1], 8.5f) << chunk;
   }
-  // In blocks of two: the averages of what has a height.
+  // In blocks of two: the averages of what has a height, and the holes of what has none, each
+  // block from its summed-area table's four corners.
   const GridSummary blocks = Read(kGrid, kGrid.size(), Halves);
-  EXPECT_EQ(blocks.block_columns, 2);
-  EXPECT_FLOAT_EQ(blocks.blocks[0], 7.0f / 3);  // 1, 2, 4 (NODATA left out)
-  EXPECT_FLOAT_EQ(blocks.blocks[1], 4.5f);      // 3, 6
-  EXPECT_FLOAT_EQ(blocks.blocks[2], 7.75f);     // 7, 8.5
-  EXPECT_TRUE(std::isnan(blocks.blocks[3]));    // 1,5 alone
+  ASSERT_EQ(blocks.block_columns, 2);
+  ASSERT_EQ(blocks.made_rows, 2);
+  const auto block = [&](const std::vector<double>& table, size_t i) {
+    const size_t c = i % 2, r = i / 2;
+    return table[(r + 1) * 3 + c + 1] - table[r * 3 + c + 1] - table[(r + 1) * 3 + c] +
+           table[r * 3 + c];
+  };
+  const auto average = [&](size_t i) { return block(blocks.sums, i) / block(blocks.areas, i); };
+  EXPECT_DOUBLE_EQ(average(0), 7.0 / 3);  // 1, 2, 4, and NODATA a hole
+  EXPECT_DOUBLE_EQ(average(1), 4.5);      // 3, 6
+  EXPECT_DOUBLE_EQ(average(2), 7.75);     // 7, 8.5
+  EXPECT_EQ(block(blocks.areas, 3), 0);   // 1,5 alone: a hole
+  for (const auto& [i, hole] : {std::pair{0, 1}, {1, 0}, {2, 0}, {3, 1}}) {
+    EXPECT_EQ(block(blocks.holes, static_cast<size_t>(i)) > 0, hole != 0) << i;
+  }
 }
 
 TEST(Terrain, GridShapeFaults) {
@@ -143,9 +157,11 @@ GridSummary EdgesGrid(int64_t points, const std::function<float(int, size_t)>& v
       grid.edges[static_cast<size_t>(edge)].push_back(value(edge, k));
     }
   }
-  grid.block = points;
-  grid.block_columns = grid.block_rows = 1;
-  grid.blocks = {0};
+  grid.layout.size_x = grid.layout.size_y = static_cast<double>(points);
+  grid.block_columns = grid.block_rows = grid.made_rows = 1;
+  grid.sums = {0, 0, 0, 0};
+  grid.areas = {0, 0, 0, 1};
+  grid.holes = {0, 0, 0, 0};
   return grid;
 }
 
@@ -235,6 +251,7 @@ TEST(Terrain, SeamsAgreeWithEveryPairMeasured) {
       for (const TerrainTile& tile : order) {
         finder.Add(tile);
       }
+      finder.Finish();
       EXPECT_EQ(finder.unmatched_cells(), 0u);
       size_t pairs = 0;
       for (size_t i = 0; i < tiles.size(); ++i) {
@@ -283,6 +300,7 @@ TEST(Terrain, SeamsToleranceAndTheTableBound) {
     forced.force_edges = row.force_west;
     finder.Add(forced);
     finder.Add(east);
+    finder.Finish();
     const std::vector<SeamGroup> groups = finder.Groups();
     ASSERT_EQ(groups.size(), row.groups) << row.tolerance;
     if (!groups.empty()) {
@@ -301,6 +319,7 @@ TEST(Terrain, SeamsToleranceAndTheTableBound) {
   finder.Add({1, 0, 0, 8, 8, 0, 0, 1, 0});
   finder.Add({2, 16, 0, 8, 8, 0, 0, 1, 0});
   finder.Add({3, 8, 0, 8, 8, 1, 0, 1, 0});
+  finder.Finish();
   EXPECT_EQ(finder.seams(), 1u);
   EXPECT_EQ(finder.unmatched_cells(), 16u);
 }
@@ -314,16 +333,18 @@ TEST(Terrain, HillshadeAsGdaldemShadesAPlane) {
   View view;
   view.x1 = view.y1 = 4;
   view.columns = view.rows = 5;
-  HeightRaster raster(view);
-  GridSummary grid = EdgesGrid(5, [](int, size_t) { return 0.0f; });
-  grid.block = 1;
-  grid.block_columns = grid.block_rows = 5;
-  grid.blocks.clear();
+  HeightRaster raster(view, 4, 4);
+  // Read as --terrain reads a grid for a pixel a point: each point its block, the edge points'
+  // squares ending on them (the border's beyond comes from the edges).
+  std::string text = "ncols 5\nnrows 5\nxllcorner 0\nyllcorner 0\ncellsize 3\n";
   for (int r = 0; r < 5; ++r) {
-    for (int c = 0; c < 5; ++c) {
-      grid.blocks.push_back(static_cast<float>(c));
-    }
+    text += "0 1 2 3 4\n";
   }
+  const GridSummary grid = Read(text, 7, [](int64_t, int64_t) {
+    GridLayout layout;
+    layout.reach = {0, 0, 0, 0};
+    return layout;
+  });
   raster.Add({1, 0, 0, 4, 4, 0, 0, 3, 0}, &grid);
   const std::vector<uint8_t> shade = Hillshade(raster, 3);
   const auto byte = [](double x) {

@@ -25,7 +25,7 @@
 #include "terrainmap/picture/svg/svg_writer.h"
 #include "terrainmap/reader/description_reader.h"
 #include "terrainmap/summary.h"
-#include "terrainmap/terrain/collector.h"
+#include "terrainmap/terrain/terrain_listener.h"
 #include "terrainmap/terrain/terrain_run.h"
 #include "terrainmap/terrain/terrain_scene.h"
 #include "terrainmap/terrain/terrain_words.h"
@@ -255,6 +255,17 @@ port::NativeName TerrainBeside(const port::Argument& source, terrainmap::Picture
                                    port::NativeName(extension.begin(), extension.end()));
 }
 
+// --terrain's options as the command line gives them.
+terrainmap::surface::TerrainOptions TerrainOptionsOf(const terrainmap::Options& options) {
+  terrainmap::surface::TerrainOptions terrain;
+  terrain.tolerance = options.seam_tolerance;
+  terrain.window = options.window;
+  terrain.look = options.look == "shade"     ? terrainmap::surface::Look::kShade
+                 : options.look == "texture" ? terrainmap::surface::Look::kTexture
+                                             : terrainmap::surface::Look::kRelief;
+  return terrain;
+}
+
 // What --terrain found (result) told on standard error, and its picture drawn where it goes;
 // returns the status: 0 no seam and no NODATA, 1 seams, NODATA or files not read, 2 a picture
 // that cannot be saved.
@@ -287,7 +298,8 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
   const int found = result.whole ? exit_status::kWhole : exit_status::kFilesLacking;
   const auto drawn = [&] {
     const terrainmap::scene::Scene scene =
-        terrainmap::surface::TerrainSceneOf(result, SourceText(source), run.options.seam_tolerance);
+        terrainmap::surface::TerrainSceneOf(result, SourceText(source), run.options.seam_tolerance,
+                                            format == terrainmap::PictureFormat::kSvg);
     return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
                                                      : terrainmap::svg::SvgOf(scene);
   };
@@ -416,17 +428,21 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   terrainmap::Picture picture(run.names);
   terrainmap::Summary summary;
   terrainmap::FileList list;
-  terrainmap::surface::TerrainCollector collector(run.options.window);
   // A description dropped on the program, or one of several named, gets the terrain's picture
   // too, beside its own, when its elevation files are beside it.
   const bool dropped = (run.command_line.own_window || run.several) && source != nullptr &&
                        !run.options.terrain && !run.options.files;
+  terrainmap::Folders beside = folders;
+  beside.textures = beside.elevation = folders.description;
+  terrainmap::surface::TerrainListener terrain(
+      list, dropped ? beside : folders, run.names, run.reading,
+      dropped ? terrainmap::surface::TerrainOptions() : TerrainOptionsOf(run.options));
   std::vector<terrainmap::Listener*> listeners;
   if (run.options.files) {
     listeners.push_back(&list);
   } else if (run.options.terrain || dropped) {
-    listeners.push_back(&list);
-    listeners.push_back(&collector);
+    listeners.push_back(&list);  // before the terrain, which looks its files up as it reads
+    listeners.push_back(&terrain);
   }
   if (!run.options.files && !run.options.terrain) {
     if (goes != terrainmap::PictureGoes::kNowhere) {
@@ -453,17 +469,8 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
     return ListFiles(run, list, folders, run.several ? shown : "");
   }
   if (run.options.terrain) {
-    terrainmap::surface::TerrainOptions terrain;
-    terrain.tolerance = run.options.seam_tolerance;
-    terrain.window = run.options.window;
-    terrain.look = run.options.look == "shade"     ? terrainmap::surface::Look::kShade
-                   : run.options.look == "texture" ? terrainmap::surface::Look::kTexture
-                                                   : terrainmap::surface::Look::kRelief;
     terrainmap::surface::TerrainResult result;
-    if (!terrainmap::surface::CheckTerrain(description, list, collector, folders, run.names,
-                                           run.reading, terrain, &result, &error)) {
-      return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
-    }
+    terrainmap::surface::CheckTerrain(list, terrain, folders, run.names, run.reading, &result);
     return ShowTerrain(run, source, shown, result);
   }
   const int status =
@@ -471,14 +478,8 @@ int CheckAndShow(const Run& run, const port::Argument* source) {
   if (!dropped || status == exit_status::kFailed) {
     return status;
   }
-  terrainmap::Folders beside = folders;
-  beside.textures = beside.elevation = folders.description;
   terrainmap::surface::TerrainResult result;
-  terrainmap::surface::TerrainOptions terrain;
-  if (!terrainmap::surface::CheckTerrain(description, list, collector, beside, run.names,
-                                         run.reading, terrain, &result, &error)) {
-    return Fail("terrainmap: cannot read " + shown + " again: " + error + "\n");
-  }
+  terrainmap::surface::CheckTerrain(list, terrain, beside, run.names, run.reading, &result);
   if (result.grids_read == 0) {
     return status;  // its files are elsewhere: --terrain --dir DIR draws it
   }

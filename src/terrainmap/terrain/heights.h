@@ -1,8 +1,12 @@
 // The heights of the terrain as the picture shows them: a raster of points a whole number of
-// cells apart over the terrain or a window of it, each point's height taken from the tiles whose
-// grids hold it (between grid points, linearly; from a grid kept in blocks, its blocks').
+// cells apart over the terrain or a window of it, each point standing for the square of that many
+// cells around it (its footprint). A point's height is the average of the grid points under its
+// footprint, each grid point standing for the square of its spacing around it, where a pixel
+// spans a grid point or more; where it spans less (a coarse grid drawn closely), the grid's
+// height at the point, taken linearly between its points.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,16 +31,47 @@ inline constexpr int64_t kMostPoints = 1025;
 // a point as keep it within kMostPoints a side (at least one).
 View ViewOf(int64_t width, int64_t breadth, const std::optional<std::array<int64_t, 4>>& window);
 
+// Whether tile reaches into the footprint of some point of view.
+bool InView(const View& view, const TerrainTile& tile);
+
+// How a grid of columns × rows points is kept for tile drawn in view (width by breadth cells of
+// terrain): edges alone for a tile out of view; a point a block where pixels are smaller than its
+// spacing, or where blocks of block_cells would be; else blocks block_cells a side (a divisor of
+// the view's step) laid on the sides of tile's pixels' footprints, so that every footprint of a
+// tile whose corner lies a multiple of block_cells from tile's is made of whole blocks.
+GridLayout LayoutFor(const View& view, const TerrainTile& tile, int64_t columns, int64_t rows,
+                     int64_t width, int64_t breadth, int64_t block_cells);
+
+// The side of the blocks, in cells, that makes every footprint of every tile whose corners lie on
+// lattice (cells; 0 for none yet) whole blocks: the lattice's greatest common divisor with the
+// view's step.
+int64_t FineBlock(const View& view, int64_t lattice);
+
+// The blocks a grid of columns × rows points kept in blocks of block_cells for tile takes.
+int64_t BlocksFor(const TerrainTile& tile, int64_t columns, int64_t rows, int64_t block_cells);
+
 // What a point of the raster is.
 enum class PointKind : uint8_t { kNone, kHeight, kNoData, kNotRead };
 
 class HeightRaster {
  public:
-  explicit HeightRaster(const View& view);
+  // view: the points; width and breadth: the terrain's, in cells.
+  HeightRaster(const View& view, int64_t width, int64_t breadth);
 
-  // Adds the heights tile gives the points it holds (its edges included), from grid; nullptr for
-  // a file not read. A point that one tile gives no height is NODATA, whatever another gives it.
+  // Adds what tile gives the points whose footprints it reaches into, from grid; nullptr for a
+  // file not read. A point whose footprint holds a grid point without a height is NODATA,
+  // whatever else it holds.
   void Add(const TerrainTile& tile, const GridSummary* grid);
+
+  // What a tile gives one point: the sum of value × area (Base and VerticalMultiplier aside),
+  // that area (cells squared), and whether a hole is there; its column and row from the first
+  // point the tile reaches.
+  struct Part {
+    double sum = 0;
+    float area = 0;
+    int16_t column = 0, row = 0;
+    bool hole = false;
+  };
 
   const View& view() const { return view_; }
   PointKind KindAt(int64_t column, int64_t row) const;
@@ -47,10 +82,35 @@ class HeightRaster {
   size_t Index(int64_t column, int64_t row) const {
     return static_cast<size_t>(row * view_.columns + column);
   }
+  // Tiles within a step, off the terrain's border, that lie alike on the points' footprints (the
+  // same grid and size, the same place within a step) give them alike: what the last of them
+  // gave, kept in a table of kAlike places, two for each hash.
+  struct Alike {
+    const GridSummary* grid = nullptr;
+    int32_t width = 0, breadth = 0, across = 0, down = 0;
+    bool operator==(const Alike&) const = default;
+  };
+  struct Given {
+    Alike alike;
+    uint8_t count = 0;   // of parts: a tile within a step reaches 2 by 2 points at most
+    bool newer = false;  // of a pair of places, the first used last
+    Part parts[4];
+  };
+  static constexpr size_t kAlike = size_t{1} << 13;
+  static size_t HashOf(const Alike& a);
+  // Add for a tile within a step off the border, whose points are those alike tiles reach: the
+  // point at or before its north-west corner, and its parts from there, which the table keeps.
+  void AddSmall(const TerrainTile& tile, const GridSummary& grid);
+  // Adds a tile's parts from the point at first_column, first_row (those off the view dropped).
+  void Give(const TerrainTile& tile, const Part* parts, size_t count, int64_t first_column,
+            int64_t first_row);
+
   View view_;
-  std::vector<double> sums_;
-  std::vector<uint8_t> counts_;  // heights added, up to 255
-  std::vector<uint8_t> flags_;   // 1: NODATA, 2: not read
+  int64_t width_, breadth_;
+  std::vector<Given> given_;    // kAlike of them, made with the first tile of a few points
+  std::vector<double> sums_;    // height × area, over the footprint's area with a height
+  std::vector<float> areas_;    // in cells squared
+  std::vector<uint8_t> flags_;  // 1: NODATA, 2: not read
 };
 
 // The height of grid at point column u, row v (in its points, fractions between), Base and

@@ -34,8 +34,9 @@ std::string HexOf(scene::Rgb rgb) {
 
 class TerrainBuilder {
  public:
-  TerrainBuilder(const TerrainResult& result, std::string_view source, double tolerance)
-      : r_(result), source_(source), tolerance_(tolerance) {}
+  TerrainBuilder(const TerrainResult& result, std::string_view source, double tolerance,
+                 bool for_svg)
+      : r_(result), source_(source), tolerance_(tolerance), for_svg_(for_svg) {}
 
   scene::Scene Build() {
     Caption();
@@ -85,8 +86,9 @@ class TerrainBuilder {
     top_ = y_;
     const View& v = r_.view;
     auto rgb = std::make_shared<const std::vector<uint8_t>>(r_.rgb);
-    auto png = std::make_shared<const std::string>(
-        png::EncodePng(static_cast<int>(v.columns), static_cast<int>(v.rows), r_.rgb));
+    auto png = for_svg_ ? std::make_shared<const std::string>(png::EncodePng(
+                              static_cast<int>(v.columns), static_cast<int>(v.rows), r_.rgb))
+                        : nullptr;
     scene_.items.push_back(scene::Image{ToTenths(kMargin), ToTenths(top_),
                                         static_cast<int>(v.columns), static_cast<int>(v.rows),
                                         std::move(rgb), std::move(png)});
@@ -221,15 +223,16 @@ class TerrainBuilder {
   const TerrainResult& r_;
   std::string source_;
   double tolerance_;
+  bool for_svg_;
   scene::Scene scene_;
   double y_ = kMargin - 4, top_ = 0, width_ = 0;
 };
 
 }  // namespace
 
-scene::Scene TerrainSceneOf(const TerrainResult& result, std::string_view source,
-                            double tolerance) {
-  return TerrainBuilder(result, source, tolerance).Build();
+scene::Scene TerrainSceneOf(const TerrainResult& result, std::string_view source, double tolerance,
+                            bool for_svg) {
+  return TerrainBuilder(result, source, tolerance, for_svg).Build();
 }
 
 }  // namespace terrainmap::surface
