@@ -300,8 +300,9 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
     const terrainmap::scene::Scene scene =
         terrainmap::surface::TerrainSceneOf(result, SourceText(source), run.options.seam_tolerance,
                                             format == terrainmap::PictureFormat::kSvg);
-    return format == terrainmap::PictureFormat::kPng ? terrainmap::png::PngOf(scene)
-                                                     : terrainmap::svg::SvgOf(scene);
+    return format == terrainmap::PictureFormat::kPng
+               ? terrainmap::png::PngOf(scene, terrainmap::png::Effort::kFast)
+               : terrainmap::svg::SvgOf(scene);
   };
   std::string where;
   int status = found;

@@ -333,14 +333,6 @@ double GridValue(const GridSummary& grid, double u, double v) {
   return sum;
 }
 
-size_t HeightRaster::HashOf(const Alike& a) {
-  uint64_t h = reinterpret_cast<uintptr_t>(a.grid);
-  for (const int32_t v : {a.width, a.breadth, a.across, a.down}) {
-    h = (h ^ static_cast<uint32_t>(v)) * 0xFF51AFD7ED558CCDull;
-  }
-  return static_cast<size_t>(h ^ (h >> 29));
-}
-
 namespace {
 
 // What a tile (lying on the terrain as on says) gives the points of view reached (first and last
@@ -405,8 +397,7 @@ void HeightRaster::Add(const TerrainTile& tile, const GridSummary* grid) {
   }
   const bool border = tile.x <= 0 || tile.y <= 0 || tile.x + tile.width >= width_ ||
                       tile.y + tile.breadth >= breadth_;
-  if (grid != nullptr && !border && tile.width <= view_.step && tile.breadth <= view_.step &&
-      view_.step < (int64_t{1} << 30)) {
+  if (grid != nullptr && !border && tile.width <= view_.step && tile.breadth <= view_.step) {
     AddSmall(tile, *grid);
     return;
   }
@@ -448,29 +439,21 @@ void HeightRaster::AddSmall(const TerrainTile& tile, const GridSummary& grid) {
   const int64_t step = view_.step, north = tile.y + tile.breadth;
   const int64_t column = FloorDiv(tile.x - view_.x0, step);
   const int64_t row = FloorDiv(view_.y1 - north, step);
-  const Alike alike{&grid, static_cast<int32_t>(tile.width), static_cast<int32_t>(tile.breadth),
-                    static_cast<int32_t>(tile.x - view_.x0 - column * step),
-                    static_cast<int32_t>(view_.y1 - north - row * step)};
-  if (given_.empty()) {
-    given_.resize(kAlike);
+  const Alike alike{&grid, tile.width, tile.breadth, view_.y1 - north - row * step};
+  if (!(alike == row_) || made_ == 0) {
+    row_ = alike;
+    ++made_;
+    given_.resize(static_cast<size_t>(step));
   }
-  // Two places for each hash, the one used less lately taken for a new kind of tile.
-  const size_t place = HashOf(alike) & (kAlike - 2);
-  Given* given_at = &given_[place];
-  if (!(given_at->alike == alike)) {
-    Given& other = given_[place + 1];
-    given_at = other.alike == alike || given_[place].newer ? &other : given_at;
-  }
-  given_[place].newer = given_at == &given_[place];
-  Given& given = *given_at;
-  if (!(given.alike == alike)) {
+  Given& given = given_[static_cast<size_t>(tile.x - view_.x0 - column * step)];
+  if (given.made != made_) {
     const OnTile on = OnTileOf(tile, grid.columns, grid.rows, width_, breadth_, step);
     const auto [first_column, last_column] =
         Reaching(on.reached.x0, on.reached.x1, view_.x0, 1, step);
     const auto [first_row, last_row] = Reaching(on.reached.y0, on.reached.y1, view_.y1, -1, step);
     std::vector<Part> parts;
     PartsOf(view_, grid, on, {first_column, last_column, first_row, last_row}, &parts);
-    given.alike = alike;
+    given.made = made_;
     given.count = static_cast<uint8_t>(std::min(parts.size(), std::size(given.parts)));
     for (size_t i = 0; i < given.count; ++i) {
       given.parts[i] = parts[i];

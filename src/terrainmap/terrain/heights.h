@@ -83,23 +83,21 @@ class HeightRaster {
     return static_cast<size_t>(row * view_.columns + column);
   }
   // Tiles within a step, off the terrain's border, that lie alike on the points' footprints (the
-  // same grid and size, the same place within a step) give them alike: what the last of them
-  // gave, kept in a table of kAlike places, two for each hash.
+  // same grid and size, the same place within a step across and down) give them alike. What the
+  // last of them gave is kept for each place across, for one place down: tiles come mostly row
+  // by row, alike all along a row of them but for where they lie across.
   struct Alike {
     const GridSummary* grid = nullptr;
-    int32_t width = 0, breadth = 0, across = 0, down = 0;
+    int64_t width = 0, breadth = 0, down = 0;
     bool operator==(const Alike&) const = default;
   };
   struct Given {
-    Alike alike;
-    uint8_t count = 0;   // of parts: a tile within a step reaches 2 by 2 points at most
-    bool newer = false;  // of a pair of places, the first used last
+    uint64_t made = 0;  // the row of alike tiles it was made for (made_), 0 for none
+    uint8_t count = 0;  // of parts: a tile within a step reaches 2 by 2 points at most
     Part parts[4];
   };
-  static constexpr size_t kAlike = size_t{1} << 13;
-  static size_t HashOf(const Alike& a);
   // Add for a tile within a step off the border, whose points are those alike tiles reach: the
-  // point at or before its north-west corner, and its parts from there, which the table keeps.
+  // point at or before its north-west corner, and its parts from there, which given_ keeps.
   void AddSmall(const TerrainTile& tile, const GridSummary& grid);
   // Adds a tile's parts from the point at first_column, first_row (those off the view dropped).
   void Give(const TerrainTile& tile, const Part* parts, size_t count, int64_t first_column,
@@ -107,7 +105,9 @@ class HeightRaster {
 
   View view_;
   int64_t width_, breadth_;
-  std::vector<Given> given_;    // kAlike of them, made with the first tile of a few points
+  Alike row_;                   // the tiles whose places across given_ keeps
+  uint64_t made_ = 0;           // a number for row_, new whenever it changes
+  std::vector<Given> given_;    // by place across, a step of them
   std::vector<double> sums_;    // height × area, over the footprint's area with a height
   std::vector<float> areas_;    // in cells squared
   std::vector<uint8_t> flags_;  // 1: NODATA, 2: not read

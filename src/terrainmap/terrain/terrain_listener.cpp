@@ -124,7 +124,11 @@ void TerrainListener::Tile(const TileInfo& t) {
   tile.file = grids_.Named(t.name, tile, lattice_.side());
   const GridSummary* grid = grids_.GridOf(tile.file);
   not_read_tiles_ += grid == nullptr ? 1 : 0;
-  finder_->Grid(tile.file, grid);
+  if (tile.file != last_file_ || grid != last_grid_) {  // tiles mostly name the file before
+    finder_->Grid(tile.file, grid);
+    last_file_ = tile.file;
+    last_grid_ = grid;
+  }
   finder_->Add(tile);
   raster_->Add(tile, grid);
 }

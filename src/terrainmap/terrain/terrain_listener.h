@@ -102,6 +102,8 @@ class TerrainListener : public Listener {
   int64_t smallest_tile_ = INT64_MAX;
   Lattice lattice_;
   GridFiles grids_;
+  uint32_t last_file_ = UINT32_MAX;  // the file of the tile before, and its grid
+  const GridSummary* last_grid_ = nullptr;
   std::optional<HeightRaster> raster_;
   std::optional<SeamFinder> finder_;
   std::optional<TextureRaster> textures_;

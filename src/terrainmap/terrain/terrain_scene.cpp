@@ -86,8 +86,9 @@ class TerrainBuilder {
     top_ = y_;
     const View& v = r_.view;
     auto rgb = std::make_shared<const std::vector<uint8_t>>(r_.rgb);
-    auto png = for_svg_ ? std::make_shared<const std::string>(png::EncodePng(
-                              static_cast<int>(v.columns), static_cast<int>(v.rows), r_.rgb))
+    auto png = for_svg_ ? std::make_shared<const std::string>(
+                              png::EncodePng(static_cast<int>(v.columns), static_cast<int>(v.rows),
+                                             r_.rgb, png::Effort::kFast))
                         : nullptr;
     scene_.items.push_back(scene::Image{ToTenths(kMargin), ToTenths(top_),
                                         static_cast<int>(v.columns), static_cast<int>(v.rows),
