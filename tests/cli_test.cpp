@@ -275,6 +275,60 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
       << several.err;
 }
 
+TEST(Cli, TerrainWritesOverNoFileItReads) {
+  // -o naming a grid or a texture the description names, there or not, however it is spelt, or
+  // the description itself or what standard input reads: refused, and nothing written.
+  const TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(kData / "terrain" / "clean")) {
+    std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+  }
+  std::filesystem::copy(kData / "terrain" / "pal.tga", dir.path() / "pal.tga");
+  std::filesystem::remove(dir.path() / "terN.asc");  // named, and not there
+  std::filesystem::create_directory(dir.path() / "sub");
+  WriteFile(dir.path() / "d.txt", RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out);
+  const std::string kept = ReadFile(dir.path() / "terF.asc");
+  struct Row {
+    std::string output;
+    bool from_input;   // the description read from standard input
+    std::string said;  // how stderr's last line starts; "" for a picture written
+  };
+  const bool case_apart = std::string(kPlatform) == "posix";  // as the volume tells names
+  const Row rows[] = {
+      {"terF.asc", false,
+       "terrainmap: -o names \"terF.asc\", an elevation file of the description"},
+      {"sub/../terF.asc", false, "terrainmap: -o names \"terF.asc\""},
+      {"terN.asc", false, "terrainmap: -o names \"terN.asc\", an elevation file"},
+      {"pal.tga", false, "terrainmap: -o names \"pal.tga\", a file of its textures"},
+      {"TERF.ASC", false, case_apart ? "" : "terrainmap: -o names \"terF.asc\""},
+      {"d.txt", false,
+       "terrainmap: -o names the description itself; give the picture a file of its own, such "
+       "as d.terrain.png"},
+      {"d.txt", true, "terrainmap: -o names the description itself"},
+      {"picture.png", false, ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args{"--terrain", "--format", "png", "--dir", ".", "-o", row.output};
+    args.push_back(row.from_input ? "-" : "d.txt");
+    const ProcessResult run =
+        RunProgram("terrainmap", args, dir.path(),
+                   row.from_input ? WithInput(dir.path() / "d.txt") : ProcessSetup());
+    const std::string err = Replace(run.err, "\r\n", "\n");
+    const size_t last = err.find_last_of('\n', err.size() - 2);
+    const std::string last_line = err.substr(last == std::string::npos ? 0 : last + 1);
+    if (row.said.empty()) {
+      EXPECT_NE(run.status, 2) << row.output << "\n" << err;
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / PathFromUtf8(row.output))) << row.output;
+      std::filesystem::remove(dir.path() / PathFromUtf8(row.output));
+      continue;
+    }
+    EXPECT_EQ(run.status, 2) << row.output;
+    EXPECT_TRUE(last_line.starts_with(row.said)) << row.output << "\n" << err;
+    EXPECT_TRUE(ReadFile(dir.path() / "terF.asc") == kept) << row.output;  // not shown: a PNG
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "terN.asc")) << row.output;
+  }
+  EXPECT_EQ(ReadFile(dir.path() / "d.txt").substr(0, 15), "[ElevationData]");
+}
+
 TEST(Cli, TerrainmapPictureRenders) {
   if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no rsvg-convert (librsvg2-bin) here";

@@ -263,6 +263,9 @@ terrainmap::surface::TerrainOptions TerrainOptionsOf(const terrainmap::Options& 
   terrain.look = options.look == "shade"     ? terrainmap::surface::Look::kShade
                  : options.look == "texture" ? terrainmap::surface::Look::kTexture
                                              : terrainmap::surface::Look::kRelief;
+  if (options.output != nullptr) {
+    terrain.output = options.output->path;
+  }
   return terrain;
 }
 
@@ -328,7 +331,15 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
       where = SaveBeside(run, TerrainBeside(*source, format), drawn(), format, &status);
       break;
     case terrainmap::PictureGoes::kOutputFile:
-      if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
+      if (!result.output_read.empty()) {
+        // Never an input: -o naming a grid or a texture the description names, there or not.
+        where = "terrainmap: -o names " + result.output_read +
+                ", which this run reads: give the picture a file of its own, such as " +
+                (source == nullptr ? std::string("terrain.terrain.png")
+                                   : PathText(TerrainBeside(*source, format), false)) +
+                "\n";
+        status = exit_status::kFailed;
+      } else if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
         where = "The picture is saved in " +
                 PathText(run.options.output->path, run.command_line.own_window) + "\n";
       } else {
@@ -523,8 +534,9 @@ int ToolMain(const port::CommandLine& command_line) {
     return Fail("terrainmap: -o names the description itself; give " +
                 std::string(options.fix ? "the mended description" : "the picture") +
                 " a file of its own, such as " +
-                PathText(options.fix ? terrainmap::FixedName(named.path, 1)
-                                     : PictureBeside(named, FormatOf(options, true)),
+                PathText(options.fix       ? terrainmap::FixedName(named.path, 1)
+                         : options.terrain ? TerrainBeside(named, FormatOf(options, true))
+                                           : PictureBeside(named, FormatOf(options, true)),
                          false) +
                 "\n");
   }

@@ -28,6 +28,7 @@ struct TerrainOptions {
   double tolerance = 0.1;                        // --seam-tolerance, in feet
   std::optional<std::array<int64_t, 4>> window;  // --window X0,Y0,X1,Y1, in cells
   Look look = Look::kRelief;
+  std::optional<port::NativeName> output;  // -o FILE, which must be none of the files read
 };
 
 // A seam drawn over the picture: its stretch of line, in cells, and whether a tile forces it.

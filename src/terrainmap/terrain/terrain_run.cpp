@@ -107,6 +107,48 @@ void SayTextures(const FileList& list, const FileChecks& checks, const TerrainLi
   }
 }
 
+// A name's last part, after its folders, in small ASCII letters: names that differ here are no
+// one file, whatever the platform's rule for letter case.
+std::string Folded(std::string_view name) {
+  const size_t slash = name.find_last_of("\\/");
+  std::string last(slash == std::string_view::npos ? name : name.substr(slash + 1));
+  for (char& c : last) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return last;
+}
+
+// The file of list (as --files looked for it) that output names, whether it is there or not, as
+// the volume compares names, told as a finding tells it; "" for none.
+std::string OutputRead(const FileList& list, const FileChecks& checks, const Names& names,
+                       const port::NativeName& output) {
+  const std::string last = Folded(port::NativeText(output));
+  for (size_t i = 0; i < list.files().size(); ++i) {
+    const NamedFile& named = list.files()[i];
+    const std::string_view name = AsWindowsOpens(list.NameOf(named));
+    const bool elevation = named.folder == Folder::kElevation;
+    const std::optional<port::NativeName>& folder = elevation ? checks.elevation : checks.textures;
+    if (!folder || (IsAscii(name) && IsAscii(last) && Folded(name) != last)) {
+      continue;
+    }
+    const CheckedFile& checked = checks.files[i];
+    bool same = checked.found != CheckedFile::kNotFound &&
+                !checks.found[checked.found].path.empty() &&
+                port::SameFile(checks.found[checked.found].path, output);
+    port::NamePlace places[2];
+    const size_t count =
+        port::NamePlaces(*folder, name, IsAscii(name) ? name : names.Decode(name), places);
+    for (size_t place = 0; place < count && !same; ++place) {
+      same = port::SamePlace(port::PathOf(*folder, places[place]), output);
+    }
+    if (same) {
+      return names.Quoted(list.NameOf(named)) +
+             (elevation ? ", an elevation file of the description" : ", a file of its textures");
+    }
+  }
+  return "";
+}
+
 // The picture's pixels from the raster's heights, shaded as gdaldem shades them.
 void Paint(const HeightRaster& raster, const TextureRaster* textures, double resolution,
            TerrainResult* result) {
@@ -140,6 +182,9 @@ void Paint(const HeightRaster& raster, const TextureRaster* textures, double res
 void CheckTerrain(const FileList& list, const TerrainListener& terrain, const Folders& folders,
                   const Names& names, const NameReading& reading, TerrainResult* result) {
   const FileChecks checks = CheckFiles(list, folders, names, reading);
+  if (terrain.options().output) {
+    result->output_read = OutputRead(list, checks, names, *terrain.options().output);
+  }
   result->notes = checks.notes;
   result->view = terrain.view();
   result->look = terrain.options().look;
