@@ -329,6 +329,48 @@ TEST(Cli, TerrainWritesOverNoFileItReads) {
   EXPECT_EQ(ReadFile(dir.path() / "d.txt").substr(0, 15), "[ElevationData]");
 }
 
+TEST(Cli, TerrainDrapesTheTexturesItCanRead) {
+  // --look texture drapes the maps' own pixels: a map it cannot read is a finding on its line,
+  // its placements tinted by height; a placement with a Transform it does not draw, a note. The
+  // other looks read no texture.
+  const TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(kData / "terrain" / "clean")) {
+    std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+  }
+  const std::string description = RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out;
+  WriteFile(dir.path() / "d.txt", description);
+  WriteFile(dir.path() / "r.txt", Replace(description, "Transform=NONE", "Transform=R_90"));
+  struct Row {
+    std::string look, document;
+    bool texture;  // pal.tga there
+    int status;
+    std::string said;  // a line stderr holds; "" for none to look for
+  };
+  const Row rows[] = {
+      {"texture", "d.txt", true, 0, ""},
+      {"texture", "d.txt", false, 1,
+       "\n23: \"pal.tga\", texture map 1, cannot be drawn: it is missing; its 9 placements show "
+       "the heights' tint\n"},
+      {"relief", "d.txt", false, 0, ""},
+      {"texture", "r.txt", true, 0,
+       "terrainmap: note: 9 placements name a Transform other than NONE (the first on line 28: "
+       "\"R_90\"), which terrainmap does not draw"},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir.path() / "pal.tga");
+    if (row.texture) {
+      std::filesystem::copy(kData / "terrain" / "pal.tga", dir.path() / "pal.tga");
+    }
+    const ProcessResult run = RunProgram(
+        "terrainmap", {"--terrain", "--look", row.look, "-o", "t.png", row.document}, dir.path());
+    const std::string err = Replace(run.err, "\r\n", "\n");
+    EXPECT_EQ(run.status, row.status) << row.look << " " << row.document << "\n" << err;
+    EXPECT_NE(err.find(row.said), std::string::npos) << row.said << "\n" << err;
+    EXPECT_EQ(err.find("texture map 1, cannot be drawn") == std::string::npos, row.status == 0)
+        << err;
+  }
+}
+
 TEST(Cli, TerrainmapPictureRenders) {
   if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no rsvg-convert (librsvg2-bin) here";
