@@ -255,6 +255,22 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced.png"));
 
+  // From a pipe, the same findings as from the file; and a window that the first tile of the
+  // ring's file lies out of, whose other tiles lie in it, draws them with heights, not NODATA.
+  const ProcessResult piped = RunProgram("terrainmap",
+                                         {"--terrain", "-o", "piped.png", "--texture-dir",
+                                          "terrain", "--elevation-dir", "terrain/faulty", "-"},
+                                         dir.path(), WithInput(dir.path() / "w3.txt"));
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(Replace(piped.err, "standard input", "w3.txt"), faulty.err);
+  const ProcessResult window = RunProgram("terrainmap",
+                                          {"--terrain", "--format", "svg", "--window",
+                                           "0,256,256,512", "--dir", "terrain/clean", "w3.txt"},
+                                          dir.path());
+  EXPECT_EQ(window.status, 0) << window.err;
+  EXPECT_NE(window.out.find("(--window)"), std::string::npos);
+  EXPECT_EQ(window.out.find("NODATA"), std::string::npos);
+
   // Several descriptions, as dropped on the program: the one whose grids are beside it gets
   // NAME.terrain.png beside its picture, and what its seams are; the other its picture alone.
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "terrain" / "faulty")) {
