@@ -318,7 +318,8 @@ void SeamFinder::Measure(bool vertical, int64_t coordinate, int64_t from, int64_
   }
   ++seams_;
   const bool heard = measured_ && worst > options_.heard_over;
-  if (!heard && worst <= options_.tolerance) {
+  const bool over = worst > options_.tolerance;  // the rule for a seam
+  if (!heard && !over) {
     return;
   }
   Seam seam;
@@ -338,7 +339,7 @@ void SeamFinder::Measure(bool vertical, int64_t coordinate, int64_t from, int64_
   if (heard) {
     measured_(seam);
   }
-  if (seam.step > options_.tolerance) {
+  if (over) {
     Keep(seam);
   }
 }
