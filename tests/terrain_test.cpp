@@ -287,6 +287,33 @@ TEST(Terrain, SeamsAgreeWithEveryPairMeasured) {
     }
     ExpectSeamsAsMeasured(tiles, grids, 256 * std::stoll(width), false, width);
   }
+  // Edges that start together but end apart, in an order that holds one outside the table when
+  // the other comes: the east edge of the tile before, and the north edges of the row before.
+  const auto layout = [&](std::vector<std::array<int64_t, 3>> squares) {
+    std::vector<TerrainTile> tiles;
+    std::vector<GridSummary> grids;
+    for (const auto& [x, y, side] : squares) {
+      grids.push_back(EdgesGrid(side + 1, [&](int, size_t) { return step(); }));
+      tiles.push_back(
+          {tiles.size() + 1, x, y, side, side, static_cast<uint32_t>(grids.size() - 1), 0, 1, 0});
+    }
+    return std::pair{tiles, grids};
+  };
+  for (const auto& [squares, side] :
+       {std::pair{std::vector<std::array<int64_t, 3>>{
+                      {0, 0, 8}, {8, 0, 16}, {0, 8, 8}, {0, 16, 8}, {8, 16, 8}, {16, 16, 8}},
+                  int64_t{24}},
+        std::pair{std::vector<std::array<int64_t, 3>>{{0, 0, 8},
+                                                      {8, 0, 8},
+                                                      {0, 8, 16},
+                                                      {16, 0, 16},
+                                                      {16, 16, 16},
+                                                      {0, 24, 8},
+                                                      {8, 24, 8}},
+                  int64_t{32}}}) {
+    const auto [tiles, grids] = layout(squares);
+    ExpectSeamsAsMeasured(tiles, grids, side, false, "held, " + std::to_string(side));
+  }
   // Squares of 1 to 128 cells, split at random from a 256-cell square, each with a grid of its
   // own of 2 to 6 points a side, some of them NODATA: the lattice of one cell under sides of 128
   // moves the waiting edges into the ordered map.
