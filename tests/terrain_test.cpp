@@ -113,10 +113,10 @@ TEST(Terrain, GridReadAsAStreamCutAnywhere) {
   const GridSummary blocks = Read(kGrid, kGrid.size(), Halves);
   ASSERT_EQ(blocks.block_columns, 2);
   ASSERT_EQ(blocks.made_rows, 2);
-  const auto block = [&](const std::vector<double>& table, size_t i) {
+  const auto block = [&](const auto& table, size_t i) {
     const size_t c = i % 2, r = i / 2;
-    return table[(r + 1) * 3 + c + 1] - table[r * 3 + c + 1] - table[(r + 1) * 3 + c] +
-           table[r * 3 + c];
+    return static_cast<double>(table[(r + 1) * 3 + c + 1]) - table[r * 3 + c + 1] -
+           table[(r + 1) * 3 + c] + table[r * 3 + c];
   };
   const auto average = [&](size_t i) { return block(blocks.sums, i) / block(blocks.areas, i); };
   EXPECT_DOUBLE_EQ(average(0), 7.0 / 3);  // 1, 2, 4, and NODATA a hole

@@ -34,6 +34,12 @@ uint32_t GridFiles::IndexOf(std::string_view name) const {
   return found == by_name_.end() ? UINT32_MAX : found->second;
 }
 
+void GridFiles::Release() {
+  by_name_.clear();
+  files_.clear();
+  last_ = UINT32_MAX;
+}
+
 uint32_t GridFiles::Named(std::string_view name, const TerrainTile& tile, int64_t lattice) {
   if (last_ == UINT32_MAX || name != last_name_) {  // tiles mostly name the file the tile before
     last_ = IndexOf(name);
@@ -83,7 +89,7 @@ void GridFiles::Read(GridFile& file, const TerrainTile& tile, int64_t lattice) {
     return;
   }
   // Blocks that make whole footprints of every tile on the lattice, while they fit.
-  constexpr int64_t kBlockBytes = sizeof(double) + sizeof(float) + 1;
+  constexpr int64_t kBlockBytes = sizeof(double) + 2 * sizeof(float);  // of its tables
   bool fine = false;
   GridReader reader([&](int64_t columns, int64_t rows) {
     int64_t block = FineBlock(view_, lattice);
@@ -109,7 +115,7 @@ void GridFiles::Read(GridFile& file, const TerrainTile& tile, int64_t lattice) {
   }
   // Read again, the same grid kept more finely: its edges, which the seams hold, are the same.
   if (fine) {
-    fine_bytes_ += grid.block_columns * grid.block_rows * kBlockBytes;
+    fine_bytes_ += (grid.block_columns + 1) * (grid.block_rows + 1) * kBlockBytes;
   }
   file.grid = std::move(grid);
   file.error.clear();

@@ -59,6 +59,8 @@ class GridFiles {
   const std::deque<GridFile>& files() const { return files_; }
   // The index of the file called name, or UINT32_MAX.
   uint32_t IndexOf(std::string_view name) const;
+  // Frees the files' grids, once their verdicts are told.
+  void Release();
 
  private:
   // Reads the file's grid, kept as tile wants it; leaves what was read before when it cannot.
@@ -66,7 +68,7 @@ class GridFiles {
 
   // The bytes of blocks kept finer than a pixel, at most: beyond, a file is kept in blocks of a
   // pixel, laid for the tile that first names it (as a file of its own for each tile wants).
-  static constexpr int64_t kMostFineBytes = int64_t{16} << 20;
+  static constexpr int64_t kMostFineBytes = int64_t{8} << 20;
 
   const Names& names_;
   std::optional<port::NativeName> folder_;

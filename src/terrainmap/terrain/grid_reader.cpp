@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "terrainmap/terrain/grid_number.h"
 
@@ -256,10 +257,10 @@ void GridReader::Keep(int64_t row, int64_t column, double value, bool height) {
     // The rows of blocks this row reaches, made when it first does.
     const int64_t reached = std::max(row_share_.block[0], row_share_.block[1]) + 1;
     const auto cells = static_cast<size_t>(reached * grid_.block_columns);
-    if (cells > grid_.sums.size()) {
-      grid_.sums.resize(cells, 0);
-      grid_.areas.resize(cells, 0);
-      grid_.holes.resize(cells, 0);
+    if (cells > sums_.size()) {
+      sums_.resize(cells, 0);
+      areas_.resize(cells, 0);
+      holes_.resize(cells, 0);
     }
   }
   const Share across = ShareOf(column, grid_.columns - 1, layout.west, layout.size_x,
@@ -270,10 +271,10 @@ void GridReader::Keep(int64_t row, int64_t column, double value, bool height) {
           static_cast<size_t>(row_share_.block[i] * grid_.block_columns + across.block[j]);
       const double area = row_share_.part[i] * across.part[j];
       if (height) {
-        grid_.sums[at] += area * value;
-        grid_.areas[at] += area;
+        sums_[at] += area * value;
+        areas_[at] += area;
       } else {
-        grid_.holes[at] += area;
+        holes_[at] += area;
       }
     }
   }
@@ -281,22 +282,27 @@ void GridReader::Keep(int64_t row, int64_t column, double value, bool height) {
 
 void GridReader::AddUp() {
   const int64_t columns = grid_.block_columns;
-  grid_.made_rows = static_cast<int64_t>(grid_.sums.size()) / std::max<int64_t>(1, columns);
-  const auto table = [&](const std::vector<double>& blocks) {
+  grid_.made_rows = static_cast<int64_t>(sums_.size()) / std::max<int64_t>(1, columns);
+  const auto table = [&](const std::vector<double>& blocks, auto* sums) {
     const auto width = static_cast<size_t>(columns + 1);
-    std::vector<double> sums(width * static_cast<size_t>(grid_.made_rows + 1), 0);
+    sums->assign(width * static_cast<size_t>(grid_.made_rows + 1), 0);
+    std::vector<double> above(width, 0);  // the row before, added up in full
     for (size_t row = 0; row < static_cast<size_t>(grid_.made_rows); ++row) {
       double across = 0;
       for (size_t column = 0; column < static_cast<size_t>(columns); ++column) {
         across += blocks[row * static_cast<size_t>(columns) + column];
-        sums[(row + 1) * width + column + 1] = sums[row * width + column + 1] + across;
+        above[column + 1] += across;
+        (*sums)[(row + 1) * width + column + 1] =
+            static_cast<typename std::decay_t<decltype(*sums)>::value_type>(above[column + 1]);
       }
     }
-    return sums;
   };
-  grid_.sums = table(grid_.sums);
-  grid_.areas = table(grid_.areas);
-  grid_.holes = table(grid_.holes);
+  table(sums_, &grid_.sums);
+  table(areas_, &grid_.areas);
+  table(holes_, &grid_.holes);
+  sums_ = {};
+  areas_ = {};
+  holes_ = {};
 }
 
 GridSummary GridReader::Finish() {
@@ -326,8 +332,8 @@ GridSummary GridReader::Finish() {
                                  grid_.block_rows, domain_[1], domain_[3]);
       const auto first =
           static_cast<size_t>(std::max<int64_t>(0, from.block[0]) * grid_.block_columns);
-      for (size_t at = first; at < grid_.holes.size(); ++at) {
-        grid_.holes[at] += 1;
+      for (size_t at = first; at < holes_.size(); ++at) {
+        holes_[at] += 1;
       }
     }
   } else if (grid_.extra_values > 0) {

@@ -77,7 +77,8 @@ struct GridSummary {
   // value reached (a grid cut short) are not made: holes.
   GridLayout layout;
   int64_t block_columns = 0, block_rows = 0, made_rows = 0;
-  std::vector<double> sums, areas, holes;
+  std::vector<double> sums;
+  std::vector<float> areas, holes;  // of quarter points mostly, which a float holds exactly
 
   static constexpr size_t kMostBad = 4;
   static constexpr size_t kShownBytes = 40;
@@ -114,9 +115,10 @@ class GridReader {
 
   LayoutFor layout_for_;
   GridSummary grid_;
-  std::array<double, 4> domain_{};  // DomainOf the grid's layout
-  Share row_share_;                 // of the row being read
-  std::string partial_;             // a token cut by the end of a chunk
+  std::array<double, 4> domain_{};            // DomainOf the grid's layout
+  std::vector<double> sums_, areas_, holes_;  // the blocks as read, before they are added up
+  Share row_share_;                           // of the row being read
+  std::string partial_;                       // a token cut by the end of a chunk
   uint64_t line_ = 1;
   bool in_values_ = false;
   std::string key_;  // the header key whose value comes next, lower case; "" for none

@@ -96,9 +96,10 @@ Spot Locate(double p, double start, double size, int64_t blocks, double low, dou
 
 // A summed-area table's sum over the blocks north-west of (u, v), the blocks there taken as their
 // points spread evenly over them.
-double Corner(const std::vector<double>& table, int64_t columns, const Spot& u, const Spot& v) {
+template <typename Sum>
+double Corner(const std::vector<Sum>& table, int64_t columns, const Spot& u, const Spot& v) {
   const auto at = [&](int64_t i, int64_t j) {
-    return table[static_cast<size_t>(j * (columns + 1) + i)];
+    return static_cast<double>(table[static_cast<size_t>(j * (columns + 1) + i)]);
   };
   double sum = at(u.k, v.k) * (1 - u.f) * (1 - v.f);
   if (u.f > 0) {
@@ -138,7 +139,7 @@ Gathered Gather(const GridSummary& grid, const Box& box) {
   };
   made(v0);
   made(v1);
-  const auto total = [&](const std::vector<double>& table) {
+  const auto total = [&](const auto& table) {
     const int64_t c = grid.block_columns;
     return Corner(table, c, u1, v1) - Corner(table, c, u0, v1) - Corner(table, c, u1, v0) +
            Corner(table, c, u0, v0);
@@ -307,8 +308,10 @@ double GridValue(const GridSummary& grid, double u, double v) {
   const double fu = bu - static_cast<double>(i), fv = bv - static_cast<double>(j);
   const int64_t width = grid.block_columns + 1;
   // A block's own sum, from the table's four corners around it.
-  const auto block = [&](const std::vector<double>& table, int64_t column, int64_t row) {
-    const auto t = [&](int64_t c, int64_t r) { return table[static_cast<size_t>(r * width + c)]; };
+  const auto block = [&](const auto& table, int64_t column, int64_t row) {
+    const auto t = [&](int64_t c, int64_t r) {
+      return static_cast<double>(table[static_cast<size_t>(r * width + c)]);
+    };
     return t(column + 1, row + 1) - t(column, row + 1) - t(column + 1, row) + t(column, row);
   };
   double sum = 0;

@@ -37,13 +37,14 @@ uint8_t ShadeOf(const double w[9], double spacing) {
 namespace {
 
 // gdaldem's shade of the point at column c, row r of the heights z (NaN: none), columns × rows,
-// at the raster's edges or beside a point without a height.
+// at the raster's edges or beside a point without a height. z holds three rows, row k at
+// (k mod 3) × columns: r's and those beside it.
 uint8_t EdgeShade(const std::vector<double>& z, int64_t columns, int64_t rows, int64_t c, int64_t r,
                   double spacing) {
-  const auto has = [&](int64_t cc, int64_t rr) {
-    return !std::isnan(z[static_cast<size_t>(rr * columns + cc)]);
+  const auto h = [&](int64_t cc, int64_t rr) {
+    return z[static_cast<size_t>((rr % 3) * columns + cc)];
   };
-  const auto h = [&](int64_t cc, int64_t rr) { return z[static_cast<size_t>(rr * columns + cc)]; };
+  const auto has = [&](int64_t cc, int64_t rr) { return !std::isnan(h(cc, rr)); };
   double w[9];
   bool whole = true;
   // gdaldem: in the first and last rows, the columns beyond the edges are the edge's own, and the
@@ -92,30 +93,38 @@ std::vector<uint8_t> Hillshade(const HeightRaster& raster, double spacing) {
   if (columns < 2 || rows < 2) {
     return shade;
   }
-  std::vector<double> z(shade.size());
-  for (int64_t r = 0; r < rows; ++r) {
+  // The heights three rows at a time (NaN: none), row k in slot k mod 3.
+  std::vector<double> z(static_cast<size_t>(3 * columns));
+  const auto fill = [&](int64_t r) {
     for (int64_t c = 0; c < columns; ++c) {
-      z[static_cast<size_t>(r * columns + c)] =
+      z[static_cast<size_t>((r % 3) * columns + c)] =
           raster.KindAt(c, r) == PointKind::kHeight ? raster.HeightAt(c, r) : std::nan("");
     }
-  }
+  };
+  fill(0);
+  fill(1);
   for (int64_t r = 0; r < rows; ++r) {
+    if (r >= 1 && r + 1 < rows) {
+      fill(r + 1);
+    }
+    const auto row = [&](int64_t k) { return static_cast<size_t>((k % 3) * columns); };
     for (int64_t c = 0; c < columns; ++c) {
-      const auto at = static_cast<size_t>(r * columns + c);
+      const size_t at = row(r) + static_cast<size_t>(c);
       if (std::isnan(z[at])) {
         continue;
       }
       // Inside, with all eight neighbours: the window as it is.
       if (r > 0 && r < rows - 1 && c > 0 && c < columns - 1) {
-        const auto up = at - static_cast<size_t>(columns), down = at + static_cast<size_t>(columns);
+        const size_t up = row(r - 1) + static_cast<size_t>(c);
+        const size_t down = row(r + 1) + static_cast<size_t>(c);
         const double w[9] = {z[up - 1], z[up],       z[up + 1], z[at - 1],  z[at],
                              z[at + 1], z[down - 1], z[down],   z[down + 1]};
         if (std::none_of(std::begin(w), std::end(w), [](double v) { return std::isnan(v); })) {
-          shade[at] = ShadeOf(w, spacing);
+          shade[static_cast<size_t>(r * columns + c)] = ShadeOf(w, spacing);
           continue;
         }
       }
-      shade[at] = EdgeShade(z, columns, rows, c, r, spacing);
+      shade[static_cast<size_t>(r * columns + c)] = EdgeShade(z, columns, rows, c, r, spacing);
     }
   }
   return shade;

@@ -111,6 +111,15 @@ void TerrainListener::End() {
   waiting_.clear();
 }
 
+void TerrainListener::Release() {
+  raster_.reset();
+  finder_.reset();
+  textures_.reset();
+  grids_.Release();
+  last_grid_ = nullptr;
+  last_file_ = UINT32_MAX;
+}
+
 void TerrainListener::Tile(const TileInfo& t) {
   if (!started()) {
     return;  // a description with no sound header: its findings end the run

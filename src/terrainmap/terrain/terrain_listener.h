@@ -64,6 +64,10 @@ class TerrainListener : public Listener {
   void Tile(const TileInfo& tile) override;
   void End() override;
 
+  // Frees what the reading gathered (the grids, the raster, the seams, the textures) once the
+  // picture's pixels are made from it; the counts stay.
+  void Release();
+
   const TerrainOptions& options() const { return options_; }
   bool started() const { return raster_.has_value(); }  // the header was read
   int64_t width() const { return width_; }

@@ -179,7 +179,7 @@ void Paint(const HeightRaster& raster, const TextureRaster* textures, double res
 
 }  // namespace
 
-void CheckTerrain(const FileList& list, const TerrainListener& terrain, const Folders& folders,
+void CheckTerrain(const FileList& list, TerrainListener& terrain, const Folders& folders,
                   const Names& names, const NameReading& reading, TerrainResult* result) {
   const FileChecks checks = CheckFiles(list, folders, names, reading);
   if (terrain.options().output) {
@@ -203,6 +203,7 @@ void CheckTerrain(const FileList& list, const TerrainListener& terrain, const Fo
     Paint(terrain.raster(), terrain.textures(), terrain.resolution(), result);
   }
   result->whole = result->findings.empty();
+  terrain.Release();
 }
 
 }  // namespace terrainmap::surface

@@ -41,8 +41,9 @@ struct TerrainResult {
 };
 
 // What terrain gathered from the description whose files list holds, its files held to --files'
-// checks (folders, names and reading as --files takes them), into *result.
-void CheckTerrain(const FileList& list, const TerrainListener& terrain, const Folders& folders,
+// checks (folders, names and reading as --files takes them), into *result; then frees what terrain
+// gathered.
+void CheckTerrain(const FileList& list, TerrainListener& terrain, const Folders& folders,
                   const Names& names, const NameReading& reading, TerrainResult* result);
 
 }  // namespace terrainmap::surface
