@@ -15,8 +15,8 @@
 #include "port/files.h"
 #include "terrainmap/files/folder_lookup.h"
 #include "terrainmap/names/names.h"
+#include "terrainmap/terrain/footprint.h"
 #include "terrainmap/terrain/grid_reader.h"
-#include "terrainmap/terrain/heights.h"
 #include "terrainmap/terrain/tile.h"
 
 namespace terrainmap::surface {

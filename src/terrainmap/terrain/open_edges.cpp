@@ -8,9 +8,11 @@
 namespace terrainmap::surface {
 
 void OpenEdges::Expect(const TerrainTile& tile) {
+  const int64_t side = lattice_.side(), longest = longest_;
   lattice_.Take(tile);
   longest_ = std::max({longest_, tile.width, tile.breadth});
-  if (!ordered_ && longest_ / lattice_.side() > kMostSteps) {
+  if (!ordered_ && (lattice_.side() != side || longest_ != longest) &&
+      longest_ / lattice_.side() > kMostSteps) {
     MoveToMap();
   }
 }
