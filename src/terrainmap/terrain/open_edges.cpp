@@ -17,10 +17,10 @@ void OpenEdges::Expect(const TerrainTile& tile) {
   }
 }
 
-uint64_t OpenEdges::HashOf(const Packed& key) {
+size_t OpenEdges::HashOf(const Packed& key) {
   uint64_t h = static_cast<uint64_t>(key.line) * 0x9E3779B97F4A7C15ull;
   h = (h ^ static_cast<uint64_t>(key.start)) * 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 32);
+  return static_cast<size_t>(h ^ (h >> 32));
 }
 
 Stretch* OpenEdges::Find(const Key& key) {

@@ -80,7 +80,7 @@ class OpenEdges {
     return {(packed.line & 1) != 0, packed.line >> 1, packed.start};
   }
 
-  static uint64_t HashOf(const Packed& key);
+  static size_t HashOf(const Packed& key);
   Stretch* Find(const Key& key);
   void Grow();
   void MoveToMap();
