@@ -169,15 +169,17 @@ grid() {
 }
 for name in F SW SE NW NE S N W E; do grid 129 20 "ter$name.asc"; done
 grid 257 80 ter.asc
-hyperfine -N -i --warmup 1 --runs 5 --output=null \
+hyperfine -N -i --warmup 1 --runs 5 --output=null --export-csv terrain.csv \
   "$map --terrain -o terrain.png --dir . document.txt" "$map --files --dir . document.txt"
+awk -F, 'NR == 2 { terrain = $2 }
+  NR == 3 { printf "--terrain / --files: %.2f times (bound 2)\n", terrain / $2 }' terrain.csv
 for look in png svg; do
   "$map" --terrain -o "terrain.$look" --dir . document.txt 2>/dev/null || true
   echo "its picture as ${look^^}: $(stat -c %s "terrain.$look") bytes"
 done
 /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --terrain -o terrain.png --dir . document.txt \
   2>/dev/null || true
-echo "peak memory, width 2000: $(cat memory.txt)"
+echo "peak memory, width 2000: $(cat memory.txt) (bound: 65536 KiB)"
 
 echo
 echo "== terrainmap --terrain: peak memory, a grid of its own for each tile, widths 20 and 50"
@@ -193,5 +195,5 @@ for width in 20 50; do
     while read -r from to; do ln -f "$from" "grids$width/$to"; done
   /usr/bin/time -q -o memory.txt -f "%M KiB" "$map" --terrain -o "t$width.png" --dir "grids$width" \
     "unique$width.txt" 2>/dev/null || true
-  echo "width $width ($(ls "grids$width" | wc -l) grids): $(cat memory.txt)"
+  echo "width $width ($(ls "grids$width" | wc -l) grids): $(cat memory.txt) (bound: 65536 KiB)"
 done

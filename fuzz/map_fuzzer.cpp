@@ -151,9 +151,13 @@ void CheckHeaders(std::string_view text) {
 // same summary either way, its counts within what it read, its edges and blocks the grid's
 // size, and what is said of it plain text on one line.
 void CheckGrid(std::string_view text, size_t split) {
-  const auto block = [](int64_t, int64_t, const void*) -> int64_t { return 3; };
+  const auto layout = [](int64_t, int64_t) {
+    terrainmap::surface::GridLayout blocks;
+    blocks.size_x = blocks.size_y = 3;
+    return blocks;
+  };
   const auto read = [&](size_t at) {
-    terrainmap::surface::GridReader reader(block, nullptr);
+    terrainmap::surface::GridReader reader(layout);
     reader.Feed(text.substr(0, at));
     reader.Feed(text.substr(at));
     return reader.Finish();
@@ -161,13 +165,16 @@ void CheckGrid(std::string_view text, size_t split) {
   const terrainmap::surface::GridSummary cut = read(split), whole = read(text.size());
   Check(cut.values == whole.values && cut.nodata_count == whole.nodata_count &&
             cut.bad_count == whole.bad_count && cut.fault == whole.fault &&
-            cut.blocks.size() == whole.blocks.size(),
+            cut.sums.size() == whole.sums.size(),
         "a grid reads the same cut anywhere");
   Check(whole.nodata_count + whole.bad_count <= whole.values, "counts within the values read");
   if (!whole.edges[0].empty()) {
     Check(whole.edges[0].size() == static_cast<size_t>(whole.columns) &&
               whole.edges[2].size() == static_cast<size_t>(whole.rows) &&
-              whole.blocks.size() == static_cast<size_t>(whole.block_columns * whole.block_rows),
+              whole.made_rows <= whole.block_rows &&
+              whole.sums.size() ==
+                  static_cast<size_t>((whole.block_columns + 1) * (whole.made_rows + 1)) &&
+              whole.areas.size() == whole.sums.size() && whole.holes.size() == whole.sums.size(),
           "edges and blocks of the grid's size");
   }
   const std::string said = terrainmap::surface::GridFaults(whole);

@@ -271,6 +271,22 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "forced.png"));
 
+  // From a pipe, the same findings as from the file; and a window that the first tile of the
+  // ring's file lies out of, whose other tiles lie in it, draws them with heights, not NODATA.
+  const ProcessResult piped = RunProgram("terrainmap",
+                                         {"--terrain", "-o", "piped.png", "--texture-dir",
+                                          "terrain", "--elevation-dir", "terrain/faulty", "-"},
+                                         dir.path(), WithInput(dir.path() / "w3.txt"));
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(Replace(piped.err, "standard input", "w3.txt"), faulty.err);
+  const ProcessResult window = RunProgram("terrainmap",
+                                          {"--terrain", "--format", "svg", "--window",
+                                           "0,256,256,512", "--dir", "terrain/clean", "w3.txt"},
+                                          dir.path());
+  EXPECT_EQ(window.status, 0) << window.err;
+  EXPECT_NE(window.out.find("(--window)"), std::string::npos);
+  EXPECT_EQ(window.out.find("NODATA"), std::string::npos);
+
   // Several descriptions, as dropped on the program: the one whose grids are beside it gets
   // NAME.terrain.png beside its picture, and what its seams are; the other its picture alone.
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "terrain" / "faulty")) {
@@ -289,6 +305,102 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
   EXPECT_NE(Replace(several.err, "\r\n", "\n").find("\n262: \"terSW.asc\" holds 9 NODATA values"),
             std::string::npos)
       << several.err;
+}
+
+TEST(Cli, TerrainWritesOverNoFileItReads) {
+  // -o naming a grid or a texture the description names, there or not, however it is spelt, or
+  // the description itself or what standard input reads: refused, and nothing written.
+  const TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(kData / "terrain" / "clean")) {
+    std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+  }
+  std::filesystem::copy(kData / "terrain" / "pal.tga", dir.path() / "pal.tga");
+  std::filesystem::remove(dir.path() / "terN.asc");  // named, and not there
+  std::filesystem::create_directory(dir.path() / "sub");
+  WriteFile(dir.path() / "d.txt", RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out);
+  const std::string kept = ReadFile(dir.path() / "terF.asc");
+  struct Row {
+    std::string output;
+    bool from_input;   // the description read from standard input
+    std::string said;  // how stderr's last line starts; "" for a picture written
+  };
+  const bool case_apart = std::string(kPlatform) == "posix";  // as the volume tells names
+  const Row rows[] = {
+      {"terF.asc", false,
+       "terrainmap: -o names \"terF.asc\", an elevation file of the description"},
+      {"sub/../terF.asc", false, "terrainmap: -o names \"terF.asc\""},
+      {"terN.asc", false, "terrainmap: -o names \"terN.asc\", an elevation file"},
+      {"pal.tga", false, "terrainmap: -o names \"pal.tga\", a file of its textures"},
+      {"TERF.ASC", false, case_apart ? "" : "terrainmap: -o names \"terF.asc\""},
+      {"d.txt", false,
+       "terrainmap: -o names the description itself; give the picture a file of its own, such "
+       "as d.terrain.png"},
+      {"d.txt", true, "terrainmap: -o names the description itself"},
+      {"picture.png", false, ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args{"--terrain", "--format", "png", "--dir", ".", "-o", row.output};
+    args.push_back(row.from_input ? "-" : "d.txt");
+    const ProcessResult run =
+        RunProgram("terrainmap", args, dir.path(),
+                   row.from_input ? WithInput(dir.path() / "d.txt") : ProcessSetup());
+    const std::string err = Replace(run.err, "\r\n", "\n");
+    const size_t last = err.find_last_of('\n', err.size() - 2);
+    const std::string last_line = err.substr(last == std::string::npos ? 0 : last + 1);
+    if (row.said.empty()) {
+      EXPECT_NE(run.status, 2) << row.output << "\n" << err;
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / PathFromUtf8(row.output))) << row.output;
+      std::filesystem::remove(dir.path() / PathFromUtf8(row.output));
+      continue;
+    }
+    EXPECT_EQ(run.status, 2) << row.output;
+    EXPECT_TRUE(last_line.starts_with(row.said)) << row.output << "\n" << err;
+    EXPECT_TRUE(ReadFile(dir.path() / "terF.asc") == kept) << row.output;  // not shown: a PNG
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "terN.asc")) << row.output;
+  }
+  EXPECT_EQ(ReadFile(dir.path() / "d.txt").substr(0, 15), "[ElevationData]");
+}
+
+TEST(Cli, TerrainDrapesTheTexturesItCanRead) {
+  // --look texture drapes the maps' own pixels: a map it cannot read is a finding on its line,
+  // its placements tinted by height; a placement with a Transform it does not draw, a note. The
+  // other looks read no texture.
+  const TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(kData / "terrain" / "clean")) {
+    std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
+  }
+  const std::string description = RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out;
+  WriteFile(dir.path() / "d.txt", description);
+  WriteFile(dir.path() / "r.txt", Replace(description, "Transform=NONE", "Transform=R_90"));
+  struct Row {
+    std::string look, document;
+    bool texture;  // pal.tga there
+    int status;
+    std::string said;  // a line stderr holds; "" for none to look for
+  };
+  const Row rows[] = {
+      {"texture", "d.txt", true, 0, ""},
+      {"texture", "d.txt", false, 1,
+       "\n23: \"pal.tga\", texture map 1, cannot be drawn: it is missing; its 9 placements show "
+       "the heights' tint\n"},
+      {"relief", "d.txt", false, 0, ""},
+      {"texture", "r.txt", true, 0,
+       "terrainmap: note: 9 placements name a Transform other than NONE (the first on line 28: "
+       "\"R_90\"), which terrainmap does not draw"},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir.path() / "pal.tga");
+    if (row.texture) {
+      std::filesystem::copy(kData / "terrain" / "pal.tga", dir.path() / "pal.tga");
+    }
+    const ProcessResult run = RunProgram(
+        "terrainmap", {"--terrain", "--look", row.look, "-o", "t.png", row.document}, dir.path());
+    const std::string err = Replace(run.err, "\r\n", "\n");
+    EXPECT_EQ(run.status, row.status) << row.look << " " << row.document << "\n" << err;
+    EXPECT_NE(err.find(row.said), std::string::npos) << row.said << "\n" << err;
+    EXPECT_EQ(err.find("texture map 1, cannot be drawn") == std::string::npos, row.status == 0)
+        << err;
+  }
 }
 
 TEST(Cli, TerrainmapPictureRenders) {

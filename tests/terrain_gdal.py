@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # terrainmap --terrain's shade held to GDAL's: the width-4 terrain at a point a cell against
 # `gdaldem hillshade -compute_edges` of the same mosaic (a VRT with each tile's Base as offset and
-# VerticalMultiplier as scale), and the width-8 terrain at a point every 2 cells against the same
-# of the mosaic reduced by `gdalwarp -r average`. Prints each share of pixels within one level;
-# fails when the width-4 one is under 99.9%. Exits 77 (skipped) where GDAL is not installed.
+# VerticalMultiplier as scale, each grid point a pixel centred on it), and the width-8 terrain at
+# a point every 2 cells and the width-9 NATIONAL one at a point every 3 (whose tiles lie
+# differently on the points' footprints) against the same of the mosaic reduced by `gdalwarp -r
+# average`, each pixel's footprint centred on its point. Prints each share of pixels within one
+# level; fails when one is under 99.9%. Exits 77 (skipped) where GDAL is not installed.
 #
 #   tests/terrain_gdal.py BUILD_DIR
 import base64
@@ -63,8 +65,9 @@ def measure(width, folder):
     for name, values in grids.items():
         write_asc(os.path.join(folder, name), values)
     description = os.path.join(folder, "w.txt")
+    national = ["tile.tga"] if width % 2 == 1 else []  # a tileable texture: NATIONAL
     subprocess.run([os.path.join(BUILD, "terraindesc"), "-o", description, str(width), "pal.tga",
-                    "ter.asc"], check=False)  # 1: written, as terraindesc says
+                    "ter.asc"] + national, check=False)  # 1: written, as terraindesc says
     svg = subprocess.run([os.path.join(BUILD, "terrainmap"), "--terrain", "--look", "shade",
                           "--format", "svg", "--dir", folder, description],
                          capture_output=True, check=False).stdout.decode()
@@ -85,10 +88,12 @@ def measure(width, folder):
             % (tile["Name"], points, points, x, side - 1 - (y + int(tile["Width"])), points,
                points, tile["Base"], tile["VerticalMultiplier"]))
     vrt = os.path.join(folder, "mosaic.vrt")
+    # Each point a pixel centred on it: the first at 0 ft across and (side - 1) x 3 ft up.
     with open(vrt, "w") as out:
-        out.write('<VRTDataset rasterXSize="%d" rasterYSize="%d"><GeoTransform>0, 3, 0, %d, 0, -3'
-                  '</GeoTransform><VRTRasterBand dataType="Float32" band="1">%s</VRTRasterBand>'
-                  '</VRTDataset>' % (side, side, 3 * side, "".join(sources)))
+        out.write('<VRTDataset rasterXSize="%d" rasterYSize="%d">'
+                  '<GeoTransform>-1.5, 3, 0, %g, 0, -3</GeoTransform>'
+                  '<VRTRasterBand dataType="Float32" band="1">%s</VRTRasterBand>'
+                  '</VRTDataset>' % (side, side, 3 * side - 1.5, "".join(sources)))
     source = vrt
     step = (side - 1 + 1023) // 1024
     if step > 1:
@@ -112,8 +117,8 @@ def measure(width, folder):
 
 
 with tempfile.TemporaryDirectory() as scratch:
-    os.mkdir(os.path.join(scratch, "w4"))
-    os.mkdir(os.path.join(scratch, "w8"))
-    exact = measure(4, os.path.join(scratch, "w4"))
-    measure(8, os.path.join(scratch, "w8"))
-sys.exit(0 if exact >= 0.999 else 1)
+    shares = []
+    for width in (4, 8, 9):
+        os.mkdir(os.path.join(scratch, "w%d" % width))
+        shares.append(measure(width, os.path.join(scratch, "w%d" % width)))
+sys.exit(0 if min(shares) >= 0.999 else 1)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -55,16 +56,19 @@ TEST(Terrain, GridNumbersByOneRule) {
   }
 }
 
-int64_t Whole(int64_t, int64_t, const void*) {
-  return 1;
+// Blocks of a point each, or of two points a side from the north-west corner.
+GridLayout Whole(int64_t, int64_t) {
+  return {};
 }
-int64_t Halves(int64_t, int64_t, const void*) {
-  return 2;
+GridLayout Halves(int64_t, int64_t) {
+  GridLayout layout;
+  layout.size_x = layout.size_y = 2;
+  return layout;
 }
 
 // The grid read from text fed in chunks of `chunk` bytes.
-GridSummary Read(std::string_view text, size_t chunk, GridReader::BlockFor block = Whole) {
-  GridReader reader(block, nullptr);
+GridSummary Read(std::string_view text, size_t chunk, GridReader::LayoutFor layout = Whole) {
+  GridReader reader(std::move(layout));
   for (size_t at = 0; at < text.size(); at += chunk) {
     reader.Feed(text.substr(at, chunk));
   }
@@ -104,13 +108,24 @@ TEST(Terrain, GridReadAsAStreamCutAnywhere) {
     EXPECT_EQ(cut.highest, whole.highest) << chunk;
     EXPECT_EQ(cut.edges[kSouthEdge][1], 8.5f) << chunk;
   }
-  // In blocks of two: the averages of what has a height.
+  // In blocks of two: the averages of what has a height, and the holes of what has none, each
+  // block from its summed-area table's four corners.
   const GridSummary blocks = Read(kGrid, kGrid.size(), Halves);
-  EXPECT_EQ(blocks.block_columns, 2);
-  EXPECT_FLOAT_EQ(blocks.blocks[0], 7.0f / 3);  // 1, 2, 4 (NODATA left out)
-  EXPECT_FLOAT_EQ(blocks.blocks[1], 4.5f);      // 3, 6
-  EXPECT_FLOAT_EQ(blocks.blocks[2], 7.75f);     // 7, 8.5
-  EXPECT_TRUE(std::isnan(blocks.blocks[3]));    // 1,5 alone
+  ASSERT_EQ(blocks.block_columns, 2);
+  ASSERT_EQ(blocks.made_rows, 2);
+  const auto block = [&](const auto& table, size_t i) {
+    const size_t c = i % 2, r = i / 2;
+    return static_cast<double>(table[(r + 1) * 3 + c + 1]) - table[r * 3 + c + 1] -
+           table[(r + 1) * 3 + c] + table[r * 3 + c];
+  };
+  const auto average = [&](size_t i) { return block(blocks.sums, i) / block(blocks.areas, i); };
+  EXPECT_DOUBLE_EQ(average(0), 7.0 / 3);  // 1, 2, 4, and NODATA a hole
+  EXPECT_DOUBLE_EQ(average(1), 4.5);      // 3, 6
+  EXPECT_DOUBLE_EQ(average(2), 7.75);     // 7, 8.5
+  EXPECT_EQ(block(blocks.areas, 3), 0);   // 1,5 alone: a hole
+  for (const auto& [i, hole] : {std::pair{0, 1}, {1, 0}, {2, 0}, {3, 1}}) {
+    EXPECT_EQ(block(blocks.holes, static_cast<size_t>(i)) > 0, hole != 0) << i;
+  }
 }
 
 TEST(Terrain, GridShapeFaults) {
@@ -143,9 +158,11 @@ GridSummary EdgesGrid(int64_t points, const std::function<float(int, size_t)>& v
       grid.edges[static_cast<size_t>(edge)].push_back(value(edge, k));
     }
   }
-  grid.block = points;
-  grid.block_columns = grid.block_rows = 1;
-  grid.blocks = {0};
+  grid.layout.size_x = grid.layout.size_y = static_cast<double>(points);
+  grid.block_columns = grid.block_rows = grid.made_rows = 1;
+  grid.sums = {0, 0, 0, 0};
+  grid.areas = {0, 0, 0, 1};
+  grid.holes = {0, 0, 0, 0};
   return grid;
 }
 
@@ -196,70 +213,131 @@ double BruteStep(const TerrainTile& a, const GridSummary& ga, const TerrainTile&
   return worst;
 }
 
+// Holds the seam finder, fed tiles in their order and shuffled, to every pair of them measured
+// point by point; ordered: whether the waiting edges went into the ordered map.
+void ExpectSeamsAsMeasured(const std::vector<TerrainTile>& tiles,
+                           const std::vector<GridSummary>& grids, int64_t side, bool ordered,
+                           const std::string& label) {
+  std::vector<const GridSummary*> pointers;
+  for (const GridSummary& grid : grids) {
+    pointers.push_back(&grid);
+  }
+  SeamOptions options;
+  options.width = options.breadth = side;
+  std::mt19937 random(11);
+  for (const bool shuffled : {false, true}) {
+    std::map<std::pair<uint64_t, uint64_t>, double> measured;
+    SeamFinder finder(pointers, options, [&](const Seam& s) {
+      measured[{s.first.line, s.second.line}] = s.step;
+    });
+    std::vector<TerrainTile> order = tiles;
+    if (shuffled) {
+      std::shuffle(order.begin(), order.end(), random);
+    }
+    for (const TerrainTile& tile : order) {
+      finder.Add(tile);
+    }
+    finder.Finish();
+    EXPECT_EQ(finder.unmatched_cells(), 0u) << label;
+    EXPECT_EQ(finder.ordered(), ordered) << label;
+    size_t pairs = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      for (size_t j = 0; j < tiles.size(); ++j) {
+        const bool first = tiles[i].x + tiles[i].width == tiles[j].x ||
+                           tiles[i].y + tiles[i].breadth == tiles[j].y;
+        if (i == j || !first) {
+          continue;
+        }
+        const double brute =
+            BruteStep(tiles[i], grids[tiles[i].file], tiles[j], grids[tiles[j].file]);
+        if (brute < 0) {
+          continue;  // no point of it with a height in both
+        }
+        ++pairs;
+        const auto found = measured.find({tiles[i].line, tiles[j].line});
+        ASSERT_NE(found, measured.end())
+            << label << ": lines " << tiles[i].line << ", " << tiles[j].line;
+        EXPECT_NEAR(found->second, brute, 1e-9) << label << ": lines " << tiles[i].line;
+      }
+    }
+    EXPECT_EQ(measured.size(), pairs) << label;
+    EXPECT_EQ(finder.seams(), pairs) << label;
+  }
+}
+
 TEST(Terrain, SeamsAgreeWithEveryPairMeasured) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> value(0, 10);
+  const auto step = [&] { return std::round(value(random) * 4) / 4; };  // some steps are 0
   for (const char* width : {"4", "7"}) {
     test_support::Recorder recorder;
     ASSERT_EQ(test_support::CheckDocument(test_support::DocumentOf(width), &recorder), "");
     // Each file's grid with random edges: steps everywhere, of every size; 17 points for the
     // ring's tiles, 33 for the interior's, as the model wants.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> value(0, 10);
     std::map<std::string, uint32_t> files;
     std::vector<GridSummary> grids;
     std::vector<TerrainTile> tiles;
     for (const test_support::RecordedTile& t : recorder.tiles) {
       const auto [at, added] = files.emplace(t.name, static_cast<uint32_t>(grids.size()));
       if (added) {
-        grids.push_back(EdgesGrid(t.width == 128 ? 17 : 33, [&](int, size_t) {
-          return std::round(value(random) * 4) / 4;  // some steps are 0
-        }));
+        grids.push_back(EdgesGrid(t.width == 128 ? 17 : 33, [&](int, size_t) { return step(); }));
       }
       tiles.push_back({t.line, t.x, t.y, t.width, t.breadth, at->second, 15.0,
                        std::stod(t.multiplier), t.force_edges});
     }
-    std::vector<const GridSummary*> pointers;
-    for (const GridSummary& grid : grids) {
-      pointers.push_back(&grid);
+    ExpectSeamsAsMeasured(tiles, grids, 256 * std::stoll(width), false, width);
+  }
+  // Edges that start together but end apart, in an order that holds one outside the table when
+  // the other comes: the east edge of the tile before, and the north edges of the row before.
+  const auto layout = [&](std::vector<std::array<int64_t, 3>> squares) {
+    std::vector<TerrainTile> tiles;
+    std::vector<GridSummary> grids;
+    for (const auto& [x, y, side] : squares) {
+      grids.push_back(EdgesGrid(side + 1, [&](int, size_t) { return step(); }));
+      tiles.push_back(
+          {tiles.size() + 1, x, y, side, side, static_cast<uint32_t>(grids.size() - 1), 0, 1, 0});
     }
-    SeamOptions options;
-    options.width = options.breadth = 256 * std::stoll(width);
-    for (const bool shuffled : {false, true}) {
-      std::map<std::pair<uint64_t, uint64_t>, double> measured;
-      SeamFinder finder(pointers, options, [&](const Seam& s) {
-        measured[{s.first.line, s.second.line}] = s.step;
-      });
-      std::vector<TerrainTile> order = tiles;
-      if (shuffled) {
-        std::shuffle(order.begin(), order.end(), random);
-      }
-      for (const TerrainTile& tile : order) {
-        finder.Add(tile);
-      }
-      EXPECT_EQ(finder.unmatched_cells(), 0u);
-      size_t pairs = 0;
-      for (size_t i = 0; i < tiles.size(); ++i) {
-        for (size_t j = 0; j < tiles.size(); ++j) {
-          const bool first = tiles[i].x + tiles[i].width == tiles[j].x ||
-                             tiles[i].y + tiles[i].breadth == tiles[j].y;
-          if (i == j || !first) {
-            continue;
-          }
-          const double brute =
-              BruteStep(tiles[i], grids[tiles[i].file], tiles[j], grids[tiles[j].file]);
-          if (brute < 0) {
-            continue;
-          }
-          ++pairs;
-          const auto found = measured.find({tiles[i].line, tiles[j].line});
-          ASSERT_NE(found, measured.end())
-              << width << ": lines " << tiles[i].line << ", " << tiles[j].line;
-          EXPECT_NEAR(found->second, brute, 1e-9) << width << ": lines " << tiles[i].line;
+    return std::pair{tiles, grids};
+  };
+  for (const auto& [squares, side] :
+       {std::pair{std::vector<std::array<int64_t, 3>>{
+                      {0, 0, 8}, {8, 0, 16}, {0, 8, 8}, {0, 16, 8}, {8, 16, 8}, {16, 16, 8}},
+                  int64_t{24}},
+        std::pair{std::vector<std::array<int64_t, 3>>{{0, 0, 8},
+                                                      {8, 0, 8},
+                                                      {0, 8, 16},
+                                                      {16, 0, 16},
+                                                      {16, 16, 16},
+                                                      {0, 24, 8},
+                                                      {8, 24, 8}},
+                  int64_t{32}}}) {
+    const auto [tiles, grids] = layout(squares);
+    ExpectSeamsAsMeasured(tiles, grids, side, false, "held, " + std::to_string(side));
+  }
+  // Squares of 1 to 128 cells, split at random from a 256-cell square, each with a grid of its
+  // own of 2 to 6 points a side, some of them NODATA: the lattice of one cell under sides of 128
+  // moves the waiting edges into the ordered map.
+  std::vector<TerrainTile> tiles;
+  std::vector<GridSummary> grids;
+  std::uniform_int_distribution<int> points(2, 6), split(0, 2);
+  const std::function<void(int64_t, int64_t, int64_t)> square = [&](int64_t x, int64_t y,
+                                                                    int64_t side) {
+    if (side > 1 && (side == 256 || (x == 0 && y == 0) || split(random) != 0)) {
+      for (const int64_t dx : {int64_t{0}, side / 2}) {
+        for (const int64_t dy : {int64_t{0}, side / 2}) {
+          square(x + dx, y + dy, side / 2);
         }
       }
-      EXPECT_EQ(measured.size(), pairs) << width;
-      EXPECT_EQ(finder.seams(), pairs) << width;
+      return;
     }
-  }
+    grids.push_back(EdgesGrid(points(random), [&](int, size_t) {
+      return split(random) == 0 && value(random) < 2 ? std::nanf("") : step();
+    }));
+    tiles.push_back({tiles.size() + 1, x, y, side, side, static_cast<uint32_t>(grids.size() - 1),
+                     15.0, value(random) < 5 ? -0.5 : 1.5, 0});
+  };
+  square(0, 0, 256);
+  ExpectSeamsAsMeasured(tiles, grids, 256, true, "squares");
 }
 
 TEST(Terrain, SeamsToleranceAndTheTableBound) {
@@ -283,6 +361,7 @@ TEST(Terrain, SeamsToleranceAndTheTableBound) {
     forced.force_edges = row.force_west;
     finder.Add(forced);
     finder.Add(east);
+    finder.Finish();
     const std::vector<SeamGroup> groups = finder.Groups();
     ASSERT_EQ(groups.size(), row.groups) << row.tolerance;
     if (!groups.empty()) {
@@ -301,8 +380,118 @@ TEST(Terrain, SeamsToleranceAndTheTableBound) {
   finder.Add({1, 0, 0, 8, 8, 0, 0, 1, 0});
   finder.Add({2, 16, 0, 8, 8, 0, 0, 1, 0});
   finder.Add({3, 8, 0, 8, 8, 1, 0, 1, 0});
+  finder.Finish();
   EXPECT_EQ(finder.seams(), 1u);
   EXPECT_EQ(finder.unmatched_cells(), 16u);
+}
+
+// A grid's text, points × points values from value(column, row), row 0 the north; NaN as NODATA.
+std::string GridText(int64_t points, const std::function<double(int64_t, int64_t)>& value) {
+  std::string text = "ncols " + std::to_string(points) + "\nnrows " + std::to_string(points) +
+                     "\nxllcorner 0\nyllcorner 0\ncellsize 3\nNODATA_value -9999\n";
+  for (int64_t r = 0; r < points; ++r) {
+    for (int64_t c = 0; c < points; ++c) {
+      const double v = value(c, r);
+      text += (std::isnan(v) ? std::string("-9999") : std::to_string(v)) + " ";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(Terrain, PicturePointsAverageTheirFootprints) {
+  // A square of tiles a side, each of `tile` cells and a grid of a point a cell, drawn a point
+  // every `step` cells: each point the average of the grid points under its footprint, each grid
+  // point standing for the square around it, halved where two tiles share it and carried out
+  // past the terrain's border, worked out here by sampling each footprint finely. One file for
+  // all the tiles, whose edges then do not meet, or a file of its own for each cut from one
+  // surface; the blocks are laid for the first tile, the others lying elsewhere on the steps.
+  struct Row {
+    int64_t across, tile, step;
+    bool shared;
+  };
+  for (const Row& row : {Row{1, 8, 2, false}, Row{2, 4, 2, false}, Row{2, 4, 2, true},
+                         Row{3, 4, 3, true}, Row{4, 3, 2, false}, Row{3, 4, 4, true}}) {
+    const int64_t side = row.across * row.tile;
+    View view;
+    view.x1 = view.y1 = side;
+    view.step = row.step;
+    view.columns = view.rows = side / row.step + 1;
+    // Values of whole 64ths, which the grid's text holds exactly.
+    const auto surface = [](double x, double y) {
+      return std::round(64 * (0.37 * x * x - 1.3 * x * y + 2.1 * y)) / 64;
+    };
+    // The shared grid's point (1, 2) is NODATA: every point whose footprint holds it is NODATA.
+    const auto value = [&](const TerrainTile& t, int64_t c, int64_t r) {
+      if (row.shared) {
+        return c == 1 && r == 2 ? std::nan("")
+                                : surface(static_cast<double>(c), 0.5 * static_cast<double>(r));
+      }
+      return surface(static_cast<double>(t.x + c), static_cast<double>(t.y + t.breadth - r));
+    };
+    std::vector<TerrainTile> tiles;
+    for (int64_t j = 0; j < row.across; ++j) {
+      for (int64_t i = 0; i < row.across; ++i) {
+        const auto n = static_cast<uint32_t>(tiles.size());
+        tiles.push_back({n + 1, i * row.tile, j * row.tile, row.tile, row.tile, row.shared ? 0 : n,
+                         0.5 * n, 1 + 0.25 * n, 0});
+      }
+    }
+    std::vector<GridSummary> grids;
+    for (const TerrainTile& t : tiles) {
+      if (row.shared && !grids.empty()) {
+        continue;
+      }
+      grids.push_back(
+          Read(GridText(row.tile + 1, [&](int64_t c, int64_t r) { return value(t, c, r); }), 64,
+               [&](int64_t columns, int64_t rows) {
+                 return LayoutFor(view, t, columns, rows, side, side, FineBlock(view, row.tile));
+               }));
+    }
+    HeightRaster raster(view, side, side);
+    for (const TerrainTile& t : tiles) {
+      raster.Add(t, &grids[t.file]);
+    }
+    // Each footprint sampled at the centres of squares of an eighth of a cell.
+    const std::string label = std::to_string(row.across) + "x" + std::to_string(row.tile) +
+                              " step " + std::to_string(row.step) + (row.shared ? " shared" : "");
+    int holes = 0;
+    for (int64_t r = 0; r < view.rows; ++r) {
+      for (int64_t c = 0; c < view.columns; ++c) {
+        const auto px = static_cast<double>(c * row.step);
+        const auto py = static_cast<double>(side - r * row.step);
+        double sum = 0;
+        int samples = 0;
+        bool hole = false;
+        const int64_t across = 8 * row.step;
+        const auto half = static_cast<double>(row.step) / 2, end = static_cast<double>(side);
+        for (int64_t a = 0; a < across; ++a) {
+          for (int64_t b = 0; b < across; ++b) {
+            const double x = std::clamp(px - half + (static_cast<double>(a) + 0.5) / 8, 0.0, end);
+            const double y = std::clamp(py - half + (static_cast<double>(b) + 0.5) / 8, 0.0, end);
+            const TerrainTile& t = tiles[static_cast<size_t>(
+                std::min(row.across - 1, static_cast<int64_t>(y) / row.tile) * row.across +
+                std::min(row.across - 1, static_cast<int64_t>(x) / row.tile))];
+            const auto nearest = [&](double at, int64_t from) {
+              return std::clamp<int64_t>(std::llround(at - static_cast<double>(from)), 0, row.tile);
+            };
+            const double v = value(t, nearest(x, t.x), row.tile - nearest(y, t.y));
+            hole = hole || std::isnan(v);
+            sum += t.base + t.multiplier * v;
+            ++samples;
+          }
+        }
+        if (hole) {
+          EXPECT_EQ(raster.KindAt(c, r), PointKind::kNoData) << label << " at " << c << "," << r;
+          ++holes;
+          continue;
+        }
+        ASSERT_EQ(raster.KindAt(c, r), PointKind::kHeight) << label << " at " << c << "," << r;
+        EXPECT_NEAR(raster.HeightAt(c, r), sum / samples, 1e-6) << label << " at " << c << "," << r;
+      }
+    }
+    EXPECT_EQ(holes > 0, row.shared) << label;
+  }
 }
 
 TEST(Terrain, HillshadeAsGdaldemShadesAPlane) {
@@ -314,16 +503,18 @@ TEST(Terrain, HillshadeAsGdaldemShadesAPlane) {
   View view;
   view.x1 = view.y1 = 4;
   view.columns = view.rows = 5;
-  HeightRaster raster(view);
-  GridSummary grid = EdgesGrid(5, [](int, size_t) { return 0.0f; });
-  grid.block = 1;
-  grid.block_columns = grid.block_rows = 5;
-  grid.blocks.clear();
+  HeightRaster raster(view, 4, 4);
+  // Read as --terrain reads a grid for a pixel a point: each point its block, the edge points'
+  // squares ending on them (the border's beyond comes from the edges).
+  std::string text = "ncols 5\nnrows 5\nxllcorner 0\nyllcorner 0\ncellsize 3\n";
   for (int r = 0; r < 5; ++r) {
-    for (int c = 0; c < 5; ++c) {
-      grid.blocks.push_back(static_cast<float>(c));
-    }
+    text += "0 1 2 3 4\n";
   }
+  const GridSummary grid = Read(text, 7, [](int64_t, int64_t) {
+    GridLayout layout;
+    layout.reach = {0, 0, 0, 0};
+    return layout;
+  });
   raster.Add({1, 0, 0, 4, 4, 0, 0, 3, 0}, &grid);
   const std::vector<uint8_t> shade = Hillshade(raster, 3);
   const auto byte = [](double x) {

@@ -104,6 +104,11 @@ bool NamesTellCase();
 // that cannot be listed, which cannot tell two files from one.
 bool SameFile(const NativeName& a, const NativeName& b);
 
+// Whether a and b name one file: the same one when both are there (SameFile); else the same name,
+// as the platform's file systems compare names (exactly on POSIX, whatever the letter case on
+// Windows), in one folder that is there.
+bool SamePlace(const NativeName& a, const NativeName& b);
+
 // Whether path names the file that standard input reads (by its device and number on POSIX, its
 // volume and index on Windows).
 bool SameFileAsInput(const NativeName& path);

@@ -295,6 +295,17 @@ bool SameFile(const NativeName& a, const NativeName& b) {
   return !index.listed() || !index.Holds(name) || !index.Holds(other);
 }
 
+bool SamePlace(const NativeName& a, const NativeName& b) {
+  struct stat status;
+  const bool a_there = stat(a.c_str(), &status) == 0, b_there = stat(b.c_str(), &status) == 0;
+  if (a_there || b_there) {
+    return a_there && b_there && SameFile(a, b);
+  }
+  const NativeName a_folder = ParentFolder(a), b_folder = ParentFolder(b);
+  return LastPart(a) == LastPart(b) &&
+         SameFile(a_folder.empty() ? "." : a_folder, b_folder.empty() ? "." : b_folder);
+}
+
 size_t FolderIndex::Names::OtherCase(const NativeName& name, NativeName* actual) const {
   if (!folded_made) {
     for (const NativeName& each : exact) {

@@ -265,6 +265,21 @@ std::wstring Upper(std::wstring name) {
 
 }  // namespace
 
+bool SamePlace(const NativeName& a, const NativeName& b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  const bool a_there = FileIdentity(a, &first), b_there = FileIdentity(b, &second);
+  if (a_there || b_there) {
+    return a_there && b_there && SameIdentity(first, second);
+  }
+  const auto last = [](const NativeName& path) {
+    const size_t at = path.find_last_of(L"\\/:");
+    return Upper(at == std::wstring::npos ? path : path.substr(at + 1));
+  };
+  const NativeName a_folder = ParentFolder(a), b_folder = ParentFolder(b);
+  return last(a) == last(b) &&
+         SameFile(a_folder.empty() ? L"." : a_folder, b_folder.empty() ? L"." : b_folder);
+}
+
 FolderIndex::FolderIndex(const NativeName& folder) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern =

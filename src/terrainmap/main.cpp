@@ -21,7 +21,7 @@
 #include "terrainmap/input_source.h"
 #include "terrainmap/reader/description_reader.h"
 #include "terrainmap/run.h"
-#include "terrainmap/terrain/collector.h"
+#include "terrainmap/terrain/terrain_listener.h"
 
 namespace terrainmap::tool {
 
@@ -162,6 +162,20 @@ Outcome NotWhole(const Run& run, const std::string& shown, const Findings& findi
           Came::kFindings, fix_said};
 }
 
+// --terrain's options as the command line gives them.
+surface::TerrainOptions TerrainOptionsOf(const Options& options) {
+  surface::TerrainOptions terrain;
+  terrain.tolerance = options.seam_tolerance;
+  terrain.window = options.window;
+  terrain.look = options.look == "shade"     ? surface::Look::kShade
+                 : options.look == "texture" ? surface::Look::kTexture
+                                             : surface::Look::kRelief;
+  if (options.output != nullptr) {
+    terrain.output = options.output->path;
+  }
+  return terrain;
+}
+
 // The way a description came out, by its status.
 Outcome CameOut(int status) {
   return {status, status == exit_status::kWhole          ? Came::kWhole
@@ -196,17 +210,21 @@ Outcome CheckAndShow(const Run& run, const port::Argument* source) {
   Picture picture(run.names);
   Summary summary;
   FileList list;
-  surface::TerrainCollector collector(run.options.window);
   // A description dropped on the program, or one of several named, gets the terrain's picture
   // too, beside its own, when its elevation files are beside it.
   const bool dropped = (run.command_line.own_window || run.several) && source != nullptr &&
                        !run.options.terrain && !run.options.files;
+  Folders beside = folders;
+  beside.textures = beside.elevation = folders.description;
+  surface::TerrainListener terrain(
+      list, dropped ? beside : folders, run.names, run.reading,
+      dropped ? surface::TerrainOptions() : TerrainOptionsOf(run.options));
   std::vector<Listener*> listeners;
   if (run.options.files) {
     listeners.push_back(&list);
   } else if (run.options.terrain || dropped) {
-    listeners.push_back(&list);
-    listeners.push_back(&collector);
+    listeners.push_back(&list);  // before the terrain, which looks its files up as it reads
+    listeners.push_back(&terrain);
   }
   if (!run.options.files && !run.options.terrain) {
     if (goes != PictureGoes::kNowhere) {
@@ -241,19 +259,8 @@ Outcome CheckAndShow(const Run& run, const port::Argument* source) {
     return CameOut(ListFiles(run, list, folders, run.several ? shown : ""));
   }
   if (run.options.terrain) {
-    surface::TerrainOptions terrain;
-    terrain.tolerance = run.options.seam_tolerance;
-    terrain.window = run.options.window;
-    terrain.look = run.options.look == "shade"     ? surface::Look::kShade
-                   : run.options.look == "texture" ? surface::Look::kTexture
-                                                   : surface::Look::kRelief;
     surface::TerrainResult result;
-    const bool again = surface::CheckTerrain(watched, list, collector, folders, run.names,
-                                             run.reading, terrain, &result, &error);
-    progress.Erase();
-    if (!again) {
-      return {Fail("terrainmap: cannot read " + shown + " again: " + error + "\n"), Came::kFailed};
-    }
+    surface::CheckTerrain(list, terrain, folders, run.names, run.reading, &result);
     return CameOut(ShowTerrain(run, source, shown, result));
   }
   const int status =
@@ -264,16 +271,8 @@ Outcome CheckAndShow(const Run& run, const port::Argument* source) {
   if (!run.reading.given && NamesNoText(list, run.names)) {
     Fail(NoTextNote(run, shown));
   }
-  Folders beside = folders;
-  beside.textures = beside.elevation = folders.description;
   surface::TerrainResult result;
-  surface::TerrainOptions terrain;
-  const bool again = surface::CheckTerrain(watched, list, collector, beside, run.names, run.reading,
-                                           terrain, &result, &error);
-  progress.Erase();
-  if (!again) {
-    return {Fail("terrainmap: cannot read " + shown + " again: " + error + "\n"), Came::kFailed};
-  }
+  surface::CheckTerrain(list, terrain, beside, run.names, run.reading, &result);
   if (result.grids_read == 0) {
     return CameOut(status);  // its files are elsewhere: --terrain --dir DIR draws it
   }
@@ -356,8 +355,9 @@ int ToolMain(const port::CommandLine& command_line) {
     return Fail("terrainmap: -o names the description itself; give " +
                 std::string(options.fix ? "the mended description" : "the picture") +
                 " a file of its own, such as " +
-                PathText(options.fix ? FixedName(named.path, 1)
-                                     : PictureBeside(named, FormatOf(options, true)),
+                PathText(options.fix       ? FixedName(named.path, 1)
+                         : options.terrain ? TerrainBeside(named, FormatOf(options, true))
+                                           : PictureBeside(named, FormatOf(options, true)),
                          false) +
                 "\n");
   }

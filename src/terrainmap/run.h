@@ -79,6 +79,9 @@ class Progress {
 // The picture's file beside the description NAME.txt: NAME and the picture's extension.
 port::NativeName PictureBeside(const port::Argument& source, PictureFormat format);
 
+// The terrain's picture beside the description NAME.txt: NAME.terrain.png (or .svg).
+port::NativeName TerrainBeside(const port::Argument& source, PictureFormat format);
+
 // Draws the picture of a whole description (read from source, its name as text) where it goes,
 // after what a terminal is told the description holds (summary, when one was kept).
 int ShowPicture(const Run& run, PictureGoes goes, const port::Argument* source,

@@ -167,6 +167,10 @@ port::NativeName PictureBeside(const port::Argument& source, PictureFormat forma
   return NumberedBeside(source, Extension(format), 1);
 }
 
+port::NativeName TerrainBeside(const port::Argument& source, PictureFormat format) {
+  return NumberedBeside(source, ".terrain" + std::string(Extension(format)), 1);
+}
+
 int ShowPicture(const Run& run, PictureGoes goes, const port::Argument* source,
                 const Picture& picture, const Summary* summary, const std::string& source_text) {
   std::string error;
@@ -269,9 +273,10 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
   const PictureFormat format = FormatOf(run.options, goes == PictureGoes::kBesideDescription);
   const int found = result.whole ? exit_status::kWhole : exit_status::kFilesLacking;
   const auto drawn = [&] {
-    const scene::Scene scene =
-        surface::TerrainSceneOf(result, SourceText(source), run.options.seam_tolerance);
-    return format == PictureFormat::kPng ? png::PngOf(scene) : svg::SvgOf(scene);
+    const scene::Scene scene = surface::TerrainSceneOf(
+        result, SourceText(source), run.options.seam_tolerance, format == PictureFormat::kSvg);
+    return format == PictureFormat::kPng ? png::PngOf(scene, png::Effort::kFast)
+                                         : svg::SvgOf(scene);
   };
   const auto terrain_extension = [](PictureFormat kind) {
     return ".terrain" + std::string(Extension(kind));
@@ -298,7 +303,15 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
           drawn(), format, &status);
       break;
     case PictureGoes::kOutputFile:
-      if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
+      if (!result.output_read.empty()) {
+        // Never an input: -o naming a grid or a texture the description names, there or not.
+        where = "terrainmap: -o names " + result.output_read +
+                ", which this run reads: give the picture a file of its own, such as " +
+                (source == nullptr ? std::string("terrain.terrain.png")
+                                   : PathText(TerrainBeside(*source, format), false)) +
+                "\n";
+        status = exit_status::kFailed;
+      } else if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
         where = "The picture is saved in " +
                 PathText(run.options.output->path, run.command_line.own_window) + "\n";
       } else {

@@ -33,6 +33,7 @@ constexpr size_t kMapNameKey = KeyIndex(kMapKeys, "Name");
 constexpr size_t kCoverageKey = KeyIndex(kMapKeys, "CoverageInGrids");
 constexpr size_t kPixelsKey = KeyIndex(kMapKeys, "PixelsPerGrid");
 constexpr size_t kMapIdKey = KeyIndex(kPlacementKeys, "MapId");
+constexpr size_t kTransformKey = KeyIndex(kPlacementKeys, "Transform");
 constexpr size_t kXIndexKey = KeyIndex(kPlacementKeys, "XIndex");
 constexpr size_t kYIndexKey = KeyIndex(kPlacementKeys, "YIndex");
 constexpr size_t kTileWidthKey = KeyIndex(kTileKeys, "Width");
@@ -59,8 +60,9 @@ constexpr bool KeptAsText(SectionKind kind, size_t index) {
       return index == kMapNameKey;
     case SectionKind::kTile:
       return index == kTileNameKey || index == kMultiplierKey;
-    case SectionKind::kPalette:
     case SectionKind::kPlacement:
+      return index == kTransformKey;
+    case SectionKind::kPalette:
       return false;
   }
   return false;
@@ -474,7 +476,7 @@ void SectionReader::HandOn() {
       break;
     case SectionKind::kPlacement:
       checks_.Placement({s.line, s.number, whole(kMapIdKey), whole(kXIndexKey), whole(kYIndexKey),
-                         s.key_lines[kMapIdKey]});
+                         s.key_lines[kMapIdKey], s.views[kTransformKey]});
       break;
     case SectionKind::kTile:
       checks_.Tile({s.line, s.number, whole(kBaseXKey), whole(kBaseYKey), whole(kTileWidthKey),

@@ -46,7 +46,8 @@ struct MapInfo {
 struct PlacementInfo {
   uint64_t line;
   int64_t number, map, x, y;
-  uint64_t map_line;  // where MapId stands
+  uint64_t map_line;           // where MapId stands
+  std::string_view transform;  // Transform: NONE, or another word
 };
 struct TileInfo {
   uint64_t line;

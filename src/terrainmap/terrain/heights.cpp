@@ -1,94 +1,118 @@
-// Sampling the tiles' grids at the raster's points.
+// The raster's points from the tiles' grids: what each tile gives the footprints it reaches,
+// added up.
 #include "terrainmap/terrain/heights.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+#include <span>
 
 namespace terrainmap::surface {
 
-View ViewOf(int64_t width, int64_t breadth, const std::optional<std::array<int64_t, 4>>& window) {
-  View view;
-  if (window) {
-    view.x0 = std::clamp<int64_t>((*window)[0], 0, width);
-    view.y0 = std::clamp<int64_t>((*window)[1], 0, breadth);
-    view.x1 = std::clamp<int64_t>((*window)[2], view.x0, width);
-    view.y1 = std::clamp<int64_t>((*window)[3], view.y0, breadth);
-  } else {
-    view.x1 = width;
-    view.y1 = breadth;
-  }
-  const int64_t span = std::max(view.x1 - view.x0, view.y1 - view.y0);
-  view.step = std::max<int64_t>(1, (span + kMostPoints - 2) / (kMostPoints - 1));
-  view.columns = (view.x1 - view.x0) / view.step + 1;
-  view.rows = (view.y1 - view.y0) / view.step + 1;
-  return view;
-}
-
-HeightRaster::HeightRaster(const View& view)
+HeightRaster::HeightRaster(const View& view, int64_t width, int64_t breadth)
     : view_(view),
+      width_(width),
+      breadth_(breadth),
       sums_(static_cast<size_t>(view.columns * view.rows), 0),
-      counts_(sums_.size(), 0),
+      areas_(sums_.size(), 0),
       flags_(sums_.size(), 0) {}
 
-double GridValue(const GridSummary& grid, double u, double v) {
-  const auto block = static_cast<double>(grid.block);
-  // A block's centre, in points, is at block × k + (block − 1) / 2.
-  const auto at = [&](double point, int64_t blocks) {
-    return std::clamp((point - (block - 1) / 2) / block, 0.0, static_cast<double>(blocks - 1));
-  };
-  const double bu = at(u, grid.block_columns), bv = at(v, grid.block_rows);
-  const auto i = static_cast<int64_t>(std::floor(bu)), j = static_cast<int64_t>(std::floor(bv));
-  const double fu = bu - static_cast<double>(i), fv = bv - static_cast<double>(j);
-  double sum = 0;
-  for (int dj = 0; dj < 2; ++dj) {
-    for (int di = 0; di < 2; ++di) {
-      const double weight = (di == 0 ? 1 - fu : fu) * (dj == 0 ? 1 - fv : fv);
-      if (weight <= 0) {
-        continue;
-      }
-      const int64_t column = std::min(i + di, grid.block_columns - 1);
-      const int64_t row = std::min(j + dj, grid.block_rows - 1);
-      sum += weight * grid.blocks[static_cast<size_t>(row * grid.block_columns + column)];
-    }
-  }
-  return sum;
+namespace {
+
+// An area, in cells squared, too small to be other than rounding.
+constexpr double kSliver = 1e-9;
+
+// a / b rounded down, b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
+}  // namespace
+
 void HeightRaster::Add(const TerrainTile& tile, const GridSummary* grid) {
-  const int64_t east = tile.x + tile.width, north = tile.y + tile.breadth;
-  const int64_t step = view_.step;
-  // The raster's columns and rows that the tile holds, edges included.
-  const int64_t first_column = std::max<int64_t>(0, (tile.x - view_.x0 + step - 1) / step);
-  const int64_t last_column =
-      std::min(view_.columns - 1, (east - view_.x0) < 0 ? -1 : (east - view_.x0) / step);
-  const int64_t first_row = std::max<int64_t>(0, (view_.y1 - north + step - 1) / step);
-  const int64_t last_row =
-      std::min(view_.rows - 1, (view_.y1 - tile.y) < 0 ? -1 : (view_.y1 - tile.y) / step);
-  if (tile.x > view_.x1 || east < view_.x0 || tile.y > view_.y1 || north < view_.y0) {
+  if (!InView(view_, tile)) {
     return;
   }
-  for (int64_t row = first_row; row <= last_row; ++row) {
-    const int64_t y = view_.y1 - row * step;
-    for (int64_t column = first_column; column <= last_column; ++column) {
-      const int64_t x = view_.x0 + column * step;
-      const size_t index = Index(column, row);
-      if (grid == nullptr) {
-        flags_[index] |= 2;
-        continue;
-      }
-      const double u = static_cast<double>(x - tile.x) * static_cast<double>(grid->columns - 1) /
-                       static_cast<double>(tile.width);
-      const double v = static_cast<double>(north - y) * static_cast<double>(grid->rows - 1) /
-                       static_cast<double>(tile.breadth);
-      const double value = GridValue(*grid, u, v);
-      if (std::isnan(value)) {
-        flags_[index] |= 1;
-      } else if (counts_[index] < 255) {
-        sums_[index] += tile.base + tile.multiplier * value;
-        ++counts_[index];
+  const bool border = tile.x <= 0 || tile.y <= 0 || tile.x + tile.width >= width_ ||
+                      tile.y + tile.breadth >= breadth_;
+  if (grid != nullptr && !border && tile.width <= view_.step && tile.breadth <= view_.step) {
+    AddSmall(tile, *grid);
+    return;
+  }
+  const int64_t columns = grid != nullptr ? grid->columns : tile.width + 1;
+  const int64_t rows = grid != nullptr ? grid->rows : tile.breadth + 1;
+  OnTile on = OnTileOf(tile, columns, rows, width_, breadth_, view_.step);
+  if (grid == nullptr) {
+    on.reached = on.tile;  // hatched where it is, no further
+  }
+  // The points reached, within the view.
+  auto [first_column, last_column] =
+      Reaching(on.reached.x0, on.reached.x1, view_.x0, 1, view_.step);
+  auto [first_row, last_row] = Reaching(on.reached.y0, on.reached.y1, view_.y1, -1, view_.step);
+  first_column = std::max<int64_t>(0, first_column);
+  last_column = std::min(last_column, view_.columns - 1);
+  first_row = std::max<int64_t>(0, first_row);
+  last_row = std::min(last_row, view_.rows - 1);
+  if (grid == nullptr) {
+    const auto step = static_cast<double>(view_.step);
+    for (int64_t row = first_row; row <= last_row; ++row) {
+      for (int64_t column = first_column; column <= last_column; ++column) {
+        const auto x = static_cast<double>(view_.x0 + column * view_.step);
+        const auto y = static_cast<double>(view_.y1 - row * view_.step);
+        if (Box{x - step / 2, x + step / 2, y - step / 2, y + step / 2}.Cut(on.tile).Area() >
+            kSliver * step * step) {
+          flags_[Index(column, row)] |= 2;
+        }
       }
     }
+    return;
+  }
+  std::vector<Part> parts;
+  PartsOf(view_, *grid, on, {first_column, last_column, first_row, last_row}, &parts);
+  Give(tile, parts.data(), parts.size(), first_column, first_row);
+}
+
+void HeightRaster::AddSmall(const TerrainTile& tile, const GridSummary& grid) {
+  // Where it lies within a step of the points, and the point at or before its corner.
+  const int64_t step = view_.step, north = tile.y + tile.breadth;
+  const int64_t column = FloorDiv(tile.x - view_.x0, step);
+  const int64_t row = FloorDiv(view_.y1 - north, step);
+  const Alike alike{&grid, tile.width, tile.breadth, view_.y1 - north - row * step};
+  if (!(alike == row_) || made_ == 0) {
+    row_ = alike;
+    ++made_;
+    given_.resize(static_cast<size_t>(step));
+  }
+  Given& given = given_[static_cast<size_t>(tile.x - view_.x0 - column * step)];
+  if (given.made != made_) {
+    const OnTile on = OnTileOf(tile, grid.columns, grid.rows, width_, breadth_, step);
+    const auto [first_column, last_column] =
+        Reaching(on.reached.x0, on.reached.x1, view_.x0, 1, step);
+    const auto [first_row, last_row] = Reaching(on.reached.y0, on.reached.y1, view_.y1, -1, step);
+    std::vector<Part> parts;
+    PartsOf(view_, grid, on, {first_column, last_column, first_row, last_row}, &parts);
+    given.made = made_;
+    given.count = static_cast<uint8_t>(std::min(parts.size(), std::size(given.parts)));
+    for (size_t i = 0; i < given.count; ++i) {
+      given.parts[i] = parts[i];
+      given.parts[i].column = static_cast<int16_t>(parts[i].column + first_column - column);
+      given.parts[i].row = static_cast<int16_t>(parts[i].row + first_row - row);
+    }
+  }
+  Give(tile, given.parts, given.count, column, row);
+}
+
+void HeightRaster::Give(const TerrainTile& tile, const Part* parts, size_t count,
+                        int64_t first_column, int64_t first_row) {
+  for (const Part& part : std::span(parts, count)) {
+    const int64_t column = first_column + part.column, row = first_row + part.row;
+    if (column < 0 || column >= view_.columns || row < 0 || row >= view_.rows) {
+      continue;
+    }
+    const size_t index = Index(column, row);
+    if (part.hole) {
+      flags_[index] |= 1;
+    }
+    sums_[index] += tile.base * static_cast<double>(part.area) + tile.multiplier * part.sum;
+    areas_[index] += part.area;
   }
 }
 
@@ -97,7 +121,7 @@ PointKind HeightRaster::KindAt(int64_t column, int64_t row) const {
   if ((flags_[index] & 1) != 0) {
     return PointKind::kNoData;
   }
-  if (counts_[index] > 0) {
+  if (areas_[index] > 0) {
     return PointKind::kHeight;
   }
   return (flags_[index] & 2) != 0 ? PointKind::kNotRead : PointKind::kNone;
@@ -105,7 +129,7 @@ PointKind HeightRaster::KindAt(int64_t column, int64_t row) const {
 
 double HeightRaster::HeightAt(int64_t column, int64_t row) const {
   const size_t index = Index(column, row);
-  return sums_[index] / counts_[index];
+  return sums_[index] / static_cast<double>(areas_[index]);
 }
 
 }  // namespace terrainmap::surface

@@ -72,91 +72,163 @@ SeamFinder::SeamFinder(std::vector<const GridSummary*> grids, SeamOptions option
                        std::function<void(const Seam&)> measured)
     : grids_(std::move(grids)), options_(options), measured_(std::move(measured)) {}
 
-void SeamFinder::Add(const TerrainTile& tile) {
-  const int64_t east = tile.x + tile.width, north = tile.y + tile.breadth;
-  if (tile.x > 0) {
-    AddEdge(true, tile.x, tile.y, north, 1, tile);
+void SeamFinder::Grid(uint32_t file, const GridSummary* grid) {
+  if (file >= grids_.size()) {
+    grids_.resize(file + 1, nullptr);
   }
-  if (east < options_.width) {
-    AddEdge(true, east, tile.y, north, 0, tile);
-  }
-  if (tile.y > 0) {
-    AddEdge(false, tile.y, tile.x, east, 1, tile);
-  }
-  if (north < options_.breadth) {
-    AddEdge(false, north, tile.x, east, 0, tile);
+  grids_[file] = grid;
+}
+
+bool SeamFinder::MeetsHeld(const Held& held, EdgeLine line, int64_t start, int64_t end) const {
+  return held.line.vertical == line.vertical && held.line.coordinate == line.coordinate &&
+         held.stretch.start == start && held.stretch.end == end;
+}
+
+void SeamFinder::FlushEast() {
+  if (held_east_) {
+    const Held held = *held_east_;
+    held_east_.reset();
+    AddEdge(held.line, held.stretch.start, held.stretch.end, 0, held.stretch.tile);
   }
 }
 
-void SeamFinder::AddEdge(bool vertical, int64_t coordinate, int64_t start, int64_t end, int side,
-                         const TerrainTile& tile) {
-  // The stretches waiting on this line that overlap start..end: the first may begin before it.
-  auto at = open_.lower_bound({vertical, coordinate, start});
-  if (at != open_.begin()) {
-    const auto before = std::prev(at);
-    if (before->first.vertical == vertical && before->first.coordinate == coordinate &&
-        before->second.end > start) {
-      at = before;
+void SeamFinder::FlushNorth(int64_t through) {
+  // Held in the order of their lines and starts: the first ones, up to the line through.
+  while (!held_north_.empty() && held_north_.front().line.coordinate <= through) {
+    const Held edge = held_north_.front();
+    held_north_.pop_front();
+    AddEdge(edge.line, edge.stretch.start, edge.stretch.end, 0, edge.stretch.tile);
+  }
+}
+
+void SeamFinder::Add(const TerrainTile& tile) {
+  open_.Expect(tile);
+  const int64_t east = tile.x + tile.width, north = tile.y + tile.breadth;
+  // West: the east edge of the tile before, or the table.
+  const EdgeLine west_line{true, tile.x};
+  if (held_east_ && tile.x > 0 && MeetsHeld(*held_east_, west_line, tile.y, north)) {
+    const Stretch waiting = held_east_->stretch;
+    held_east_.reset();
+    Meet(west_line, tile.y, north, 1, tile, waiting);
+  } else {
+    FlushEast();
+    if (tile.x > 0) {
+      AddEdge(west_line, tile.y, north, 1, tile);
     }
   }
+  // South: the first north edge held, or the table.
+  const EdgeLine south_line{false, tile.y};
+  if (tile.y > 0) {
+    if (!held_north_.empty() && MeetsHeld(held_north_.front(), south_line, tile.x, east)) {
+      const Stretch waiting = held_north_.front().stretch;
+      held_north_.pop_front();
+      Meet(south_line, tile.x, east, 1, tile, waiting);
+    } else {
+      FlushNorth(tile.y);  // those on its line, and before, are the table's
+      AddEdge(south_line, tile.x, east, 1, tile);
+    }
+  }
+  // East and north: held, the north edges while they come in order along their lines.
+  if (east < options_.width) {
+    held_east_ = Held{{true, east}, {tile.y, north, 0, tile}};
+  }
+  if (north < options_.breadth) {
+    if (open_.size() + held_north_.size() >= options_.most_open) {
+      FlushNorth(INT64_MAX);
+    }
+    // Those held after it in the order of lines and starts go to the table, so that the order
+    // holds.
+    while (!held_north_.empty()) {
+      const Held& last = held_north_.back();
+      if (last.line.coordinate < north ||
+          (last.line.coordinate == north && last.stretch.end <= tile.x)) {
+        break;
+      }
+      const Held edge = last;
+      held_north_.pop_back();
+      AddEdge(edge.line, edge.stretch.start, edge.stretch.end, 0, edge.stretch.tile);
+    }
+    held_north_.push_back({{false, north}, {tile.x, east, 0, tile}});
+  }
+}
+
+void SeamFinder::Finish() {
+  FlushEast();
+  FlushNorth(INT64_MAX);
+}
+
+void SeamFinder::Meet(EdgeLine line, int64_t from, int64_t to, int side, const TerrainTile& tile,
+                      const Stretch& waiting) {
+  if (side == 1) {
+    Measure(line.vertical, line.coordinate, from, to, waiting.tile, tile);
+  } else {
+    Measure(line.vertical, line.coordinate, from, to, tile, waiting.tile);
+  }
+}
+
+void SeamFinder::AddEdge(EdgeLine line, int64_t start, int64_t end, int side,
+                         const TerrainTile& tile) {
   std::vector<std::pair<int64_t, int64_t>>& left = left_;  // of start..end, what met nothing
   left.clear();
   int64_t cursor = start;
-  while (at != open_.end() && at->first.vertical == vertical &&
-         at->first.coordinate == coordinate && at->first.start < end) {
-    const int64_t from = std::max(start, at->first.start), to = std::min(end, at->second.end);
-    const Open waiting = at->second;
-    const int64_t waiting_start = at->first.start;
-    if (waiting.side == side) {
-      ++at;  // tiles that overlap: the cover says there are none
-      continue;
-    }
-    at = open_.erase(at);
-    if (from > cursor) {
-      left.emplace_back(cursor, from);
-    }
-    cursor = std::max(cursor, to);
-    if (side == 1) {
-      Measure(vertical, coordinate, from, to, waiting.tile, tile);
-    } else {
-      Measure(vertical, coordinate, from, to, tile, waiting.tile);
-    }
-    // What of the waiting stretch lies beyond this edge waits on.
-    if (waiting_start < from) {
-      open_.emplace(Key{vertical, coordinate, waiting_start},
-                    Open{from, waiting.side, waiting.tile});
-    }
-    if (waiting.end > to) {
-      at =
-          open_
-              .emplace(Key{vertical, coordinate, to}, Open{waiting.end, waiting.side, waiting.tile})
-              .first;
-      ++at;
+  const Stretch* next = open_.First(line, start, end);
+  // When none starts where this edge does, a stretch of the other side may start before it and
+  // reach into it: what of it lies before start waits on. (Stretches on a line do not overlap.)
+  if (next == nullptr || next->start > start) {
+    if (Stretch* before = open_.Covering(line, start); before != nullptr && before->side != side) {
+      const Stretch waiting = *before;
+      before->end = start;
+      cursor = std::min(end, waiting.end);
+      Meet(line, start, cursor, side, tile, waiting);
+      if (waiting.end > end) {
+        open_.Insert(line, {end, waiting.end, waiting.side, waiting.tile});
+      }
+      next = nullptr;  // the table changed
     }
   }
-  if (cursor < end) {
-    left.emplace_back(cursor, end);
+  while (cursor < end) {
+    if (next == nullptr) {
+      next = open_.First(line, cursor, end);
+    }
+    if (next == nullptr) {
+      left.emplace_back(cursor, end);
+      break;
+    }
+    if (next->start > cursor) {
+      left.emplace_back(cursor, next->start);
+    }
+    const Stretch waiting = *next;
+    next = nullptr;
+    cursor = std::min(end, waiting.end);
+    if (waiting.side == side) {
+      continue;  // tiles that overlap: the cover says there are none
+    }
+    open_.Erase(line, waiting.start);
+    Meet(line, waiting.start, cursor, side, tile, waiting);
+    // What of the waiting stretch lies beyond this edge waits on.
+    if (waiting.end > end) {
+      open_.Insert(line, {end, waiting.end, waiting.side, waiting.tile});
+    }
   }
   for (const auto& [from, to] : left) {
     if (open_.size() >= options_.most_open) {
       dropped_cells_ += static_cast<uint64_t>(to - from);
       continue;
     }
-    open_.emplace(Key{vertical, coordinate, from}, Open{to, side, tile});
+    open_.Insert(line, {from, to, side, tile});
   }
 }
 
 const std::vector<SeamFinder::HullPoint>& SeamFinder::HullOf(const PairKey& key) {
-  if (last_hull_ != nullptr && key == last_key_) {
-    return *last_hull_;  // seams mostly come as the one before
-  }
+  const size_t kind = key.vertical ? 1 : 0;
   if (const auto found = hulls_.find(key); found != hulls_.end()) {
-    last_key_ = key;
-    last_hull_ = &found->second;
+    last_key_[kind] = key;
+    last_hull_[kind] = &found->second;
     return found->second;
   }
   if (hulls_.size() >= 4096) {
     hulls_.clear();
+    last_hull_[0] = last_hull_[1] = nullptr;
   }
   const GridSummary& first = *grids_[key.first_file];
   const GridSummary& second = *grids_[key.second_file];
@@ -207,15 +279,16 @@ const std::vector<SeamFinder::HullPoint>& SeamFinder::HullOf(const PairKey& key)
   for (const auto& p : hull) {
     points.push_back({p[0], p[1], p[2]});
   }
-  last_key_ = key;
-  last_hull_ = &hulls_.emplace(key, std::move(points)).first->second;
-  return *last_hull_;
+  last_key_[kind] = key;
+  last_hull_[kind] = &hulls_.emplace(key, std::move(points)).first->second;
+  return *last_hull_[kind];
 }
 
 void SeamFinder::Measure(bool vertical, int64_t coordinate, int64_t from, int64_t to,
                          const TerrainTile& first, const TerrainTile& second) {
-  if (grids_[first.file] == nullptr || grids_[second.file] == nullptr) {
-    return;
+  if (first.file >= grids_.size() || second.file >= grids_.size() ||
+      grids_[first.file] == nullptr || grids_[second.file] == nullptr) {
+    return;  // a file not read
   }
   const PairKey key{first.file,
                     second.file,
@@ -225,9 +298,29 @@ void SeamFinder::Measure(bool vertical, int64_t coordinate, int64_t from, int64_
                     LengthAlong(second, vertical),
                     from - StartAlong(second, vertical),
                     to - from};
-  const std::vector<HullPoint>& hull = HullOf(key);
+  const size_t kind = vertical ? 1 : 0;
+  const std::vector<HullPoint>& hull = last_hull_[kind] != nullptr && key == last_key_[kind]
+                                           ? *last_hull_[kind]  // mostly as the one before
+                                           : HullOf(key);
   if (hull.empty()) {
     return;  // no point of the stretch has a height in both: told as NODATA on the edges
+  }
+  // The worst step, then the seam only when someone hears of it.
+  double worst = -1;
+  const HullPoint* at = nullptr;
+  for (const HullPoint& p : hull) {
+    const double step =
+        std::abs(first.base + first.multiplier * p.a - (second.base + second.multiplier * p.b));
+    if (step > worst) {
+      worst = step;
+      at = &p;
+    }
+  }
+  ++seams_;
+  const bool heard = measured_ && worst > options_.heard_over;
+  const bool over = worst > options_.tolerance;  // the rule for a seam
+  if (!heard && !over) {
+    return;
   }
   Seam seam;
   seam.first = first;
@@ -237,24 +330,16 @@ void SeamFinder::Measure(bool vertical, int64_t coordinate, int64_t from, int64_
                 (second.force_edges & (vertical ? terrain::kWest : terrain::kSouth)) != 0;
   seam.from = from;
   seam.to = to;
-  seam.step = -1;
-  for (const HullPoint& p : hull) {
-    const double a = first.base + first.multiplier * p.a;
-    const double b = second.base + second.multiplier * p.b;
-    if (std::abs(a - b) > seam.step) {
-      seam.step = std::abs(a - b);
-      seam.first_height = a;
-      seam.second_height = b;
-      const double along = static_cast<double>(from) + p.at;
-      seam.at_x = vertical ? static_cast<double>(coordinate) : along;
-      seam.at_y = vertical ? along : static_cast<double>(coordinate);
-    }
-  }
-  ++seams_;
-  if (measured_) {
+  seam.step = worst;
+  seam.first_height = first.base + first.multiplier * at->a;
+  seam.second_height = second.base + second.multiplier * at->b;
+  const double along = static_cast<double>(from) + at->at;
+  seam.at_x = vertical ? static_cast<double>(coordinate) : along;
+  seam.at_y = vertical ? along : static_cast<double>(coordinate);
+  if (heard) {
     measured_(seam);
   }
-  if (seam.step > options_.tolerance) {
+  if (over) {
     Keep(seam);
   }
 }
@@ -288,14 +373,6 @@ std::vector<SeamGroup> SeamFinder::Groups() const {
                                                     : a.worst.vertical > b.worst.vertical;
   });
   return groups;
-}
-
-uint64_t SeamFinder::unmatched_cells() const {
-  uint64_t cells = dropped_cells_;
-  for (const auto& [key, open] : open_) {
-    cells += static_cast<uint64_t>(open.end - key.start);
-  }
-  return cells;
 }
 
 }  // namespace terrainmap::surface

@@ -34,6 +34,58 @@ uint8_t ShadeOf(const double w[9], double spacing) {
 
 }  // namespace
 
+namespace {
+
+// gdaldem's shade of the point at column c, row r of the heights z (NaN: none), columns × rows,
+// at the raster's edges or beside a point without a height. z holds three rows, row k at
+// (k mod 3) × columns: r's and those beside it.
+uint8_t EdgeShade(const std::vector<double>& z, int64_t columns, int64_t rows, int64_t c, int64_t r,
+                  double spacing) {
+  const auto h = [&](int64_t cc, int64_t rr) {
+    return z[static_cast<size_t>((rr % 3) * columns + cc)];
+  };
+  const auto has = [&](int64_t cc, int64_t rr) { return !std::isnan(h(cc, rr)); };
+  double w[9];
+  bool whole = true;
+  // gdaldem: in the first and last rows, the columns beyond the edges are the edge's own, and the
+  // row beyond is made by Beyond; in the rows between, the column beyond is.
+  const bool edge_row = r == 0 || r == rows - 1;
+  for (int dr = -1; dr <= 1; ++dr) {
+    for (int dc = -1; dc <= 1; ++dc) {
+      int64_t cc = c + dc, rr = r + dr;
+      double value = 0;
+      bool known = true;
+      if (edge_row) {
+        cc = std::clamp<int64_t>(cc, 0, columns - 1);
+      }
+      const bool row_out = rr < 0 || rr >= rows, column_out = cc < 0 || cc >= columns;
+      if (row_out) {
+        const int64_t in = rr < 0 ? 0 : rows - 1, next = rr < 0 ? 1 : rows - 2;
+        known = has(cc, in) && has(cc, next);
+        value = known ? Beyond(h(cc, in), h(cc, next)) : 0;
+      } else if (column_out) {
+        const int64_t in = cc < 0 ? 0 : columns - 1, next = cc < 0 ? 1 : columns - 2;
+        known = has(in, rr) && has(next, rr);
+        value = known ? Beyond(h(in, rr), h(next, rr)) : 0;
+      } else {
+        known = has(cc, rr);
+        value = known ? h(cc, rr) : 0;
+      }
+      w[(dr + 1) * 3 + (dc + 1)] = known ? value : std::nan("");
+      whole = whole && known;
+    }
+  }
+  if (!whole) {
+    // gdaldem -compute_edges: a neighbour with no height takes the point's own.
+    for (double& value : w) {
+      value = std::isnan(value) ? h(c, r) : value;
+    }
+  }
+  return ShadeOf(w, spacing);
+}
+
+}  // namespace
+
 std::vector<uint8_t> Hillshade(const HeightRaster& raster, double spacing) {
   const View& view = raster.view();
   const int64_t columns = view.columns, rows = view.rows;
@@ -41,53 +93,38 @@ std::vector<uint8_t> Hillshade(const HeightRaster& raster, double spacing) {
   if (columns < 2 || rows < 2) {
     return shade;
   }
-  const auto has = [&](int64_t c, int64_t r) { return raster.KindAt(c, r) == PointKind::kHeight; };
-  const auto h = [&](int64_t c, int64_t r) { return raster.HeightAt(c, r); };
-  for (int64_t r = 0; r < rows; ++r) {
+  // The heights three rows at a time (NaN: none), row k in slot k mod 3.
+  std::vector<double> z(static_cast<size_t>(3 * columns));
+  const auto fill = [&](int64_t r) {
     for (int64_t c = 0; c < columns; ++c) {
-      if (!has(c, r)) {
+      z[static_cast<size_t>((r % 3) * columns + c)] =
+          raster.KindAt(c, r) == PointKind::kHeight ? raster.HeightAt(c, r) : std::nan("");
+    }
+  };
+  fill(0);
+  fill(1);
+  for (int64_t r = 0; r < rows; ++r) {
+    if (r >= 1 && r + 1 < rows) {
+      fill(r + 1);
+    }
+    const auto row = [&](int64_t k) { return static_cast<size_t>((k % 3) * columns); };
+    for (int64_t c = 0; c < columns; ++c) {
+      const size_t at = row(r) + static_cast<size_t>(c);
+      if (std::isnan(z[at])) {
         continue;
       }
-      double w[9];
-      bool whole = true;
-      // gdaldem: in the first and last rows, the columns beyond the edges are the edge's own,
-      // and the row beyond is made by Beyond; in the rows between, the column beyond is.
-      const bool edge_row = r == 0 || r == rows - 1;
-      for (int dr = -1; dr <= 1; ++dr) {
-        for (int dc = -1; dc <= 1; ++dc) {
-          int64_t cc = c + dc, rr = r + dr;
-          double value = 0;
-          bool known = true;
-          if (edge_row) {
-            cc = std::clamp<int64_t>(cc, 0, columns - 1);
-          }
-          const bool row_out = rr < 0 || rr >= rows, column_out = cc < 0 || cc >= columns;
-          if (row_out) {
-            const int64_t in = rr < 0 ? 0 : rows - 1, next = rr < 0 ? 1 : rows - 2;
-            known = has(cc, in) && has(cc, next);
-            value = known ? Beyond(h(cc, in), h(cc, next)) : 0;
-          } else if (column_out) {
-            const int64_t in = cc < 0 ? 0 : columns - 1, next = cc < 0 ? 1 : columns - 2;
-            known = has(in, rr) && has(next, rr);
-            value = known ? Beyond(h(in, rr), h(next, rr)) : 0;
-          } else {
-            known = has(cc, rr);
-            value = known ? h(cc, rr) : 0;
-          }
-          w[(dr + 1) * 3 + (dc + 1)] = value;
-          whole = whole && known;
-          if (!known) {
-            w[(dr + 1) * 3 + (dc + 1)] = std::nan("");
-          }
+      // Inside, with all eight neighbours: the window as it is.
+      if (r > 0 && r < rows - 1 && c > 0 && c < columns - 1) {
+        const size_t up = row(r - 1) + static_cast<size_t>(c);
+        const size_t down = row(r + 1) + static_cast<size_t>(c);
+        const double w[9] = {z[up - 1], z[up],       z[up + 1], z[at - 1],  z[at],
+                             z[at + 1], z[down - 1], z[down],   z[down + 1]};
+        if (std::none_of(std::begin(w), std::end(w), [](double v) { return std::isnan(v); })) {
+          shade[static_cast<size_t>(r * columns + c)] = ShadeOf(w, spacing);
+          continue;
         }
       }
-      if (!whole) {
-        // gdaldem -compute_edges: a neighbour with no height takes the point's own.
-        for (double& value : w) {
-          value = std::isnan(value) ? h(c, r) : value;
-        }
-      }
-      shade[static_cast<size_t>(r * columns + c)] = ShadeOf(w, spacing);
+      shade[static_cast<size_t>(r * columns + c)] = EdgeShade(z, columns, rows, c, r, spacing);
     }
   }
   return shade;

@@ -29,8 +29,13 @@ Paint PaintOf(scene::Rgb rgb) {
 
 class TerrainBuilder {
  public:
-  TerrainBuilder(const TerrainResult& result, std::string_view source, double tolerance)
-      : r_(result), source_(source), tolerance_(tolerance), typesetter_(&faces_) {}
+  TerrainBuilder(const TerrainResult& result, std::string_view source, double tolerance,
+                 bool for_svg)
+      : r_(result),
+        source_(source),
+        tolerance_(tolerance),
+        for_svg_(for_svg),
+        typesetter_(&faces_) {}
 
   scene::Scene Build() {
     Caption();
@@ -79,8 +84,10 @@ class TerrainBuilder {
     top_ = y_;
     const View& v = r_.view;
     auto rgb = std::make_shared<const std::vector<uint8_t>>(r_.rgb);
-    auto png = std::make_shared<const std::string>(
-        png::EncodePng(static_cast<int>(v.columns), static_cast<int>(v.rows), r_.rgb));
+    auto png = for_svg_ ? std::make_shared<const std::string>(
+                              png::EncodePng(static_cast<int>(v.columns), static_cast<int>(v.rows),
+                                             r_.rgb, png::Effort::kFast))
+                        : nullptr;
     scene_.items.push_back(scene::Image{ToTenths(kMargin), ToTenths(top_),
                                         static_cast<int>(v.columns), static_cast<int>(v.rows),
                                         std::move(rgb), std::move(png)});
@@ -215,6 +222,7 @@ class TerrainBuilder {
   const TerrainResult& r_;
   std::string source_;
   double tolerance_;
+  bool for_svg_;
   text::Faces faces_;
   text::Typesetter typesetter_;
   scene::Scene scene_;
@@ -223,9 +231,9 @@ class TerrainBuilder {
 
 }  // namespace
 
-scene::Scene TerrainSceneOf(const TerrainResult& result, std::string_view source,
-                            double tolerance) {
-  return TerrainBuilder(result, source, tolerance).Build();
+scene::Scene TerrainSceneOf(const TerrainResult& result, std::string_view source, double tolerance,
+                            bool for_svg) {
+  return TerrainBuilder(result, source, tolerance, for_svg).Build();
 }
 
 }  // namespace terrainmap::surface

@@ -20,7 +20,9 @@ inline constexpr std::string_view kModel[] = {
 };
 
 // The scene of result, read from source (its name, UTF-8, for the caption); tolerance: the
-// seams', in feet.
-scene::Scene TerrainSceneOf(const TerrainResult& result, std::string_view source, double tolerance);
+// seams', in feet. for_svg: the raster is also encoded as the PNG that the SVG embeds (the PNG
+// writer paints its pixels alone).
+scene::Scene TerrainSceneOf(const TerrainResult& result, std::string_view source, double tolerance,
+                            bool for_svg);
 
 }  // namespace terrainmap::surface

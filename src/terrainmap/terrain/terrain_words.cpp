@@ -152,9 +152,9 @@ std::string SeamText(const SeamGroup& group, const std::string& first_file,
   return text;
 }
 
-void SaySeams(const SeamFinder& finder, const FileList& list, const Names& names,
-              const TerrainCollector& collected, bool from_pipe, TerrainResult* result) {
-  const auto name = [&](uint32_t file) { return names.Quoted(list.NameOf(list.files()[file])); };
+void SaySeams(const SeamFinder& finder, const GridFiles& grids, const Names& names,
+              TerrainResult* result) {
+  const auto name = [&](uint32_t file) { return names.Quoted(grids.files()[file].name); };
   for (const SeamGroup& group : finder.Groups()) {
     const std::string text =
         SeamText(group, name(group.worst.first.file), name(group.worst.second.file));
@@ -171,15 +171,7 @@ void SaySeams(const SeamFinder& finder, const FileList& list, const Names& names
                                 " more seams step beyond the tolerance, between files too many "
                                 "to tell apart");
   }
-  const uint64_t unmatched = finder.unmatched_cells();
-  if (from_pipe && collected.tiles() > collected.kept().size()) {
-    result->findings.Add(
-        collected.kept().back().line,
-        "the description comes from a pipe, which cannot be read again, and its tiles after the "
-        "first " +
-            std::to_string(collected.kept().size()) +
-            " are not measured or drawn: read it from a file");
-  } else if (unmatched > 0) {
+  if (const uint64_t unmatched = finder.unmatched_cells(); unmatched > 0) {
     result->findings.Add(
         1, std::to_string(unmatched) +
                " cells of the tiles' edges could not be matched with their neighbours', as the "

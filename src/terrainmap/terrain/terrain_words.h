@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "terrainmap/files/file_list.h"
 #include "terrainmap/names/names.h"
-#include "terrainmap/terrain/collector.h"
+#include "terrainmap/terrain/grid_files.h"
 #include "terrainmap/terrain/grid_reader.h"
 #include "terrainmap/terrain/seams.h"
 
@@ -27,10 +26,10 @@ std::string GridFaults(const GridSummary& grid);
 // What grid holds, for the files' lines: "129x129 grid, values 0 to 25, 3 NODATA; 28 tiles".
 std::string GridHolds(const GridSummary& grid, uint64_t tiles);
 
-// The seams' findings and notes into result: each group, what could not be matched (from_pipe:
-// the description could not be read again).
-void SaySeams(const SeamFinder& finder, const FileList& list, const Names& names,
-              const TerrainCollector& collected, bool from_pipe, TerrainResult* result);
+// The seams' findings and notes into result: each group, and what could not be matched; grids
+// names the files.
+void SaySeams(const SeamFinder& finder, const GridFiles& grids, const Names& names,
+              TerrainResult* result);
 
 // The finding, or the note, of a group of seams, after its line.
 std::string SeamText(const SeamGroup& group, const std::string& first_file,

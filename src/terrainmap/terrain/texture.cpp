@@ -115,52 +115,30 @@ std::string DecodeTarga(std::string_view bytes, int64_t every, TextureImage* ima
   return "";
 }
 
-void TextureRaster::Load(const FileList& list, const FileChecks& checks,
-                         const TerrainCollector& collected, const Names& names,
-                         std::vector<std::string>* notes) {
-  colours_.assign(static_cast<size_t>(view_.columns * view_.rows), scene::Rgb{});
-  placed_.assign(colours_.size(), 0);
-  for (size_t i = 0; i < list.files().size(); ++i) {
-    const NamedFile& named = list.files()[i];
-    const CheckedFile& checked = checks.files[i];
-    if (named.folder != Folder::kTextures || named.map == NamedFile::kNoMap ||
-        checked.found == CheckedFile::kNotFound || !checks.textures) {
-      continue;
-    }
-    const ListedMap& listed = list.maps()[named.map];
-    const std::string_view name = AsWindowsOpens(list.NameOf(named));
-    port::NativeName path = checks.found[checked.found].path;
-    if (path.empty()) {
-      port::NamePlace places[2];
-      const std::string text = IsAscii(name) ? std::string(name) : names.Decode(name);
-      const size_t count = port::NamePlaces(*checks.textures, name, text, places);
-      if (checked.place >= count) {
-        continue;
-      }
-      path = port::PathOf(*checks.textures, places[checked.place]);
-    }
-    std::string bytes, error;
-    uint64_t size = 0;
-    if (!port::ReadStart(path, size_t{64} << 20, &bytes, &size, &error) || size > bytes.size()) {
-      notes->push_back(names.Quoted(list.NameOf(named)) +
-                       " is not drawn: " + (error.empty() ? "it is larger than 64 MiB" : error));
-      continue;
-    }
-    Loaded loaded;
-    loaded.coverage = listed.coverage;
-    loaded.pixels_per_grid = listed.pixels_per_grid;
-    const int64_t every = std::max<int64_t>(1, view_.step * listed.pixels_per_grid);
-    if (const std::string fault = DecodeTarga(bytes, every, &loaded.image); !fault.empty()) {
-      notes->push_back(names.Quoted(list.NameOf(named)) + " is not drawn: " + fault);
-      continue;
-    }
-    std::vector<int64_t> numbers = listed.others;
-    numbers.push_back(listed.number);
-    for (const int64_t number : numbers) {
-      maps_[number] = loaded;
-    }
+TextureRaster::TextureRaster(const View& view)
+    : view_(view),
+      colours_(static_cast<size_t>(view.columns * view.rows), scene::Rgb{}),
+      placed_(colours_.size(), 0) {}
+
+std::string TextureRaster::Load(int64_t number, const port::NativeName& path, int64_t coverage,
+                                int64_t pixels_per_grid) {
+  std::string bytes, error;
+  uint64_t size = 0;
+  if (!port::ReadStart(path, size_t{64} << 20, &bytes, &size, &error)) {
+    return "it cannot be read: " + error;
   }
-  (void)collected;
+  if (size > bytes.size()) {
+    return "it is larger than 64 MiB";
+  }
+  Loaded loaded;
+  loaded.coverage = coverage;
+  loaded.pixels_per_grid = pixels_per_grid;
+  const int64_t every = std::max<int64_t>(1, view_.step * pixels_per_grid);
+  if (std::string fault = DecodeTarga(bytes, every, &loaded.image); !fault.empty()) {
+    return fault;
+  }
+  maps_[number] = std::move(loaded);
+  return "";
 }
 
 void TextureRaster::Place(int64_t map, int64_t x, int64_t y) {

@@ -9,10 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "terrainmap/files/file_checks.h"
-#include "terrainmap/files/file_list.h"
+#include "port/files.h"
 #include "terrainmap/picture/scene.h"
-#include "terrainmap/terrain/collector.h"
 #include "terrainmap/terrain/heights.h"
 
 namespace terrainmap::surface {
@@ -31,12 +29,14 @@ std::string DecodeTarga(std::string_view bytes, int64_t every, TextureImage* ima
 
 class TextureRaster {
  public:
-  explicit TextureRaster(const View& view) : view_(view) {}
+  explicit TextureRaster(const View& view);
 
-  // Decodes the image of each texture map of collected that --files found (checks), telling in
-  // notes those that cannot be.
-  void Load(const FileList& list, const FileChecks& checks, const TerrainCollector& collected,
-            const Names& names, std::vector<std::string>* notes);
+  // Decodes the Targa image at path as texture map number's, which lays coverage cells a side at
+  // pixels_per_grid pixels a cell. Returns why it cannot ("" when it can).
+  std::string Load(int64_t number, const port::NativeName& path, int64_t coverage,
+                   int64_t pixels_per_grid);
+  // Whether map number's image was decoded.
+  bool Has(int64_t number) const { return maps_.count(number) != 0; }
   // Lays map's image with its south-west corner at cell x, y over the points it covers.
   void Place(int64_t map, int64_t x, int64_t y);
 

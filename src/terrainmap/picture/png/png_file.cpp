@@ -84,7 +84,7 @@ void Deflate(z_stream* stream, const std::vector<uint8_t>& in, bool finish, std:
 
 }  // namespace
 
-std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
+std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb, Effort effort) {
   std::string png = "\x89PNG\r\n\x1a\n";
   std::string header;
   BigEndian(static_cast<uint32_t>(width), &header);
@@ -93,7 +93,8 @@ std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
   Chunk("IHDR", header, &png);
 
   z_stream stream{};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+  if (deflateInit(&stream, effort == Effort::kFast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION) !=
+      Z_OK) {
     throw std::bad_alloc();
   }
   const size_t length = static_cast<size_t>(width) * kPixel;

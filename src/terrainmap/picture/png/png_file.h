@@ -7,9 +7,14 @@
 
 namespace terrainmap::png {
 
+// How hard zlib tries: its default, or its fastest (for a picture most of whose pixels are a
+// raster of the terrain, which compresses little better for the effort).
+enum class Effort { kDefault, kFast };
+
 // The PNG file (8-bit RGB, not interlaced) of an image width by height pixels (both above 0),
 // rgb holding its rows from the top, three bytes a pixel: each row filtered as it compresses
 // best, the whole deflated by zlib. Runs out of memory as an allocation does (std::bad_alloc).
-std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb);
+std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb,
+                      Effort effort = Effort::kDefault);
 
 }  // namespace terrainmap::png

@@ -233,10 +233,10 @@ Canvas Paint(const scene::Scene& scene, text::Faces* faces) {
   return Painter(scene, faces).Paint();
 }
 
-std::string PngOf(const scene::Scene& scene) {
+std::string PngOf(const scene::Scene& scene, Effort effort) {
   text::Faces faces;
   const Canvas canvas = Paint(scene, &faces);
-  return EncodePng(canvas.width(), canvas.height(), canvas.pixels());
+  return EncodePng(canvas.width(), canvas.height(), canvas.pixels(), effort);
 }
 
 }  // namespace terrainmap::png

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "terrainmap/picture/png/png_file.h"
 #include "terrainmap/picture/png/raster.h"
 #include "terrainmap/picture/scene.h"
 #include "terrainmap/picture/text/fonts.h"
@@ -14,7 +15,8 @@ namespace terrainmap::png {
 // its texts set in faces, which inflates those they need.
 Canvas Paint(const scene::Scene& scene, text::Faces* faces);
 
-// The PNG file of scene's image (8-bit RGB). Runs out of memory as an allocation does.
-std::string PngOf(const scene::Scene& scene);
+// The PNG file of scene's image (8-bit RGB), compressed with effort. Runs out of memory as an
+// allocation does.
+std::string PngOf(const scene::Scene& scene, Effort effort = Effort::kDefault);
 
 }  // namespace terrainmap::png
