@@ -128,6 +128,8 @@ class FolderIndex {
   // file.
   bool Holds(const NativeName& name) const;
   bool HoldsFolder(const NativeName& name) const;
+  // Whether anything at all is called name there: a file, a folder, a pipe, a device or a socket.
+  bool HoldsAny(const NativeName& name) const;
   // How many files (folders) the folder holds that are called name but for the letter case, as
   // Windows compares names, when none is called name exactly; the one in *actual when there is
   // one. Always 0 on Windows, whose file systems compare names so already.
@@ -145,6 +147,7 @@ class FolderIndex {
     size_t OtherCase(const NativeName& name, NativeName* actual) const;
   };
   Names files_, folders_;
+  std::unordered_set<NativeName> others_;  // entries that are neither: pipes, devices, sockets
   bool listed_ = false;
   std::string error_;
 };

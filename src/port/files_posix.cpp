@@ -169,6 +169,8 @@ FolderIndex::FolderIndex(const NativeName& folder) {
       files_.exact.emplace(name);
     } else if (is_folder && name != "." && name != "..") {
       folders_.exact.emplace(name);
+    } else if (!is_folder) {
+      others_.emplace(name);
     }
   }
   listed_ = errno == 0;
@@ -184,6 +186,10 @@ bool FolderIndex::Holds(const NativeName& name) const {
 
 bool FolderIndex::HoldsFolder(const NativeName& name) const {
   return folders_.exact.count(name) != 0;
+}
+
+bool FolderIndex::HoldsAny(const NativeName& name) const {
+  return Holds(name) || HoldsFolder(name) || others_.count(name) != 0;
 }
 
 namespace {

@@ -312,6 +312,10 @@ bool FolderIndex::HoldsFolder(const NativeName& name) const {
   return folders_.exact.count(Upper(name)) != 0;
 }
 
+bool FolderIndex::HoldsAny(const NativeName& name) const {
+  return Holds(name) || HoldsFolder(name);  // every entry that is no folder is among the files
+}
+
 size_t FolderIndex::Names::OtherCase(const NativeName&, NativeName*) const {
   return 0;
 }

@@ -342,8 +342,10 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
   Found found;
   size_t others = 0;
   bool cannot_tell = false;
+  bool nothing_at[2] = {false, false};  // told by the lookup: no need to ask what is there
   for (size_t place = 0; place < count && found.presence != port::Presence::kFile; ++place) {
     found = lookup.Find(*folder, places[place]);
+    nothing_at[place] = found.nothing_there;
     if (found.presence == port::Presence::kFile) {
       file->place = static_cast<uint8_t>(place);
     }
@@ -362,6 +364,9 @@ std::optional<FoundFile> LookFor(const FileList& list, const NamedFile& named, c
       return std::nullopt;
     }
     for (size_t place = 0; place < count && there.fault.empty(); ++place) {
+      if (nothing_at[place]) {
+        continue;
+      }
       if (const std::string_view what = port::WhatIsAt(port::PathOf(*folder, places[place]));
           !what.empty()) {
         there.fault = std::string(what) + " has its name, not a file";

@@ -89,7 +89,12 @@ Found FolderLookup::Entry(const port::NativeName& dir, const port::NativeName& n
   port::NativeName actual;
   const size_t others =
       folder ? index.OtherCaseFolder(name, &actual) : index.OtherCase(name, &actual);
-  return others == 1 ? There(Join(dir, actual)) : NotThere(others);
+  if (others == 1) {
+    return There(Join(dir, actual));
+  }
+  Found missing = NotThere(others);
+  missing.nothing_there = !index.HoldsAny(name);
+  return missing;
 }
 
 Found FolderLookup::FolderBelow(const port::NativeName& base, const port::NativeName& in) {
@@ -125,8 +130,9 @@ Found FolderLookup::Find(const port::NativeName& folder, const port::NamePlace& 
   if (place.folder.empty()) {
     return Entry(folder, place.file, false);
   }
-  const Found in = FolderBelow(folder, place.folder);
+  Found in = FolderBelow(folder, place.folder);
   if (in.presence != port::Presence::kFile) {
+    in.nothing_there = in.presence == port::Presence::kNone;  // a folder on its way is not there
     return in;
   }
   Found found = Entry(in.path.empty() ? place.folder : in.path, place.file, false);

@@ -25,6 +25,9 @@ struct Found {
   // kNone: how many files are called so but for the letter case (more than one: which of them
   // Windows would open cannot be told).
   size_t others = 0;
+  // kNone: nothing at all is called so where it was looked for (no folder, pipe or device
+  // either), as a listing or a missing folder on its way told; false when that was not told.
+  bool nothing_there = false;
   // kUnknown: the folder that could not be looked in, and the system's reason.
   port::NativeName folder;
   std::string error;
