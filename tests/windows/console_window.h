@@ -14,6 +14,7 @@
 
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "windows/display.h"
 
 namespace test_support {
 
@@ -352,13 +353,9 @@ class ReadOnlyFolder {
 class Console : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) {
-      GTEST_SKIP() << "no display (DISPLAY is not set) for a console window";
-    }
-    const char* wanted = std::getenv("TERRAINDESC_TEST_CODE_PAGE");
-    if (wanted != nullptr) {
-      ASSERT_EQ(static_cast<int>(GetACP()), std::atoi(wanted))
-          << "the locale did not give the code page";
+    windows_test::NeedDisplay("a console window");
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
   }
 

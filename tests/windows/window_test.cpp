@@ -17,6 +17,7 @@
 #include "port/maker_window_ids.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "windows/display.h"
 
 namespace test_support {
 namespace {
@@ -303,13 +304,9 @@ std::vector<std::wstring> FilesIn(const std::filesystem::path& dir) {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) {
-      GTEST_SKIP() << "no display (DISPLAY is not set) for a window";
-    }
-    const char* wanted = std::getenv("TERRAINDESC_TEST_CODE_PAGE");
-    if (wanted != nullptr) {
-      ASSERT_EQ(static_cast<int>(GetACP()), std::atoi(wanted))
-          << "the locale did not give the code page";
+    windows_test::NeedDisplay("a window");
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
     // The texture's folder, named in the code page's script, and the program's, elsewhere.
     maps_ = dir_.path() / (Word() + L" maps");
