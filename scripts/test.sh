@@ -16,6 +16,10 @@ install_missing "${build_needs[@]}" cmake cmake g++ g++ clang++ clang clang-form
   i686-w64-mingw32-g++-win32 g++-mingw-w64-i686 /usr/i686-w64-mingw32/lib/libz.a libz-mingw-w64-dev \
   wine wine dpkg:wine32:i386 wine32:i386 \
   /usr/share/i18n/locales/ja_JP locales Xvfb xvfb || exit 1
+# GDAL, which --terrain's shade is held to; where it cannot be installed, that test says it is
+# skipped, and the summary counts it.
+install_missing gdaldem gdal-bin dpkg:python3-gdal python3-gdal dpkg:python3-numpy python3-numpy ||
+  echo "GDAL could not be installed: the test against gdaldem is skipped" >&2
 
 passed=0
 failed=0
