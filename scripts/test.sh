@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and tests everything, in about five and a half minutes on two cores (more the first
+# Builds and tests everything, in about eighteen minutes on two cores (more the first
 # time, with the packages to install): installs what the build needs when it is missing, then
 # checks the formatting and runs every suite, each in a build directory of its own: the native
 # tests, the same under AddressSanitizer and UndefinedBehaviorSanitizer, both fuzzers for a minute
