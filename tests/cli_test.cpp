@@ -286,6 +286,36 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
   EXPECT_EQ(window.status, 0) << window.err;
   EXPECT_NE(window.out.find("(--window)"), std::string::npos);
   EXPECT_EQ(window.out.find("NODATA"), std::string::npos);
+  // A window not within the terrain (768 cells a side) is said: drawn where it reaches in, and
+  // refused where nothing of it does.
+  const struct {
+    const char* window;
+    int status;
+    const char* said;  // on standard error; "" for nothing of the window
+  } windows[] = {
+      {"0,0,768,768", 0, ""},
+      {"512,512,769,768", 0,
+       "note: --window 512,512,769,768 reaches past the terrain, cells 0..768 by 0..768: cells "
+       "512..768 by 512..768 are drawn\n"},
+      {"768,0,1000,256", 2,
+       "terrainmap: --window 768,0,1000,256 lies outside the terrain, cells 0..768 by 0..768: "
+       "nothing of it can be drawn\n"},
+      {"0,768,256,1000", 2,
+       "terrainmap: --window 0,768,256,1000 lies outside the terrain, cells 0..768 by 0..768: "
+       "nothing of it can be drawn\n"},
+  };
+  for (const auto& row : windows) {
+    const ProcessResult drawn = RunProgram("terrainmap",
+                                           {"--terrain", "--format", "svg", "--window", row.window,
+                                            "--dir", "terrain/clean", "w3.txt"},
+                                           dir.path());
+    EXPECT_EQ(drawn.status, row.status) << row.window << "\n" << drawn.err;
+    const std::string said = row.said;
+    EXPECT_EQ(drawn.err.find(said.empty() ? "--window" : said) != std::string::npos, !said.empty())
+        << row.window << "\n"
+        << drawn.err;
+    EXPECT_EQ(drawn.out.empty(), row.status == 2) << row.window;
+  }
 
   // Several descriptions, as dropped on the program: the one whose grids are beside it gets
   // NAME.terrain.png beside its picture, and what its seams are; the other its picture alone.

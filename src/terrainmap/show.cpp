@@ -267,6 +267,9 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
                         : ": the terrain's files do not make it whole, as the lines above say.\n");
   std::string error;
   port::WriteText(Stream::kError, told, &error);
+  if (!result.window_outside.empty()) {
+    return Fail("terrainmap: " + prefix + result.window_outside + "\n");
+  }
   const PictureGoes goes =
       WherePictureGoes(run.options.output != nullptr, run.command_line.own_window, run.several,
                        source != nullptr, run.to_terminal);

@@ -3,6 +3,8 @@
 #include "terrainmap/terrain/terrain_run.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "terrainmap/names/words.h"
 #include "terrainmap/terrain/terrain_words.h"
@@ -177,6 +179,26 @@ void Paint(const HeightRaster& raster, const TextureRaster* textures, double res
               textured ? &textures->colours() : nullptr, textured ? &textures->placed() : nullptr);
 }
 
+// What is said of the --window asked for when it is not wholly within the terrain: into
+// result->window_outside when nothing of it is, else a note naming the cells drawn.
+void SayWindow(const std::array<int64_t, 4>& window, TerrainResult* result) {
+  const auto cells = [](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    return "cells " + std::to_string(x0) + ".." + std::to_string(x1) + " by " + std::to_string(y0) +
+           ".." + std::to_string(y1);
+  };
+  const auto [x0, y0, x1, y1] = window;
+  const std::string asked = "--window " + std::to_string(x0) + "," + std::to_string(y0) + "," +
+                            std::to_string(x1) + "," + std::to_string(y1);
+  const std::string terrain = "the terrain, " + cells(0, result->width, 0, result->breadth);
+  if (x0 >= result->width || y0 >= result->breadth || x1 <= 0 || y1 <= 0) {
+    result->window_outside = asked + " lies outside " + terrain + ": nothing of it can be drawn";
+  } else if (x0 < 0 || y0 < 0 || x1 > result->width || y1 > result->breadth) {
+    const View& v = result->view;
+    result->notes.push_back(asked + " reaches past " + terrain + ": " +
+                            cells(v.x0, v.x1, v.y0, v.y1) + " are drawn");
+  }
+}
+
 }  // namespace
 
 void CheckTerrain(const FileList& list, TerrainListener& terrain, const Folders& folders,
@@ -191,6 +213,9 @@ void CheckTerrain(const FileList& list, TerrainListener& terrain, const Folders&
   result->width = terrain.width();
   result->breadth = terrain.breadth();
   result->tiles = terrain.tiles();
+  if (terrain.options().window && terrain.started()) {
+    SayWindow(*terrain.options().window, result);
+  }
   result->upside_down = terrain.upside_down();
   result->not_read_tiles = terrain.not_read_tiles();
   result->smallest_tile = terrain.smallest_tile();

@@ -24,7 +24,10 @@ struct TerrainResult {
   std::vector<std::string> files;   // a line for each elevation file: what its grid holds
   bool whole = true;                // no finding: status 0
   std::string output_read;          // the file the description names that -o names; "" for none
-  uint64_t grids_read = 0;          // elevation files read as grids
+  // What is said of a --window that lies wholly outside the terrain, of which no picture is
+  // drawn; "" for none.
+  std::string window_outside;
+  uint64_t grids_read = 0;  // elevation files read as grids
   // The picture's makings.
   int64_t width = 0, breadth = 0;  // the terrain's, in cells
   View view;
