@@ -192,8 +192,8 @@ class TerrainBuilder {
       Ramp();
     }
     Line(
-        "Shaded by Horn's gradient as gdaldem hillshade computes it, light from 315 degrees at "
-        "45" +
+        "Shaded by Horn's gradient as gdaldem hillshade computes it, light from 315 degrees, "
+        "45 degrees high" +
         std::string(r_.look == Look::kTexture && r_.textured
                         ? "; the texture maps' own pixels where placed"
                         : ""));
