@@ -296,13 +296,13 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
       {"0,0,768,768", 0, ""},
       {"512,512,769,768", 0,
        "note: --window 512,512,769,768 reaches past the terrain, cells 0..768 by 0..768: cells "
-       "512..768 by 512..768 are drawn\n"},
+       "512..768 by 512..768 are drawn"},
       {"768,0,1000,256", 2,
        "terrainmap: --window 768,0,1000,256 lies outside the terrain, cells 0..768 by 0..768: "
-       "nothing of it can be drawn\n"},
+       "nothing of it can be drawn"},
       {"0,768,256,1000", 2,
        "terrainmap: --window 0,768,256,1000 lies outside the terrain, cells 0..768 by 0..768: "
-       "nothing of it can be drawn\n"},
+       "nothing of it can be drawn"},
   };
   for (const auto& row : windows) {
     const ProcessResult drawn = RunProgram("terrainmap",
