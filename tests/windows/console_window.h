@@ -20,30 +20,9 @@ namespace test_support {
 
 inline constexpr std::wstring_view kPrompt = L"Press Enter to close this window.";
 
-inline std::string Utf8(std::wstring_view wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
-}
-
 // An argument on a command line as Explorer writes one: in double quotes when it holds a space.
 inline std::wstring Quoted(const std::wstring& arg) {
   return arg.find(L' ') == std::wstring::npos ? arg : L"\"" + arg + L"\"";
-}
-
-// A word in the script of the code page the tests run in, for names.
-inline std::wstring Word() {
-  switch (GetACP()) {
-    case 932:
-      return L"\u5730\u5f62";  // 地形
-    case 1251:
-      return L"\u041a\u0430\u0440\u0442\u0430";  // Карта
-    default:
-      return L"Donn\u00e9es";  // Données
-  }
 }
 
 // A console window and the program started in it. This process attaches to the window to type
@@ -353,7 +332,7 @@ class ReadOnlyFolder {
 class Console : public ::testing::Test {
  protected:
   void SetUp() override {
-    windows_test::NeedDisplay("a console window");
+    NeedDisplay("a console window");
     if (IsSkipped() || HasFatalFailure()) {
       return;
     }

@@ -1,12 +1,15 @@
-// What every test of a window under Wine needs first: a display, and the code page it was run in.
+// What the tests of windows under Wine share: a display, the code page they run in, and text in
+// its script.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
-namespace windows_test {
+namespace test_support {
 
 // Skips the calling test when no display is set for what (a window Wine opens only on one), and
 // fails it when TERRAINDESC_TEST_CODE_PAGE names a code page the locale did not give. The caller
@@ -22,4 +25,26 @@ inline void NeedDisplay(const char* what) {
   }
 }
 
-}  // namespace windows_test
+// wide in UTF-8.
+inline std::string Utf8(std::wstring_view wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                      nullptr, nullptr);
+  return text;
+}
+
+// A word in the script of the code page the tests run in, for names.
+inline std::wstring Word() {
+  switch (GetACP()) {
+    case 932:
+      return L"\u5730\u5f62";  // 地形
+    case 1251:
+      return L"\u041a\u0430\u0440\u0442\u0430";  // Карта
+    default:
+      return L"Donn\u00e9es";  // Données
+  }
+}
+
+}  // namespace test_support

@@ -22,27 +22,6 @@
 namespace test_support {
 namespace {
 
-std::string Utf8(std::wstring_view wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
-}
-
-// A word in the script of the code page the tests run in, for names.
-std::wstring Word() {
-  switch (GetACP()) {
-    case 932:
-      return L"\u5730\u5f62";  // 地形
-    case 1251:
-      return L"\u041a\u0430\u0440\u0442\u0430";  // Карта
-    default:
-      return L"Donn\u00e9es";  // Données
-  }
-}
-
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
@@ -304,7 +283,7 @@ std::vector<std::wstring> FilesIn(const std::filesystem::path& dir) {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    windows_test::NeedDisplay("a window");
+    NeedDisplay("a window");
     if (IsSkipped() || HasFatalFailure()) {
       return;
     }
