@@ -136,6 +136,19 @@ std::string SaveBeside(const Run& run, const Names& names, const std::string& dr
               : "To save it elsewhere, give it a file with -o FILE.\n");
 }
 
+// Writes drawn whole to the file of -o. Returns what is said of it, the picture named as picture
+// ("The picture"), and kFailed into *status when it cannot be written.
+std::string SaveToOutput(const Run& run, const std::string& drawn, std::string_view picture,
+                         int* status) {
+  const std::string path = PathText(run.options.output->path, run.command_line.own_window);
+  std::string error;
+  if (!WriteWhole(run, run.options.output->path, drawn, &error)) {
+    *status = exit_status::kFailed;
+    return "terrainmap: cannot write " + path + ": " + error + "\n";
+  }
+  return std::string(picture) + " is saved in " + path + "\n";
+}
+
 // The command that saves the picture (options before the description) of the description source
 // names (nullptr: standard input) into picture, on a line of its own, whole, as the shell takes
 // it back wherever it is pasted.
@@ -201,14 +214,8 @@ int ShowPicture(const Run& run, PictureGoes goes, const port::Argument* source,
     where = SaveBeside(
         run, [&](int n) { return NumberedBeside(*source, Extension(format), n); },
         Drawn(picture, source_text, format), format, &status);
-  } else if (!WriteWhole(run, run.options.output->path, Drawn(picture, source_text, format),
-                         &error)) {
-    where = "terrainmap: cannot write " +
-            PathText(run.options.output->path, run.command_line.own_window) + ": " + error + "\n";
-    status = exit_status::kFailed;
   } else {
-    where = "The picture is saved in " +
-            PathText(run.options.output->path, run.command_line.own_window) + "\n";
+    where = SaveToOutput(run, Drawn(picture, source_text, format), "The picture", &status);
   }
   // Without a terminal to tell, only a failure is said; a failure goes to standard error, after
   // the verdict.
@@ -225,21 +232,14 @@ std::string ShowNotWhole(const Run& run, PictureGoes goes, const port::Argument*
                          const std::string& source_text) {
   const PictureFormat format = FormatOf(run.options, goes == PictureGoes::kBesideDescription);
   const std::string drawn = Drawn(picture, source_text, format, &findings);
-  std::string error;
-  const bool full = run.command_line.own_window;
+  int ignored = exit_status::kFailed;  // the run's status is its findings'
   switch (goes) {
     case PictureGoes::kOutputFile:
-      return WriteWhole(run, run.options.output->path, drawn, &error)
-                 ? "The picture, its findings marked, is saved in " +
-                       PathText(run.options.output->path, full) + "\n"
-                 : "terrainmap: cannot write " + PathText(run.options.output->path, full) + ": " +
-                       error + "\n";
-    case PictureGoes::kBesideDescription: {
-      int ignored = exit_status::kFailed;
+      return SaveToOutput(run, drawn, "The picture, its findings marked,", &ignored);
+    case PictureGoes::kBesideDescription:
       return SaveBeside(
           run, [&](int n) { return NumberedBeside(*source, Extension(format), n); }, drawn, format,
           &ignored);
-    }
     case PictureGoes::kStandardOutput:
     case PictureGoes::kNowhere:
       break;
@@ -314,14 +314,8 @@ int ShowTerrain(const Run& run, const port::Argument* source, const std::string&
                                    : PathText(TerrainBeside(*source, format), false)) +
                 "\n";
         status = exit_status::kFailed;
-      } else if (WriteWhole(run, run.options.output->path, drawn(), &error)) {
-        where = "The picture is saved in " +
-                PathText(run.options.output->path, run.command_line.own_window) + "\n";
       } else {
-        where = "terrainmap: cannot write " +
-                PathText(run.options.output->path, run.command_line.own_window) + ": " + error +
-                "\n";
-        status = exit_status::kFailed;
+        where = SaveToOutput(run, drawn(), "The picture", &status);
       }
       break;
   }
