@@ -179,23 +179,28 @@ void Paint(const HeightRaster& raster, const TextureRaster* textures, double res
               textured ? &textures->colours() : nullptr, textured ? &textures->placed() : nullptr);
 }
 
-// What is said of the --window asked for when it is not wholly within the terrain: into
-// result->window_outside when nothing of it is, else a note naming the cells drawn.
+// What is said of the --window asked for when the view, the window cut to the terrain, is not it:
+// into result->window_outside when nothing of it is left (the window's sides are apart), else a
+// note naming the cells drawn.
 void SayWindow(const std::array<int64_t, 4>& window, TerrainResult* result) {
   const auto cells = [](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
     return "cells " + std::to_string(x0) + ".." + std::to_string(x1) + " by " + std::to_string(y0) +
            ".." + std::to_string(y1);
   };
   const auto [x0, y0, x1, y1] = window;
-  const std::string asked = "--window " + std::to_string(x0) + "," + std::to_string(y0) + "," +
-                            std::to_string(x1) + "," + std::to_string(y1);
-  const std::string terrain = "the terrain, " + cells(0, result->width, 0, result->breadth);
-  if (x0 >= result->width || y0 >= result->breadth || x1 <= 0 || y1 <= 0) {
-    result->window_outside = asked + " lies outside " + terrain + ": nothing of it can be drawn";
-  } else if (x0 < 0 || y0 < 0 || x1 > result->width || y1 > result->breadth) {
-    const View& v = result->view;
-    result->notes.push_back(asked + " reaches past " + terrain + ": " +
-                            cells(v.x0, v.x1, v.y0, v.y1) + " are drawn");
+  const View& v = result->view;
+  if (v.x0 == x0 && v.y0 == y0 && v.x1 == x1 && v.y1 == y1) {
+    return;
+  }
+  const bool outside = v.x0 == v.x1 || v.y0 == v.y1;
+  const std::string said = "--window " + std::to_string(x0) + "," + std::to_string(y0) + "," +
+                           std::to_string(x1) + "," + std::to_string(y1) + " " +
+                           (outside ? "lies outside" : "reaches past") + " the terrain, " +
+                           cells(0, result->width, 0, result->breadth) + ": ";
+  if (outside) {
+    result->window_outside = said + "nothing of it can be drawn";
+  } else {
+    result->notes.push_back(said + cells(v.x0, v.x1, v.y0, v.y1) + " are drawn");
   }
 }
 
