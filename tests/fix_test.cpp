@@ -209,18 +209,75 @@ TEST(Fix, WhatATableCannotHold) {
 }
 
 TEST(Fix, TakesSectionsWholeUnlessToldNot) {
-  // By default the second reading takes terraindesc's placements and tiles a section at a time,
-  // or passes them on unread, but for the last, which ends too near the end of the bytes.
+  // By default terraindesc's placements and tiles are taken a section at a time, but for the
+  // last, which ends too near the end of the bytes: by the check of a whole description, and by
+  // the second reading of one with a mend (an empty line first), which passes them on unread.
   const std::string whole = test_support::Width3(kData);
   const auto lines_from = [&](std::string_view header) {
     return static_cast<uint64_t>(
         std::count(whole.begin() + static_cast<ptrdiff_t>(whole.rfind(header)), whole.end(), '\n'));
   };
   const uint64_t sections = lines_from("[TexturePlacement_1]") - lines_from("[ElevationFile_33]");
-  EXPECT_EQ(test_support::MendOnce(whole).lines_taken_whole, sections);
-  FixOptions lines;
-  lines.whole_sections = false;
-  EXPECT_EQ(test_support::MendOnce(whole, lines).lines_taken_whole, 0u);
+  for (const std::string& text : {whole, "\r\n" + whole}) {
+    const Mended mended = test_support::MendOnce(text);
+    EXPECT_EQ(mended.mends.empty(), text == whole);
+    EXPECT_EQ(mended.lines_taken_whole, sections);
+    FixOptions lines;
+    lines.whole_sections = false;
+    EXPECT_EQ(test_support::MendOnce(text, lines).lines_taken_whole, 0u);
+  }
+}
+
+// A description in memory read in chunks of kChunk bytes, counting the bytes read in all.
+class CountedSource : public Source {
+ public:
+  static constexpr size_t kChunk = 256;
+  explicit CountedSource(std::string_view text) : text_(text) {}
+  bool Next(std::string_view* chunk, std::string*) override {
+    *chunk = text_.substr(at_, std::min(kChunk, text_.size() - at_));
+    at_ += chunk->size();
+    read += chunk->size();
+    return true;
+  }
+  Rewound Rewind(std::string*) override {
+    at_ = 0;
+    return Rewound::kToStart;
+  }
+  uint64_t read = 0;
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+TEST(Fix, AWholeDescriptionIsCheckedThenCopied) {
+  // The check reads a description first, to its first finding: one it calls whole is then
+  // copied, two readings in all; any other is read twice more, to learn and to mend.
+  const std::string whole = test_support::Width3(kData);
+  std::string count_off = whole, lf = whole;
+  count_off.replace(count_off.find("TotalElevationFiles=33"), 22, "TotalElevationFiles=34");
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) {
+    lf.erase(at, 1);
+  }
+  const struct {
+    std::string_view what, text;
+    uint64_t read;  // bytes read in all
+  } kCases[] = {
+      {"whole", whole, 2 * whole.size()},
+      {"a count found wrong at the end", count_off, 3 * count_off.size()},
+      {"LF alone, found on the first line", lf, 2 * lf.size() + CountedSource::kChunk},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CountedSource source(c.text);
+    TextTarget target;
+    FixReport report;
+    std::string error;
+    ASSERT_EQ(Fix(source, target, {}, &report, &error), FixOutcome::kMended) << error;
+    EXPECT_EQ(source.read, c.read);
+    EXPECT_EQ(target.text == c.text, report.mends.empty());
+    EXPECT_EQ(report.findings.Report(), "");
+  }
 }
 
 TEST(Fix, APipeIsNotReadTwice) {

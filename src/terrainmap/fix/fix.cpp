@@ -1,4 +1,5 @@
-// The two readings of --fix, and the reading of what it wrote.
+// The readings of --fix: the check that finds nothing to mend, or the two that mend, and the
+// reading of what is written.
 #include "terrainmap/fix/fix.h"
 
 #include <utility>
@@ -8,8 +9,75 @@
 namespace terrainmap {
 namespace {
 
-// The first reading: what the second needs to know. kNotMended when the description cannot be
-// mended.
+// Whether description is whole as the check reads it with every line ended in CR LF: the check
+// names every fault --fix mends, so there is then nothing to mend. The reading stops at the first
+// finding. kFailed when the description cannot be read; the lines the check read a section at a
+// time in *lines_whole.
+FixOutcome Whole(Source& description, const FixOptions& options, bool* whole, uint64_t* lines_whole,
+                 std::string* error) {
+  ReaderOptions strict = options.reading;
+  strict.strict_line_ends = true;
+  strict.max_findings = 1;
+  DescriptionReader reader(nullptr, strict);
+  *whole = false;
+  std::string why;
+  for (std::string_view bytes;;) {
+    if (!description.Next(&bytes, &why)) {
+      *error = "cannot read " + options.name + ": " + why;
+      return FixOutcome::kFailed;
+    }
+    if (bytes.empty()) {
+      break;
+    }
+    reader.Feed(bytes);
+    if (reader.found()) {
+      return FixOutcome::kMended;
+    }
+  }
+  *whole = reader.Finish().empty() && reader.wrong_cover() == nullptr;
+  *lines_whole = reader.lines_read_whole();
+  return FixOutcome::kMended;
+}
+
+// Goes back to the description's first byte for the next reading; else why not in *error.
+FixOutcome Again(Source& description, const FixOptions& options, std::string* error) {
+  std::string why;
+  switch (description.Rewind(&why)) {
+    case Rewound::kToStart:
+      return FixOutcome::kMended;
+    case Rewound::kCannot:
+      *error = options.name +
+               " is not mended: --fix reads a description twice, and a pipe cannot be read "
+               "again; give it a file";
+      return FixOutcome::kNotMended;
+    case Rewound::kFailed:
+      break;
+  }
+  *error = "cannot read " + options.name + " again: " + why;
+  return FixOutcome::kFailed;
+}
+
+// A description with nothing to mend, written to target as it stands.
+FixOutcome Copy(Source& description, FixTarget& target, const FixOptions& options,
+                std::string* error) {
+  std::string why;
+  for (std::string_view bytes;;) {
+    if (!description.Next(&bytes, &why)) {
+      *error = "cannot read " + options.name + ": " + why;
+      return FixOutcome::kFailed;
+    }
+    if (bytes.empty() ? !target.Commit(&why) : !target.Write(bytes, &why)) {
+      *error = "cannot write " + target.Name() + ": " + why;
+      return FixOutcome::kFailed;
+    }
+    if (bytes.empty()) {
+      return FixOutcome::kMended;
+    }
+  }
+}
+
+// The first reading of a description to mend: what the second needs to know. kNotMended when the
+// description cannot be mended.
 FixOutcome Learn(Source& description, const FixOptions& options, Learned* learned,
                  std::string* error) {
   Mender mender(nullptr, nullptr, options.encoding, options.whole_sections);
@@ -30,30 +98,13 @@ FixOutcome Learn(Source& description, const FixOptions& options, Learned* learne
   }
 }
 
-}  // namespace
-
-FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options, FixReport* report,
-               std::string* error) {
-  Learned learned;
-  if (const FixOutcome learning = Learn(description, options, &learned, error);
-      learning != FixOutcome::kMended) {
-    return learning;
-  }
-  std::string why;
-  switch (description.Rewind(&why)) {
-    case Rewound::kToStart:
-      break;
-    case Rewound::kCannot:
-      *error = options.name +
-               " is not mended: --fix reads a description twice, and a pipe cannot be read "
-               "again; give it a file";
-      return FixOutcome::kNotMended;
-    case Rewound::kFailed:
-      *error = "cannot read " + options.name + " again: " + why;
-      return FixOutcome::kFailed;
-  }
+// Mends description, read once already as learned tells, into target while the reader checks
+// what is written.
+FixOutcome Mend(Source& description, const Learned& learned, FixTarget& target,
+                const FixOptions& options, FixReport* report, std::string* error) {
   MendedSource mended(description, learned, target, options, &report->mends);
   report->findings = Findings(options.reading.max_findings);
+  std::string why;
   const bool checked = Check(mended, nullptr, options.reading, &report->findings, &why);
   report->lines_taken_whole = mended.lines_taken_whole();
   if (!checked) {
@@ -75,6 +126,37 @@ FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options
     }
   }
   return FixOutcome::kMended;
+}
+
+}  // namespace
+
+FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options, FixReport* report,
+               std::string* error) {
+  if (options.whole_sections) {
+    bool whole = false;
+    uint64_t lines_whole = 0;
+    if (const FixOutcome read = Whole(description, options, &whole, &lines_whole, error);
+        read != FixOutcome::kMended) {
+      return read;
+    }
+    if (const FixOutcome again = Again(description, options, error); again != FixOutcome::kMended) {
+      return again;
+    }
+    if (whole) {
+      report->findings = Findings(options.reading.max_findings);
+      report->lines_taken_whole = lines_whole;
+      return Copy(description, target, options, error);
+    }
+  }
+  Learned learned;
+  if (const FixOutcome learning = Learn(description, options, &learned, error);
+      learning != FixOutcome::kMended) {
+    return learning;
+  }
+  if (const FixOutcome again = Again(description, options, error); again != FixOutcome::kMended) {
+    return again;
+  }
+  return Mend(description, learned, target, options, report, error);
 }
 
 bool TextTarget::Write(std::string_view bytes, std::string*) {

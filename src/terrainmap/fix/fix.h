@@ -1,7 +1,9 @@
 // terrainmap --fix: a description mended and written whole, then read as any description is read.
-// It is read twice, in bounded memory whatever its size: the first reading learns the counts and
-// the numbers (Mender without Learned), the second writes the mended description while the
-// reader checks what is written.
+// It is read in bounded memory whatever its size. First the check reads it, every line to end in
+// CR LF, as far as the first finding: one it calls whole has nothing to mend, and is written as it
+// stands. Any other is read twice more: the first reading learns the counts and the numbers
+// (Mender without Learned), the second writes the mended description while the reader checks
+// what is written.
 #pragma once
 
 #include <optional>
@@ -56,8 +58,9 @@ struct FixReport {
 };
 
 // Mends description into target and reads what it wrote, with what it mended and the findings
-// in *report. On kNotMended or kFailed, says why in *error, a sentence that names what it is
-// about ("terrain.txt is not mended: line 7 holds a NUL byte").
+// in *report; with options.whole_sections, a description the check calls whole is written as it
+// stands, unread but by the check. On kNotMended or kFailed, says why in *error, a sentence that
+// names what it is about ("terrain.txt is not mended: line 7 holds a NUL byte").
 FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options, FixReport* report,
                std::string* error);
 

@@ -45,6 +45,8 @@ class DescriptionReader {
   // Whether the reading has stopped before the description's end (a line too long, text that is
   // not 8-bit), so that the bytes after are not read at all.
   bool stopped() const { return lines_.stopped(); }
+  // Whether the bytes read so far have shown a finding.
+  bool found() const { return !findings_.empty() || findings_.dropped() > 0; }
   // Ends the description and checks what only the whole can show. Returns the findings; none
   // when the description is whole. A wrong cover is left to wrong_cover() to describe.
   Findings& Finish();
