@@ -92,11 +92,19 @@ void SeamFinder::FlushEast() {
   }
 }
 
+void SeamFinder::PopNorth() {
+  if (++north_first_ * 2 >= held_north_.size()) {
+    held_north_.erase(held_north_.begin(),
+                      held_north_.begin() + static_cast<ptrdiff_t>(north_first_));
+    north_first_ = 0;
+  }
+}
+
 void SeamFinder::FlushNorth(int64_t through) {
   // Held in the order of their lines and starts: the first ones, up to the line through.
-  while (!held_north_.empty() && held_north_.front().line.coordinate <= through) {
-    const Held edge = held_north_.front();
-    held_north_.pop_front();
+  while (NorthHeld() && held_north_[north_first_].line.coordinate <= through) {
+    const Held edge = held_north_[north_first_];
+    PopNorth();
     AddEdge(edge.line, edge.stretch.start, edge.stretch.end, 0, edge.stretch.tile);
   }
 }
@@ -107,9 +115,8 @@ void SeamFinder::Add(const TerrainTile& tile) {
   // West: the east edge of the tile before, or the table.
   const EdgeLine west_line{true, tile.x};
   if (held_east_ && tile.x > 0 && MeetsHeld(*held_east_, west_line, tile.y, north)) {
-    const Stretch waiting = held_east_->stretch;
+    Meet(west_line, tile.y, north, 1, tile, held_east_->stretch);
     held_east_.reset();
-    Meet(west_line, tile.y, north, 1, tile, waiting);
   } else {
     FlushEast();
     if (tile.x > 0) {
@@ -119,10 +126,9 @@ void SeamFinder::Add(const TerrainTile& tile) {
   // South: the first north edge held, or the table.
   const EdgeLine south_line{false, tile.y};
   if (tile.y > 0) {
-    if (!held_north_.empty() && MeetsHeld(held_north_.front(), south_line, tile.x, east)) {
-      const Stretch waiting = held_north_.front().stretch;
-      held_north_.pop_front();
-      Meet(south_line, tile.x, east, 1, tile, waiting);
+    if (NorthHeld() && MeetsHeld(held_north_[north_first_], south_line, tile.x, east)) {
+      Meet(south_line, tile.x, east, 1, tile, held_north_[north_first_].stretch);
+      PopNorth();
     } else {
       FlushNorth(tile.y);  // those on its line, and before, are the table's
       AddEdge(south_line, tile.x, east, 1, tile);
@@ -130,15 +136,15 @@ void SeamFinder::Add(const TerrainTile& tile) {
   }
   // East and north: held, the north edges while they come in order along their lines.
   if (east < options_.width) {
-    held_east_ = Held{{true, east}, {tile.y, north, 0, tile}};
+    held_east_.emplace(Held{{true, east}, {tile.y, north, 0, tile}});
   }
   if (north < options_.breadth) {
-    if (open_.size() + held_north_.size() >= options_.most_open) {
+    if (open_.size() + held_north_.size() - north_first_ >= options_.most_open) {
       FlushNorth(INT64_MAX);
     }
     // Those held after it in the order of lines and starts go to the table, so that the order
     // holds.
-    while (!held_north_.empty()) {
+    while (NorthHeld()) {
       const Held& last = held_north_.back();
       if (last.line.coordinate < north ||
           (last.line.coordinate == north && last.stretch.end <= tile.x)) {

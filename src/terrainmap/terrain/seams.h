@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -114,7 +113,12 @@ class SeamFinder {
     Stretch stretch;
   };
   std::optional<Held> held_east_;
-  std::deque<Held> held_north_;
+  // The north edges held, from held_north_[north_first_] on; those before are gone, and dropped
+  // once they are half of it, so that its room is kept.
+  std::vector<Held> held_north_;
+  size_t north_first_ = 0;
+  bool NorthHeld() const { return north_first_ < held_north_.size(); }
+  void PopNorth();
   bool MeetsHeld(const Held& held, EdgeLine line, int64_t start, int64_t end) const;
   void FlushEast();
   void FlushNorth(int64_t through);
