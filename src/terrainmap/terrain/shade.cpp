@@ -168,6 +168,18 @@ std::vector<uint8_t> Colours(const HeightRaster& raster, const std::vector<uint8
                              const std::vector<scene::Rgb>* texture,
                              const std::vector<uint8_t>* textured) {
   const View& view = raster.view();
+  // Shaded, a byte of colour by a shade at a time: lit[shade × 256 + byte].
+  std::vector<uint8_t> lit(256 * 256);
+  for (unsigned s = 0; s < 256; ++s) {
+    for (unsigned c = 0; c < 256; ++c) {
+      const auto byte = static_cast<uint8_t>(c);
+      lit[s * 256 + c] = Shaded({byte, byte, byte}, static_cast<uint8_t>(s)).r;
+    }
+  }
+  const auto shaded = [&](scene::Rgb colour, uint8_t by) -> scene::Rgb {
+    const uint8_t* row = lit.data() + size_t{by} * 256;
+    return {row[colour.r], row[colour.g], row[colour.b]};
+  };
   std::vector<uint8_t> rgb;
   rgb.reserve(static_cast<size_t>(view.columns * view.rows * 3));
   for (int64_t r = 0; r < view.rows; ++r) {
@@ -187,9 +199,9 @@ std::vector<uint8_t> Colours(const HeightRaster& raster, const std::vector<uint8
           if (look == Look::kShade) {
             colour = {shade[index], shade[index], shade[index]};
           } else if (look == Look::kTexture && texture != nullptr && (*textured)[index] != 0) {
-            colour = Shaded((*texture)[index], shade[index]);
+            colour = shaded((*texture)[index], shade[index]);
           } else {
-            colour = Shaded(Tint(raster.HeightAt(c, r), low, high), shade[index]);
+            colour = shaded(Tint(raster.HeightAt(c, r), low, high), shade[index]);
           }
           break;
       }
