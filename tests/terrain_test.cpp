@@ -410,8 +410,9 @@ TEST(Terrain, PicturePointsAverageTheirFootprints) {
     int64_t across, tile, step;
     bool shared;
   };
-  for (const Row& row : {Row{1, 8, 2, false}, Row{2, 4, 2, false}, Row{2, 4, 2, true},
-                         Row{3, 4, 3, true}, Row{4, 3, 2, false}, Row{3, 4, 4, true}}) {
+  for (const Row& row :
+       {Row{1, 8, 2, false}, Row{2, 4, 2, false}, Row{2, 4, 2, true}, Row{3, 4, 3, true},
+        Row{4, 3, 2, false}, Row{3, 4, 4, true}, Row{8, 2, 3, true}, Row{6, 3, 6, false}}) {
     const int64_t side = row.across * row.tile;
     View view;
     view.x1 = view.y1 = side;

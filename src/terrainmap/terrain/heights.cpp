@@ -70,11 +70,28 @@ void HeightRaster::Add(const TerrainTile& tile, const GridSummary* grid) {
   Give(tile, parts.data(), parts.size(), first_column, first_row);
 }
 
+int64_t HeightRaster::Steps(int64_t value, Division* last) const {
+  const int64_t step = view_.step, ahead = value - last->value;
+  if (last->known && ahead >= 0 && ahead < step) {
+    last->remainder += ahead;
+    if (last->remainder >= step) {
+      last->remainder -= step;
+      ++last->quotient;
+    }
+  } else {
+    last->quotient = FloorDiv(value, step);
+    last->remainder = value - last->quotient * step;
+    last->known = true;
+  }
+  last->value = value;
+  return last->quotient;
+}
+
 void HeightRaster::AddSmall(const TerrainTile& tile, const GridSummary& grid) {
   // Where it lies within a step of the points, and the point at or before its corner.
   const int64_t step = view_.step, north = tile.y + tile.breadth;
-  const int64_t column = FloorDiv(tile.x - view_.x0, step);
-  const int64_t row = FloorDiv(view_.y1 - north, step);
+  const int64_t column = Steps(tile.x - view_.x0, &column_);
+  const int64_t row = Steps(view_.y1 - north, &row_of_);
   const Alike alike{&grid, tile.width, tile.breadth, view_.y1 - north - row * step};
   if (!(alike == row_) || made_ == 0) {
     row_ = alike;

@@ -56,6 +56,14 @@ class HeightRaster {
     uint8_t count = 0;  // of parts: a tile within a step reaches 2 by 2 points at most
     Part parts[4];
   };
+  // value / step rounded down, the step the raster's, from the one asked last (*last) where it can:
+  // tiles come mostly along a row, whose north repeats and whose x each follows the last by less
+  // than a step.
+  struct Division {
+    int64_t value = 0, quotient = 0, remainder = 0;
+    bool known = false;
+  };
+  int64_t Steps(int64_t value, Division* last) const;
   // Add for a tile within a step off the border, whose points are those alike tiles reach: the
   // point at or before its north-west corner, and its parts from there, which given_ keeps.
   void AddSmall(const TerrainTile& tile, const GridSummary& grid);
@@ -65,6 +73,7 @@ class HeightRaster {
 
   View view_;
   int64_t width_, breadth_;
+  Division column_, row_of_;    // the last tile's west side and north side
   Alike row_;                   // the tiles whose places across given_ keeps
   uint64_t made_ = 0;           // a number for row_, new whenever it changes
   std::vector<Given> given_;    // by place across, a step of them
