@@ -167,6 +167,12 @@ grid() {
     }
   }' >"$3"
 }
+# In a folder of its own, the description and its grids alone: the folder above now holds the
+# hundreds of thousands of folders and files of the lists before, whose listing --files and
+# --terrain would hold in memory.
+mkdir terrain
+mv document.txt terrain/
+cd terrain
 for name in F SW SE NW NE S N W E; do grid 129 20 "ter$name.asc"; done
 grid 257 80 ter.asc
 hyperfine -N -i --warmup 1 --runs 5 --output=null --export-csv terrain.csv \
