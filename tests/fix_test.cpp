@@ -281,20 +281,32 @@ TEST(Fix, AWholeDescriptionIsCheckedThenCopied) {
 }
 
 TEST(Fix, APipeIsNotReadTwice) {
-  const std::string whole = test_support::Width3(kData);
+  // Refused, once its first reading has said whether it is a description --fix could mend.
   class Pipe : public TextSource {
    public:
     using TextSource::TextSource;
+    bool rewindable() const override { return false; }
     Rewound Rewind(std::string*) override { return Rewound::kCannot; }
-  } pipe(whole);
-  TextTarget target;
-  FixReport report;
-  std::string error;
-  EXPECT_EQ(Fix(pipe, target, {}, &report, &error), FixOutcome::kNotMended);
-  EXPECT_EQ(error,
-            "the description is not mended: --fix reads a description twice, and a pipe cannot "
-            "be read again; give it a file");
-  EXPECT_FALSE(target.committed);
+  };
+  const struct {
+    std::string text, error;
+  } kCases[] = {
+      {test_support::Width3(kData),
+       "the description is not mended: --fix reads a description twice, and a pipe cannot be "
+       "read again; give it a file"},
+      {"hello\r\n",
+       "the description is not mended: not a terrain description: it starts with \"hello\", not "
+       "with [ElevationData]"},
+  };
+  for (const auto& c : kCases) {
+    Pipe pipe(c.text);
+    TextTarget target;
+    FixReport report;
+    std::string error;
+    EXPECT_EQ(Fix(pipe, target, {}, &report, &error), FixOutcome::kNotMended);
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(target.committed);
+  }
 }
 
 TEST(Fix, BesideTheDescriptionNeverOverAFile) {

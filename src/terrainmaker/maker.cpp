@@ -95,6 +95,7 @@ class CountedSource : public terrainmap::Source {
     return true;
   }
   terrainmap::Rewound Rewind(std::string* error) override { return source_.Rewind(error); }
+  bool rewindable() const override { return source_.rewindable(); }
   bool cancelled() const { return cancelled_; }
 
  private:

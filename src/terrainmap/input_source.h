@@ -15,6 +15,7 @@ class InputSource : public Source {
   bool Next(std::string_view* chunk, std::string* error) override {
     return input_.Next(chunk, error);
   }
+  bool rewindable() const override { return input_.rewindable(); }
   Rewound Rewind(std::string* error) override {
     if (!input_.rewindable()) {
       return Rewound::kCannot;

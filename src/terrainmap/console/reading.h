@@ -55,6 +55,7 @@ class WatchedSource : public Source {
 
   bool Next(std::string_view* chunk, std::string* error) override;
   Rewound Rewind(std::string* error) override;
+  bool rewindable() const override { return source_.rewindable(); }
 
   // The first bytes read, as far as the first reading went.
   std::string_view start() const { return start_; }

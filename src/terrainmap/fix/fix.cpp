@@ -132,7 +132,9 @@ FixOutcome Mend(Source& description, const Learned& learned, FixTarget& target,
 
 FixOutcome Fix(Source& description, FixTarget& target, const FixOptions& options, FixReport* report,
                std::string* error) {
-  if (options.whole_sections) {
+  // A pipe, which cannot be read again, goes straight to learning, which says why it cannot be
+  // mended when it cannot.
+  if (options.whole_sections && description.rewindable()) {
     bool whole = false;
     uint64_t lines_whole = 0;
     if (const FixOutcome read = Whole(description, options, &whole, &lines_whole, error);

@@ -82,6 +82,8 @@ class Source {
   virtual bool Next(std::string_view* chunk, std::string* error) = 0;
   // Goes back to the first byte; when that fails (Rewound::kFailed), the cause is in *error.
   virtual Rewound Rewind(std::string* error) = 0;
+  // Whether Rewind can go back at all, asked before reading: a pipe cannot (Rewound::kCannot).
+  virtual bool rewindable() const { return true; }
 };
 
 // Reads source once and checks it, handing its sound sections to listener (when given), with
