@@ -175,7 +175,8 @@ mv document.txt terrain/
 cd terrain
 for name in F SW SE NW NE S N W E; do grid 129 20 "ter$name.asc"; done
 grid 257 80 ter.asc
-hyperfine -N -i --warmup 1 --runs 5 --output=null --export-csv terrain.csv \
+# Ten runs each after two to warm up: the ratio of two means moves with the machine's state.
+hyperfine -N -i --warmup 2 --runs 10 --output=null --export-csv terrain.csv \
   "$map --terrain -o terrain.png --dir . document.txt" "$map --files --dir . document.txt"
 awk -F, 'NR == 2 { terrain = $2 }
   NR == 3 { printf "--terrain / --files: %.2f times (bound 2)\n", terrain / $2 }' terrain.csv

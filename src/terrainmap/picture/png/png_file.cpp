@@ -93,8 +93,10 @@ std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb, Ef
   Chunk("IHDR", header, &png);
 
   z_stream stream{};
-  if (deflateInit(&stream, effort == Effort::kFast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION) !=
-      Z_OK) {
+  const int status = effort == Effort::kFast
+                         ? deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE)
+                         : deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  if (status != Z_OK) {
     throw std::bad_alloc();
   }
   const size_t length = static_cast<size_t>(width) * kPixel;

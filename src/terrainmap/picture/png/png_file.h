@@ -7,8 +7,9 @@
 
 namespace terrainmap::png {
 
-// How hard zlib tries: its default, or its fastest (for a picture most of whose pixels are a
-// raster of the terrain, which compresses little better for the effort).
+// How hard zlib tries: its default, or its fastest, runs of a byte alone (for a picture most of
+// whose pixels are a raster of the terrain, whose filtered rows hold few longer repeats: about
+// twice as fast as zlib's fastest level for a few percent more bytes).
 enum class Effort { kDefault, kFast };
 
 // The PNG file (8-bit RGB, not interlaced) of an image width by height pixels (both above 0),
