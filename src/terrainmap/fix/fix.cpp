@@ -11,8 +11,8 @@ namespace {
 
 // Whether description is whole as the check reads it with every line ended in CR LF: the check
 // names every fault --fix mends, so there is then nothing to mend. The reading stops at the first
-// finding. kFailed when the description cannot be read; the lines the check read a section at a
-// time in *lines_whole.
+// finding, or where the reader stops. kFailed when the description cannot be read; the lines the
+// check read a section at a time in *lines_whole.
 FixOutcome Whole(Source& description, const FixOptions& options, bool* whole, uint64_t* lines_whole,
                  std::string* error) {
   ReaderOptions strict = options.reading;
@@ -30,8 +30,8 @@ FixOutcome Whole(Source& description, const FixOptions& options, bool* whole, ui
       break;
     }
     reader.Feed(bytes);
-    if (reader.found()) {
-      return FixOutcome::kMended;
+    if (reader.found() || reader.stopped()) {
+      return FixOutcome::kMended;  // not whole, or not read to its end
     }
   }
   *whole = reader.Finish().empty() && reader.wrong_cover() == nullptr;
