@@ -19,7 +19,12 @@ LineKind KindOf(std::string_view text) {
     return LineKind::kEmpty;
   }
   if (line[0] == '[') {
-    return IsSectionHeader(line) ? LineKind::kHeader : LineKind::kBrokenHeader;
+    // A section of the format named in another letter case is meant, but not read as it.
+    const std::string_view name = line.substr(1, line.size() - 2);
+    return IsSectionHeader(line) &&
+                   (NameOf(name).rule != nullptr || NameOf(name, true).rule == nullptr)
+               ? LineKind::kHeader
+               : LineKind::kBrokenHeader;
   }
   if (line[0] == ';' || line[0] == '#' || line.starts_with("//")) {
     return LineKind::kComment;
@@ -42,7 +47,7 @@ SectionName MeantSection(std::string_view text) {
   if (name.starts_with('[')) {
     name.remove_prefix(1);
   }
-  return NameOf(TrimBlanks(name.substr(0, name.find(']'))));
+  return NameOf(TrimBlanks(name.substr(0, name.find(']'))), true);
 }
 
 std::optional<EmptyLines::Verdict> EmptyLines::Next(uint64_t number, LineKind kind, bool blank) {

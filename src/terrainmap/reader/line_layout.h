@@ -27,12 +27,13 @@ bool IsSectionHeader(std::string_view line);
 // What the line of text (its line end taken off) is. Spaces and tabs around it aside, a line is
 // meant as a section header, and is a broken one when it is not a header, if it starts with [
 // (after a UTF-8 byte-order mark, too), or it holds no = and ends in ] or is the name of a
-// section of the format alone (ElevationFile_3).
+// section of the format alone (ElevationFile_3). A header whose name is the format's only in
+// another letter case ([Elevationfile_3]) is a broken one: meant as that section, not read as it.
 LineKind KindOf(std::string_view text);
 
 // The section a broken header names: its name once the spaces and tabs, a byte-order mark and
-// the brackets around it and whatever follows the ] are left aside; no rule when that is the name
-// of no section of the format.
+// the brackets around it and whatever follows the ] are left aside, in any letter case; no rule
+// when that is the name of no section of the format.
 SectionName MeantSection(std::string_view text);
 
 // Where the empty lines stand among the lines, and whether each is in its place: one empty line

@@ -37,13 +37,16 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-SectionName NameOf(std::string_view name) {
+SectionName NameOf(std::string_view name, bool any_case) {
+  const auto same = [any_case](std::string_view a, std::string_view b) {
+    return any_case ? SameIgnoringCase(a, b) : a == b;
+  };
   for (const SectionRule& rule : kSections) {
-    if (!rule.numbered && name == rule.name) {
+    if (!rule.numbered && same(name, rule.name)) {
       return {&rule, {}};
     }
-    if (rule.numbered && name.size() > rule.name.size() && name.starts_with(rule.name) &&
-        name[rule.name.size()] == '_') {
+    if (rule.numbered && name.size() > rule.name.size() &&
+        same(name.substr(0, rule.name.size()), rule.name) && name[rule.name.size()] == '_') {
       return {&rule, name.substr(rule.name.size() + 1)};
     }
   }

@@ -35,7 +35,8 @@ struct SectionName {
   const SectionRule* rule = nullptr;  // nullptr for no section of the format
   std::string_view digits;            // of a numbered kind: what follows its name and "_"
 };
-SectionName NameOf(std::string_view name);
+// A name of the format only in another letter case is none, unless any_case.
+SectionName NameOf(std::string_view name, bool any_case = false);
 
 // What a key written in a section of some rule is: one of the rule's keys, one of its family
 // (FileSet_k), or neither. A key written in another letter case or with blanks around it is

@@ -156,15 +156,18 @@ void SectionReader::SectionHeader(std::string_view line) {
 void SectionReader::BrokenHeader(std::string_view line) {
   const std::string look_alike = names_.LookAlikeNote(line);
   const bool marked = TrimBlanks(line).starts_with(kByteOrderMark);
+  const SectionName meant = MeantSection(line);
+  const bool cased = meant.rule != nullptr && IsSectionHeader(TrimBlanks(line));
   Add(line_, "not a section header: " + QuoteAscii(line) +
-                 (marked               ? "; it starts with a UTF-8 byte-order mark"
+                 (marked  ? "; it starts with a UTF-8 byte-order mark"
+                  : cased ? "; the format writes its name " + std::string(meant.rule->name) +
+                                ", in that letter case"
                   : look_alike.empty() ? NotAscii(line)
                                        : look_alike) +
                  "; the lines after it, to the next section, are not read");
   EndSection();
   ResetSection();
   checks_.BrokenTile();
-  const SectionName meant = MeantSection(line);
   if (meant.rule == nullptr) {
     return;
   }
