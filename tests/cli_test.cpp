@@ -337,6 +337,26 @@ TEST(Cli, TerrainFindsTheFaultsExportersWrote) {
       << several.err;
 }
 
+TEST(Cli, TerrainSaysWhereAMissingGridWasLookedFor) {
+  // The clean grids of tests/data/terrain but terNE.asc: its one tile hatched, and the finding
+  // names the folder it was looked for in, as --files shows it.
+  const TempDir dir;
+  std::filesystem::copy(kData / "terrain" / "clean", dir.path() / "grids");
+  std::filesystem::remove(dir.path() / "grids" / "terNE.asc");
+  WriteFile(dir.path() / "w3.txt", RunTool({"3", "pal.tga", "ter.asc"}, dir.path()).out);
+  const ProcessResult run = RunProgram(
+      "terrainmap",
+      {"--terrain", "-o", "t.png", "--texture-dir", ".", "--elevation-dir", "grids", "w3.txt"},
+      dir.path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string folder =
+      "grids" + std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_NE(run.err.find("\"terNE.asc\" is missing from " + folder +
+                         "; its 1 tile is not read, and drawn hatched"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(Cli, TerrainWritesOverNoFileItReads) {
   // -o naming a grid or a texture the description names, there or not, however it is spelt, or
   // the description itself or what standard input reads: refused, and nothing written.

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "port/files.h"
 #include "terrainmap/names/words.h"
 #include "terrainmap/terrain/terrain_words.h"
 
@@ -16,6 +17,10 @@ namespace {
 // read; what its grid holds, and what is wrong with it.
 void SayGrids(const FileList& list, const FileChecks& checks, const GridFiles& grids,
               const Names& names, TerrainResult* result) {
+  // Where a name not given whole was looked for, as --files shows it.
+  const std::string folder =
+      checks.elevation ? Names().Show(port::NativeText(port::FolderPrefix(*checks.elevation)), 200)
+                       : "";
   for (size_t i = 0; i < list.files().size(); ++i) {
     const NamedFile& named = list.files()[i];
     const std::string_view name = list.NameOf(named);
@@ -34,9 +39,11 @@ void SayGrids(const FileList& list, const FileChecks& checks, const GridFiles& g
     if (checked.state == FileState::kMissing || checked.state == FileState::kNotLookedFor) {
       result->findings.Add(
           line, shown +
-                    (checked.state == FileState::kMissing
+                    (checked.state != FileState::kMissing
+                         ? " was not looked for (see the note on its folder)"
+                     : folder.empty() || port::IsAbsoluteName(AsWindowsOpens(name))
                          ? " is missing"
-                         : " was not looked for (see the note on its folder)") +
+                         : " is missing from " + folder) +
                     (found != nullptr && !found->fault.empty() ? " (" + found->fault + ")" : "") +
                     (file.read ? "" : not_read));
     } else if (checked.state == FileState::kWrong && found != nullptr) {
