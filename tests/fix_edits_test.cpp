@@ -192,8 +192,7 @@ std::vector<Edit> Edits() {
       // What is not mechanical stays, a finding on its line.
       Changed("] deleted from a header", Writes::kAsEdited, tile3, "[ElevationFile_3\r\n"),
       Changed("[ deleted from a header", Writes::kAsEdited, tile3, "ElevationFile_3]\r\n"),
-      Changed("a header in another letter case", Writes::kAsEdited, tile3,
-              "[Elevationfile_3]\r\n"),
+      Changed("a header in another letter case", Writes::kAsEdited, tile3, "[Elevationfile_3]\r\n"),
       Changed("a placement's header in small letters", Writes::kAsEdited, "[TexturePlacement_1]",
               "[texturePlacement_1]"),
       Changed("a note after a header", Writes::kAsEdited, tile3,
