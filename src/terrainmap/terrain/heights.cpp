@@ -70,28 +70,28 @@ void HeightRaster::Add(const TerrainTile& tile, const GridSummary* grid) {
   Give(tile, parts.data(), parts.size(), first_column, first_row);
 }
 
-int64_t HeightRaster::Steps(int64_t value, Division* last) const {
-  const int64_t step = view_.step, ahead = value - last->value;
-  if (last->known && ahead >= 0 && ahead < step) {
-    last->remainder += ahead;
-    if (last->remainder >= step) {
-      last->remainder -= step;
-      ++last->quotient;
+int64_t HeightRaster::Division::Of(int64_t next, int64_t step) {
+  const int64_t ahead = next - value;
+  if (known && ahead >= 0 && ahead < step) {
+    remainder += ahead;
+    if (remainder >= step) {
+      remainder -= step;
+      ++quotient;
     }
   } else {
-    last->quotient = FloorDiv(value, step);
-    last->remainder = value - last->quotient * step;
-    last->known = true;
+    quotient = FloorDiv(next, step);
+    remainder = next - quotient * step;
+    known = true;
   }
-  last->value = value;
-  return last->quotient;
+  value = next;
+  return quotient;
 }
 
 void HeightRaster::AddSmall(const TerrainTile& tile, const GridSummary& grid) {
   // Where it lies within a step of the points, and the point at or before its corner.
   const int64_t step = view_.step, north = tile.y + tile.breadth;
-  const int64_t column = Steps(tile.x - view_.x0, &column_);
-  const int64_t row = Steps(view_.y1 - north, &row_of_);
+  const int64_t column = column_.Of(tile.x - view_.x0, step);
+  const int64_t row = row_of_.Of(view_.y1 - north, step);
   const Alike alike{&grid, tile.width, tile.breadth, view_.y1 - north - row * step};
   if (!(alike == row_) || made_ == 0) {
     row_ = alike;

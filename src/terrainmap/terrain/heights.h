@@ -56,14 +56,15 @@ class HeightRaster {
     uint8_t count = 0;  // of parts: a tile within a step reaches 2 by 2 points at most
     Part parts[4];
   };
-  // value / step rounded down, the step the raster's, from the one asked last (*last) where it can:
-  // tiles come mostly along a row, whose north repeats and whose x each follows the last by less
-  // than a step.
+  // A value divided by the raster's step, rounded down, carried on from the value before where
+  // it can: tiles come mostly along a row, whose north repeats and whose x each follows the last
+  // by less than a step.
   struct Division {
     int64_t value = 0, quotient = 0, remainder = 0;
     bool known = false;
+    // next / step rounded down, step above 0.
+    int64_t Of(int64_t next, int64_t step);
   };
-  int64_t Steps(int64_t value, Division* last) const;
   // Add for a tile within a step off the border, whose points are those alike tiles reach: the
   // point at or before its north-west corner, and its parts from there, which given_ keeps.
   void AddSmall(const TerrainTile& tile, const GridSummary& grid);

@@ -154,13 +154,19 @@ scene::Rgb Tint(double height, double low, double high) {
   return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
-scene::Rgb Shaded(scene::Rgb colour, uint8_t shade) {
+namespace {
+
+// A byte of a colour darkened or lit by shade, as Shaded does it.
+uint8_t Lit(uint8_t byte, uint8_t shade) {
   // A flat point's shade is 1 + 254 × sin 45°, 180.6: it leaves the colour as it is.
   const double factor = static_cast<double>(shade) / (1 + 254 * kHalfRoot2);
-  const auto lit = [&](uint8_t c) {
-    return static_cast<uint8_t>(std::clamp(std::floor(c * factor + 0.5), 0.0, 255.0));
-  };
-  return {lit(colour.r), lit(colour.g), lit(colour.b)};
+  return static_cast<uint8_t>(std::clamp(std::floor(byte * factor + 0.5), 0.0, 255.0));
+}
+
+}  // namespace
+
+scene::Rgb Shaded(scene::Rgb colour, uint8_t shade) {
+  return {Lit(colour.r, shade), Lit(colour.g, shade), Lit(colour.b, shade)};
 }
 
 std::vector<uint8_t> Colours(const HeightRaster& raster, const std::vector<uint8_t>& shade,
@@ -172,8 +178,7 @@ std::vector<uint8_t> Colours(const HeightRaster& raster, const std::vector<uint8
   std::vector<uint8_t> lit(256 * 256);
   for (unsigned s = 0; s < 256; ++s) {
     for (unsigned c = 0; c < 256; ++c) {
-      const auto byte = static_cast<uint8_t>(c);
-      lit[s * 256 + c] = Shaded({byte, byte, byte}, static_cast<uint8_t>(s)).r;
+      lit[s * 256 + c] = Lit(static_cast<uint8_t>(c), static_cast<uint8_t>(s));
     }
   }
   const auto shaded = [&](scene::Rgb colour, uint8_t by) -> scene::Rgb {
